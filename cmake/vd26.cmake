@@ -1,0 +1,73 @@
+# Build helpers: one static library per area, one test executable per unit test
+# file, one fuzz target per reader, one benchmark executable per area.
+# Sources are picked up by glob so that adding a unit needs no edit here.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The simulation's few float paths must round the same way in every build.
+add_compile_options(-ffp-contract=off)
+
+if(VD26_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(VD26_LIBFUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# vd26_library(<area> [DEPS lib...] [PUBLIC_LIBS lib...])
+# Builds vd26_<area> from src/<area>/*.cpp.
+function(vd26_library area)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
+    add_library(vd26_${area} STATIC ${sources})
+    target_include_directories(vd26_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(vd26_${area} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vd26_tests(<area> LIBS lib...)
+# One executable per tests/<area>/*_test.cpp, each registered with ctest under
+# the area's label.
+function(vd26_tests area)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
+    foreach(src IN LISTS tests)
+        get_filename_component(name ${src} NAME_WE)
+        set(target ${area}_${name})
+        add_executable(${target} ${src})
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} vd26_fixtures GTest::gmock GTest::gtest_main)
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            PROPERTIES LABELS ${area} ENVIRONMENT "VD26_TEST_AREA=${area}")
+    endforeach()
+endfunction()
+
+# vd26_fuzz(<name> LIBS lib...)
+# fuzz/<name>_fuzz.cpp. With libFuzzer it is a real fuzzer; otherwise it links
+# the replay driver and ctest runs it over fuzz/corpus/<name> plus a bounded
+# number of deterministic mutations.
+function(vd26_fuzz name)
+    cmake_parse_arguments(ARG "" "RUNS" "LIBS" ${ARGN})
+    if(NOT ARG_RUNS)
+        set(ARG_RUNS 3000)
+    endif()
+    set(target fuzz_${name})
+    add_executable(${target} ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    if(VD26_LIBFUZZER)
+        target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_link_libraries(${target} PRIVATE vd26_fuzz_driver)
+        file(MAKE_DIRECTORY ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+        add_test(NAME fuzz.${name}
+            COMMAND ${target} -runs=${ARG_RUNS} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+        set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+    endif()
+endfunction()
+
+# vd26_bench(<area> LIBS lib...): bench/<area>_bench.cpp
+function(vd26_bench area)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(bench_${area} ${PROJECT_SOURCE_DIR}/bench/${area}_bench.cpp)
+    target_link_libraries(bench_${area} PRIVATE ${ARG_LIBS} vd26_fixtures benchmark::benchmark_main)
+endfunction()
