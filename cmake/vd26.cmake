@@ -20,9 +20,16 @@ function(vd26_library area)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
-    add_library(vd26_${area} STATIC ${sources})
-    target_include_directories(vd26_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(vd26_${area} PUBLIC ${ARG_DEPS})
+    if(sources)
+        add_library(vd26_${area} STATIC ${sources})
+        target_include_directories(vd26_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(vd26_${area} PUBLIC ${ARG_DEPS})
+    else()
+        # An area whose first sources have not landed yet.
+        add_library(vd26_${area} INTERFACE)
+        target_include_directories(vd26_${area} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(vd26_${area} INTERFACE ${ARG_DEPS})
+    endif()
 endfunction()
 
 # vd26_tests(<area> LIBS lib...)
@@ -42,7 +49,7 @@ function(vd26_tests area)
     endforeach()
 endfunction()
 
-# vd26_fuzz(<name> LIBS lib...)
+# vd26_fuzz(<name> LIBS lib... [RUNS n])
 # fuzz/<name>_fuzz.cpp. With libFuzzer it is a real fuzzer; otherwise it links
 # the replay driver and ctest runs it over fuzz/corpus/<name> plus a bounded
 # number of deterministic mutations.
@@ -65,9 +72,9 @@ function(vd26_fuzz name)
     endif()
 endfunction()
 
-# vd26_bench(<area> LIBS lib...): bench/<area>_bench.cpp
-function(vd26_bench area)
+# vd26_bench(<name> LIBS lib...): bench/<name>_bench.cpp
+function(vd26_bench name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    add_executable(bench_${area} ${PROJECT_SOURCE_DIR}/bench/${area}_bench.cpp)
-    target_link_libraries(bench_${area} PRIVATE ${ARG_LIBS} vd26_fixtures benchmark::benchmark_main)
+    add_executable(bench_${name} ${PROJECT_SOURCE_DIR}/bench/${name}_bench.cpp)
+    target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} vd26_fixtures benchmark::benchmark_main)
 endfunction()
