@@ -67,8 +67,10 @@ std::optional<std::filesystem::path> rplyFilePath(const std::filesystem::path& u
                                                   std::string_view name);
 
 // Replace a replay file or the index atomically, so a crash mid-write leaves
-// the previous file intact. writeRply throws std::invalid_argument for a
-// name that is not a replay file name; both throw the errors of vd26::writeFile.
+// the previous file intact. Write a new replay before the index that names
+// it, so the index never lists a file that is not there yet. writeRply throws
+// std::invalid_argument for a name that is not a replay file name; both throw
+// the errors of vd26::writeFile.
 void writeRply(const std::filesystem::path& userFolder, std::string_view name, const RplyFile& file);
 void writeRplyIndex(const std::filesystem::path& userFolder, std::span<const RplyIndexEntry> entries);
 
