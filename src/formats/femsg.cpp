@@ -43,7 +43,7 @@ FemsgTable FemsgTable::parse(std::span<const unsigned char> data)
         if (nul == field.begin())
             throw FormatError(vd26::format("FEMSG: record @{} has an empty name", o));
         std::string name(field.begin(), nul);
-        r.seek(o + 68);
+        // The value follows the name field directly, at offset 68.
         table.entries.push_back({std::move(name), r.u32le()});
     }
     return table;
