@@ -107,15 +107,14 @@ std::vector<uint8_t> decompress(std::span<const uint8_t> data)
             const size_t at = out.size();
             if (distance > at)
                 throw FormatError(format("RefPack: bad distance {} at out {}", distance, at));
-            out.resize(at + length);
-            uint8_t* dst = out.data() + at;
-            const uint8_t* src = dst - distance;
-            if (distance >= length) {
-                std::memcpy(dst, src, length);
+            if (length <= 16 || distance < length) {
+                // Short or overlapping: byte by byte, each byte possibly one
+                // this copy has just written.
+                for (size_t i = at - distance; i < at - distance + length; ++i)
+                    out.push_back(out[i]);
             } else {
-                // Overlapping: each byte may be one this copy has just written.
-                for (size_t i = 0; i < length; ++i)
-                    dst[i] = src[i];
+                out.resize(at + length);
+                std::memcpy(out.data() + at, out.data() + at - distance, length);
             }
         }
 
