@@ -11,16 +11,9 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/vec3.hpp"
+#include "sim/records_common.hpp"
 
 namespace vd26::sim {
-
-// A ground-plane offset (x and z differences) with its length.
-struct OctDist {
-    int32_t dist = 0;
-    int32_t dx = 0;
-    int32_t dz = 0;
-};
 
 namespace detail {
 // sin(i * 90 degrees / 256) in 16.16; cosines read entry 256 - i.
