@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/fclg_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/cp1252.hpp"
+#include "formats/fcdb.hpp"
 #include "formats/fcdb_names.hpp"
 
 using namespace vd26::formats;
@@ -136,4 +138,22 @@ TEST(Cp1252, ConvertsToUtf8)
     for (int b = 0x80; b <= 0x9F; ++b)
         threeByte += cp1252ToUtf8(std::string(1, static_cast<char>(b))).size() == 3;
     EXPECT_EQ(threeByte, 17 + 5);
+}
+
+TEST(SyntheticTree, NameTablesMatchTheDatabase)
+{
+    const auto& root = vd26::fixtures::sharedTree();
+    auto load = [&](const char* rel) { return vd26::readFile(vd26::findCaseInsensitive(root, rel)); };
+    const auto db = FcdbDatabase::parse(load("COMMON/FCDB.DBI"), FcdbSchema::Layout68);
+    const auto teams = FcdbNames::parse(load("COMMON/FCDB_ENG.DBI"));
+    const auto players = FcdbNames::parse(load("COMMON/FCDBPENG.DBI"));
+    EXPECT_EQ(teams.kind, "STR0");
+    EXPECT_EQ(teams.teamNames.size(), db.teams.size());
+    EXPECT_EQ(teams.strings.size(), db.leagues.size());
+    EXPECT_EQ(players.playerNames.size(), db.players.size());
+    for (const auto& t : teams.teamNames) {
+        EXPECT_FALSE(t.name.empty());
+        EXPECT_LE(t.abbreviation.size(), 6u);
+        EXPECT_LE(t.shortName.size(), 11u);
+    }
 }

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -378,4 +380,32 @@ TEST(Dbi, IsDbiChecksMagicVersionAndSize)
     ten.resize(10);
     EXPECT_FALSE(isDbi(ten));
     EXPECT_FALSE(isDbi({}));
+}
+
+TEST(SyntheticTree, HoldsALeagueOfFullRosters)
+{
+    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/FCDB.DBI");
+    ASSERT_FALSE(path.empty());
+    const auto db = FcdbDatabase::parse(vd26::readFile(path), k68);
+    EXPECT_GE(db.teams.size(), 32u);
+    EXPECT_GE(db.leagues.size(), 3u);
+    size_t inLeagues = 0;
+    for (const auto& l : db.leagues)
+        inLeagues += l.teamIds.size();
+    EXPECT_EQ(inLeagues, db.teams.size());
+
+    for (const auto& team : db.teams) {
+        SCOPED_TRACE(team.id);
+        EXPECT_EQ(team.roster.size(), 20u);
+        std::vector<int> codes;
+        for (uint16_t id : team.roster) {
+            const auto it = std::find_if(db.players.begin(), db.players.end(), [&](auto& p) { return p.id == id; });
+            ASSERT_NE(it, db.players.end());
+            codes.push_back(it->position);
+            EXPECT_GE(it->rating, 39);
+        }
+        EXPECT_EQ(codes.front(), 0); // the first squad member keeps goal
+        for (int code = 0; code < 16; ++code) // the 4-bit field holds no 16
+            EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << "position " << code;
+    }
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/fclg_writer.hpp"
 #include "fixtures/tree.hpp"
+#include "fixtures/tree_database.hpp"
 #include "formats/fclg.hpp"
 
 using vd26::FormatError;
@@ -63,4 +65,15 @@ TEST(FclgStrings, RejectsOtherFiles)
         EXPECT_THAT([&] { FclgStrings::parse(bytes); },
                     ThrowsMessage<FormatError>(StrEq("not an FCLG string table")));
     }
+}
+
+TEST(SyntheticTree, LanguageTextsStartAfterTheMagic)
+{
+    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/FCENG.BIN");
+    const auto strings = parse(vd26::readFile(path));
+    std::vector<std::string> expected = {"FCLG"};
+    for (const auto& t : vd26::fixtures::syntheticTexts())
+        expected.push_back(t);
+    expected.pop_back(); // the generated list ends in an empty text, which trailing NULs lose
+    EXPECT_EQ(strings, expected);
 }
