@@ -6,9 +6,11 @@
 #include <cmath>
 #include <functional>
 
+#include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
+#include "fixtures/tree.hpp"
 #include "formats/pcmd.hpp"
 
 namespace vd26::formats {
@@ -343,6 +345,24 @@ TEST_F(Rig, PosedModelSkinsAlongTheBones)
     const auto& head = world[4].translation;
     EXPECT_THAT(head, ElementsAre(FloatEq(64.77f), FloatEq(50), FloatEq(0)));
     EXPECT_THAT(skinned[4 * 4 + 2], ElementsAre(FloatEq(head[0] + 2), FloatEq(head[1] + 8), FloatEq(0)));
+}
+
+TEST(TreeModels, PlayerModelAndClipsFitTheRig)
+{
+    const auto modelPath = findCaseInsensitive(fixtures::sharedTree(), "INGAME/PLAYER/MODELS/HIG_30.PC");
+    ASSERT_FALSE(modelPath.empty());
+    const PcmdModel model = PcmdModel::parse(readFile(modelPath));
+    const PlayerRig rig = PlayerRig::fromModel(model);
+    const auto clips = fixtures::treeClips();
+    ASSERT_EQ(clips.size(), fixtures::treeClipNames().size());
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.name);
+        const AnimClip clip = AnimClip::parse(c.bytes);
+        ASSERT_FALSE(clip.frames.empty());
+        EXPECT_FALSE(clip.bitWidths.empty());
+        for (size_t k = 0; k < clip.frames.size(); ++k)
+            EXPECT_NO_THROW((void)rig.localPose(clip, k));
+    }
 }
 
 } // namespace
