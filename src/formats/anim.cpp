@@ -66,16 +66,15 @@ int32_t i16(Reader& r)
 std::vector<int32_t> readKey(Reader& payload, const AnimClip& clip, const std::vector<int32_t>* previous,
                              int64_t blockSize)
 {
+    // The header check guarantees at least the nine base channels.
     std::vector<int32_t> key(clip.channels, 0);
-    if (key.empty())
-        return key;
     key[0] = payload.u16le() & 0x7FFF;
     if (!previous) {
         for (size_t c = 1; c < key.size(); ++c)
             key[c] = i16(payload);
         return key;
     }
-    for (size_t c = 1; c < kBaseChannels && c < key.size(); ++c)
+    for (size_t c = 1; c < kBaseChannels; ++c)
         key[c] = i16(payload);
     DeltaBits bits(payload, blockSize);
     for (size_t c = kBaseChannels; c < key.size(); ++c) {
