@@ -11,7 +11,9 @@
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
 #include "fixtures/tree.hpp"
+#include "formats/big.hpp"
 #include "formats/pcmd.hpp"
+#include "formats/refpack.hpp"
 
 namespace vd26::formats {
 namespace {
@@ -349,15 +351,27 @@ TEST_F(Rig, PosedModelSkinsAlongTheBones)
 
 TEST(TreeModels, PlayerModelAndClipsFitTheRig)
 {
-    const auto modelPath = findCaseInsensitive(fixtures::sharedTree(), "INGAME/PLAYER/MODELS/HIG_30.PC");
+    const auto& root = fixtures::sharedTree();
+    const auto modelPath = findCaseInsensitive(root, fixtures::kTreePlayerModel);
     ASSERT_FALSE(modelPath.empty());
-    const PcmdModel model = PcmdModel::parse(readFile(modelPath));
-    const PlayerRig rig = PlayerRig::fromModel(model);
-    const auto clips = fixtures::treeClips();
-    ASSERT_EQ(clips.size(), fixtures::treeClipNames().size());
-    for (const auto& c : clips) {
-        SCOPED_TRACE(c.name);
-        const AnimClip clip = AnimClip::parse(c.bytes);
+    const PlayerRig rig = PlayerRig::fromModel(PcmdModel::parse(readFile(modelPath)));
+
+    const auto archivePath = findCaseInsensitive(root, fixtures::kTreeAnimArchive);
+    ASSERT_FALSE(archivePath.empty());
+    const auto archiveBytes = readFile(archivePath);
+    const auto archive = BigArchive::parse(archiveBytes);
+    const auto& names = fixtures::treeClipNames();
+    ASSERT_EQ(archive.entries.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(archive.entries[i].name);
+        // Base name: after the last separator, before the first dot.
+        std::string base = archive.entries[i].name;
+        base = base.substr(base.find_last_of("/\\") + 1);
+        base = base.substr(0, base.find('.'));
+        EXPECT_EQ(base, names[i]);
+        const auto bytes = refpack::decompressIfNeeded(BigArchive::payload(archiveBytes, archive.entries[i]));
+        EXPECT_EQ(bytes, fixtures::treeClips()[i].bytes);
+        const AnimClip clip = AnimClip::parse(bytes);
         ASSERT_FALSE(clip.frames.empty());
         EXPECT_FALSE(clip.bitWidths.empty());
         for (size_t k = 0; k < clip.frames.size(); ++k)
