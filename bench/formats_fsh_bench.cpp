@@ -42,7 +42,7 @@ void decode(benchmark::State& state, uint8_t type)
         pixels += file.entries[0].bitmap->rgba.size() / 4;
         benchmark::DoNotOptimize(file);
     }
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx"] = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 
 } // namespace
