@@ -6,6 +6,7 @@
 #include "core/format_error.hpp"
 #include "core/reader.hpp"
 #include "formats/palette.hpp"
+#include "formats/refpack.hpp"
 
 namespace vd26::formats {
 
@@ -108,9 +109,11 @@ Palette readPalette(uint8_t type, uint16_t count, std::span<const uint8_t> data)
 // The pixel data of a RefPack-packed bitmap record.
 std::vector<uint8_t> unpackPixels(std::span<const uint8_t> packed, uint64_t level0)
 {
-    (void)packed;
-    (void)level0;
-    throw FormatError("FSH compressed bitmap too small");
+    // Unpacking yields exactly the size the header declares, so a header
+    // promising less than level 0 is refused before anything is unpacked.
+    if (refpack::uncompressedSize(packed) < level0)
+        throw FormatError("FSH compressed bitmap too small");
+    return refpack::decompress(packed);
 }
 
 const Palette& fontRamp()

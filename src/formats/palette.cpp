@@ -4,6 +4,8 @@
 
 #include "core/format_error.hpp"
 #include "core/reader.hpp"
+#include "formats/big.hpp"
+#include "formats/refpack.hpp"
 
 namespace vd26::formats {
 
@@ -18,6 +20,10 @@ std::vector<Rgba>& globalPaletteStore()
 constexpr size_t kWindowEntries = 256;
 constexpr size_t kWindowBytes = kWindowEntries * 4;
 constexpr size_t kFirstWindow = 32;
+// Archives met inside the palette archive are followed this many levels deep.
+// Real palette archives nest one level; the bound keeps a crafted file of
+// archives packed inside archives from recursing and unpacking without end.
+constexpr int kMaxNesting = 4;
 
 // Keeps the candidate when it is a real palette (more than one entry) and
 // strictly larger than the best so far, so ties keep the earlier one.
@@ -68,8 +74,25 @@ std::vector<Rgba> rawScan(std::span<const uint8_t> buf)
 
 std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth);
 
-std::vector<Rgba> searchUnpacked(std::span<const uint8_t> buf, int depth)
+// Members in directory order, each unpacked and searched in turn; damage ends
+// the walk but keeps what earlier members gave.
+std::vector<Rgba> fromBig(std::span<const uint8_t> buf, int depth)
 {
+    std::vector<Rgba> best;
+    if (depth >= kMaxNesting)
+        return best;
+    try {
+        const auto archive = BigArchive::parse(buf, false);
+        for (const auto& e : archive.entries)
+            consider(best, search(refpack::decompressIfNeeded(BigArchive::payload(buf, e)), depth + 1));
+    } catch (const FormatError&) {
+    }
+    return best;
+}
+
+std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth)
+{
+    const auto buf = refpack::decompressIfNeeded(bytes);
     if (buf.size() < 16)
         return {};
     std::vector<Rgba> best;
@@ -78,15 +101,14 @@ std::vector<Rgba> searchUnpacked(std::span<const uint8_t> buf, int depth)
         if (!best.empty())
             return best;
     }
-    (void)depth;
+    if (BigArchive::isBig(buf)) {
+        best = fromBig(buf, depth);
+        if (!best.empty())
+            return best;
+    }
     if (buf.size() >= kFirstWindow + kWindowBytes)
         best = rawScan(buf);
     return best;
-}
-
-std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth)
-{
-    return searchUnpacked(bytes, depth);
 }
 
 } // namespace

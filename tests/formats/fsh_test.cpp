@@ -7,8 +7,12 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/fsh_writer.hpp"
+#include "fixtures/refpack_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/fsh.hpp"
+#include "formats/png.hpp"
+
+#include <png.h>
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -449,7 +453,8 @@ TEST(Fsh, SyntheticTreeArtParses)
         const char* path;
         size_t entries;
     };
-    for (const Case& c : {Case{"INGAME/MISC/MISC8.FSH", 18}, Case{"INGAME/MISC/MISC16.FSH", 12}, Case{"FE/MAUS.FSH", 1}}) {
+    for (const Case& c : {Case{"INGAME/MISC/MISC8.FSH", 18}, Case{"INGAME/MISC/MISC16.FSH", 12}, Case{"FE/MAUS.FSH", 1},
+                         Case{"FE/ART/SYNBACK.FSH", 1}}) {
         SCOPED_TRACE(c.path);
         const auto path = vd26::findCaseInsensitive(root, c.path);
         ASSERT_FALSE(path.empty());
@@ -459,5 +464,93 @@ TEST(Fsh, SyntheticTreeArtParses)
             ASSERT_TRUE(e.bitmap) << e.name;
             EXPECT_EQ(e.bitmap->rgba.size(), size_t{e.bitmap->width} * e.bitmap->height * 4);
         }
+    }
+}
+
+TEST(Fsh, PackedPixelData)
+{
+    std::vector<uint8_t> idx(16 * 16);
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = static_cast<uint8_t>(i % 3);
+    const std::vector<Rgba> pal = {kRed, kGreen, kBlue};
+    auto plainRec = fshBitmapRecord(0x7B, 16, 16, idx);
+    plainRec.posY = 4 << 12;
+    plainRec.data.resize(idx.size() + 64 + 16 + 4 + 1, 0); // every mip level present
+    const auto plain = decodeOne({plainRec, fshPaletteRecord(0x24, pal)});
+    EXPECT_EQ(plain.mipLevels, 4);
+
+    auto packedRec = plainRec;
+    packedRec.type |= 0x80;
+    packedRec.data = refpackCompress(plainRec.data);
+    const auto packed = decodeOne({packedRec, fshPaletteRecord(0x24, pal)});
+    EXPECT_EQ(packed.type, 0x7B);
+    EXPECT_EQ(packed.packed, 1);
+    EXPECT_EQ(packed.mipLevels, 0); // not counted for packed data
+    EXPECT_EQ(packed.rgba, plain.rgba);
+
+    struct Case {
+        const char* what;
+        FshRecord record;
+        std::string message;
+    };
+    auto packedOf = [](uint8_t type, uint16_t w, uint16_t h, const std::vector<uint8_t>& pixels) {
+        return fshBitmapRecord(static_cast<uint8_t>(type | 0x80), w, h, refpackCompress(pixels));
+    };
+    auto cut = packedOf(0x7D, 2, 2, std::vector<uint8_t>(16, 7));
+    cut.data.pop_back();
+    const Case cases[] = {
+        {"unpacks short", packedOf(0x7D, 2, 2, std::vector<uint8_t>(15, 7)), "FSH compressed bitmap too small"},
+        {"huge header", packedOf(0x7D, 65535, 65535, std::vector<uint8_t>(64, 7)), "FSH compressed bitmap too small"},
+        {"not packed at all", fshBitmapRecord(0xFD, 1, 1, {1, 2, 3, 4, 5, 6}), "not RefPack"},
+        {"damaged stream", cut, "RefPack: truncated input"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THAT([&] { decodeOne({c.record}); }, throwsFormat(c.message));
+    }
+}
+
+namespace {
+
+// Decodes a PNG with libpng's simplified reader into RGBA8.
+std::vector<uint8_t> readPng(const std::vector<uint8_t>& png, uint32_t& width, uint32_t& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return {};
+    width = image.width;
+    height = image.height;
+    return rgba;
+}
+
+} // namespace
+
+TEST(Fsh, DecodedEntriesSurviveAPngRoundTrip)
+{
+    std::vector<Rgba> colours;
+    for (unsigned i = 0; i < 35; ++i)
+        colours.push_back({uint8_t(i * 7), uint8_t(255 - i * 5), uint8_t(i * i), uint8_t(i % 2 ? 255 : i * 3)});
+    std::vector<uint8_t> idx(35);
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = static_cast<uint8_t>(i % 16);
+    std::vector<FshEntrySpec> specs;
+    for (uint8_t t : {0x6D, 0x78, 0x7D, 0x7E, 0x7F})
+        specs.push_back({fshTypeName(t), {fshBitmapRecord(t, 7, 5, fshEncodeDirect(t, colours))}});
+    specs.push_back({"pal4", {fshBitmapRecord(0x7A, 7, 5, fshPackNibbles(idx)), fshPaletteRecord(0x2A, colours)}});
+    specs.push_back({"pal8", {fshBitmapRecord(0x7B, 7, 5, idx), fshPaletteRecord(0x2E, colours)}});
+    const auto file = FshFile::parse(fshFile(specs));
+    for (const auto& e : file.entries) {
+        SCOPED_TRACE(e.name);
+        const auto& bm = *e.bitmap;
+        uint32_t w = 0, h = 0;
+        const auto back = readPng(encodePng(bm.width, bm.height, bm.rgba), w, h);
+        EXPECT_EQ(w, bm.width);
+        EXPECT_EQ(h, bm.height);
+        EXPECT_EQ(back, bm.rgba);
     }
 }

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/format_error.hpp"
+#include "fixtures/big_writer.hpp"
 #include "fixtures/fsh_writer.hpp"
+#include "fixtures/refpack_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/palette.hpp"
 
@@ -99,4 +102,59 @@ TEST(Palette, SyntheticTreePaletteArchive)
     ASSERT_EQ(pal.size(), 256u);
     EXPECT_THAT(pal[0], ElementsAre(0, 0, 0, 255));
     EXPECT_THAT(pal[215], ElementsAre(255, 255, 255, 255));
+}
+
+namespace {
+
+std::vector<uint8_t> bigOf(std::initializer_list<std::pair<const char*, std::vector<uint8_t>>> members)
+{
+    BigWriter w;
+    for (const auto& [name, bytes] : members)
+        w.add(name, bytes);
+    return w.build();
+}
+
+} // namespace
+
+TEST(Palette, SearchesPackedArchivesAndBigMembers)
+{
+    const auto small = shpiPaletteFile(ramp(16));
+    const auto large = shpiPaletteFile(ramp(256));
+    auto otherLarge = ramp(256);
+    otherLarge[0] = {1, 1, 1, 255};
+    std::vector<uint8_t> brokenStream = refpackCompress(large);
+    brokenStream.resize(brokenStream.size() / 2);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> archive;
+        std::vector<Rgba> expected;
+    };
+    const Case cases[] = {
+        {"packed SHPI", refpackCompress(large), ramp(256)},
+        {"larger member wins", bigOf({{"a.fsh", small}, {"b.fsh", large}}), ramp(256)},
+        {"ties keep the first", bigOf({{"a.fsh", large}, {"b.fsh", shpiPaletteFile(otherLarge)}}), ramp(256)},
+        {"packed member of a packed archive",
+         refpackCompress(bigOf({{"x.bin", std::vector<uint8_t>(40, 9)}, {"p.fsh", refpackCompress(small)}})), ramp(16)},
+        {"broken member keeps earlier finds", bigOf({{"a.fsh", small}, {"z.fsh", brokenStream}, {"b.fsh", large}}),
+         ramp(16)},
+        {"one colour is no palette", bigOf({{"a.fsh", shpiPaletteFile(ramp(1))}}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vd26GlobalPaletteFromPalArchive(c.archive), c.expected);
+    }
+    EXPECT_THROW(vd26GlobalPaletteFromPalArchive(brokenStream), vd26::FormatError);
+}
+
+TEST(Palette, NestedArchivesAreFollowedToABoundedDepth)
+{
+    auto nested = [](size_t levels) {
+        auto bytes = shpiPaletteFile(ramp(16));
+        for (size_t i = 0; i < levels; ++i)
+            bytes = refpackCompress(bigOf({{"inner.big", bytes}}));
+        return bytes;
+    };
+    EXPECT_EQ(vd26GlobalPaletteFromPalArchive(nested(4)), ramp(16));
+    EXPECT_TRUE(vd26GlobalPaletteFromPalArchive(nested(5)).empty());
 }
