@@ -358,3 +358,59 @@ TEST(MatchAnimData, IdsOutsideTheTableFailTheLoad)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SyntheticTree, LoadsAWholeMatch)
+{
+    const auto& root = fx::sharedTree();
+    MatchData data;
+    const auto db = loadFcdb(root);
+    data.sheets = {makeTeamSheet(db, 0), makeTeamSheet(db, 1)};
+    ASSERT_TRUE(loadFormationTables(data, root));
+    std::string why;
+    ASSERT_TRUE(loadMatchAnimData(data, root, &why)) << why;
+
+    EXPECT_GE(data.sheets[0].players.size(), 11u);
+    EXPECT_GE(data.sheets[1].players.size(), 11u);
+    EXPECT_EQ(data.prefix, "G98");
+    EXPECT_TRUE(data.playerRigLoaded);
+    const AnimData& anim = data.animData;
+    EXPECT_EQ(anim.sequences.size(), size_t{kNoSkillMove} + 1);
+    EXPECT_EQ(anim.clips.size(), fx::treeClipNames().size() + fx::contactClips().size());
+    for (const AnimClip& c : anim.clips) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.loaded);
+        EXPECT_TRUE(c.payload);
+    }
+    for (const auto& c : fx::contactClips()) {
+        const AnimClip& clip = anim.clips.at(clipIndex(fx::syntheticSeqTable(), c.name));
+        EXPECT_GE(clip.mark0, 0) << c.name;
+        EXPECT_GT(clip.mark1, clip.mark0) << c.name;
+        ASSERT_TRUE(clip.payload);
+        EXPECT_NO_THROW((void)data.playerRig.localPose(*clip.payload, clip.frameCount - 1u)) << c.name;
+    }
+
+    auto playsLoadedClip = [&](uint16_t id) {
+        const AnimSeq& s = anim.sequences.at(id);
+        return s.clip >= 0 && anim.clips.at(static_cast<size_t>(s.clip)).loaded;
+    };
+    for (int r = 0; r < kAnimRows; ++r)
+        for (int c = 0; c < kAnimColumns; ++c) {
+            SCOPED_TRACE(testing::Message() << r << "," << c);
+            const LocomotionEntry& loco = data.locomotion[r][c];
+            EXPECT_EQ(loco.seq, kInitialLocomotion[r][c]) << "every locomotion id plays its own clip";
+            EXPECT_TRUE(playsLoadedClip(loco.seq));
+            EXPECT_EQ(loco.speed == 0, anim.clips[anim.sequences[loco.seq].clip].name == "STAND");
+            EXPECT_EQ(data.locomotionTurnNeg[r][c], kInitialLocomotionTurnNeg[r][c]);
+            EXPECT_EQ(data.locomotionTurnPos[r][c], kInitialLocomotionTurnPos[r][c]);
+            EXPECT_EQ(data.skillMoves[r][c], kInitialSkillMoves[r][c]);
+            EXPECT_EQ(data.skillMovesAlt[r][c], kInitialSkillMovesAlt[r][c]);
+            for (uint16_t skill : {data.skillMoves[r][c], data.skillMovesAlt[r][c]})
+                EXPECT_TRUE(skill == kNoSkillMove || playsLoadedClip(skill));
+        }
+    // Kicks, traps and tackles meet the ball at a contact mark.
+    EXPECT_NE(anim.sequences[5].flags & kSeqClipHasMark, 0u);
+}
+
+} // namespace
