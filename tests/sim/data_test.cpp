@@ -2,21 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/files.hpp"
-#include "fixtures/aiseqs_writer.hpp"
-#include "fixtures/anim_writer.hpp"
-#include "fixtures/big_writer.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/gen4_writer.hpp"
 #include "fixtures/tree.hpp"
-#include "fixtures/tree_database.hpp"
-#include "fixtures/tree_matchdata.hpp"
 #include "sim/data.hpp"
 
 using namespace vd26::sim;
@@ -25,7 +19,6 @@ namespace fs = std::filesystem;
 using vd26::formats::FcdbDatabase;
 using vd26::formats::FcdbPlayer;
 using vd26::formats::FcdbTeam;
-using testing::HasSubstr;
 using testing::ThrowsMessage;
 
 namespace {
