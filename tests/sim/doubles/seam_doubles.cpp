@@ -143,7 +143,7 @@ VD26_TEST_DOUBLE int vd26::sim::Team_findKeeper(World const& w, int team)
     doubles::seamCall("Team_findKeeper");
     const auto& t = w.teams[team];
     for (int i = 0; i < t.playersOnPitch && i < kTeamPlayers; ++i)
-        if (w.players[t.onPitch[i]].slot == 0)
+        if (t.onPitch[i] >= 0 && t.onPitch[i] < kRowCount && w.players[t.onPitch[i]].slot == 0)
             return t.onPitch[i];
     return -1;
 }
@@ -155,6 +155,8 @@ VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4522A0(World const& w, Vec3 c
     int found = -1;
     for (int i = 0; i < t.playersOnPitch && i < kTeamPlayers; ++i) {
         const int row = t.onPitch[i];
+        if (row < 0 || row >= kRowCount)
+            continue;
         const auto& p = w.players[row];
         if ((p.flags & 0x3) != 0 || p.slotKey == 255 || (p.controller != 0 && p.slotKey != key) ||
             (outfieldOnly && p.slot == 0) || row == t.receiver)
