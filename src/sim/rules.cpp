@@ -397,8 +397,8 @@ bool Pitch_onField(World const& w, Vec3 const& p)
 
 void Pitch_clampToField(World const& w, Vec3& p)
 {
-    p.x = std::clamp(p.x, -w.pitch.halfWidth, w.pitch.halfWidth);
-    p.z = std::clamp(p.z, -w.pitch.halfLength, w.pitch.halfLength);
+    p.x = std::min(std::max(p.x, -w.pitch.halfWidth), w.pitch.halfWidth);
+    p.z = std::min(std::max(p.z, -w.pitch.halfLength), w.pitch.halfLength);
 }
 
 bool Pitch_inPenaltyArea(World const& w, Vec3 const& p)
