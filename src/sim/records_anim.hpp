@@ -25,7 +25,7 @@ struct AnimInstance {
     int32_t keyFrame = 0;
     int32_t keyFraction = 0;
     int32_t lastClock = 0;
-    int32_t reserved14 = 256;
+    int32_t reserved14 = 0; // 256 once the pool is reset
     int32_t length = 0;
     int32_t tickMark = 0;
     int32_t weight = 0;
@@ -40,7 +40,7 @@ struct AnimInstance {
     Vec3 origin = {};
     Vec3 prevRoot = {};
     Vec3 rootPos = {};
-    int32_t clip = -1; // -1 in a free slot
+    int32_t clip = 0; // -1 in a free slot once the pool is reset
     int32_t sequence = 0;
     int32_t player = 0;
     int32_t callbackKind = 0;
@@ -48,6 +48,8 @@ struct AnimInstance {
     int32_t frameB = 0;
 };
 
+// All zero when the World is built; Anim_initTables_4CC6B0 resets it for a
+// match.
 struct AnimShared {
     int32_t clock = 0;
     int32_t freeCount = 0;

@@ -120,5 +120,5 @@ TEST(StateHash, FreshWorldHashIsFixed)
     // Any change of a record's layout or construction defaults changes this
     // value, and with it every replay recorded before the change.
     auto w = std::make_unique<World>();
-    EXPECT_EQ(stateHash(*w), 0xf57d3f55205cf575ull);
+    EXPECT_EQ(stateHash(*w), 0x997d25b3942df75eull);
 }

@@ -84,8 +84,9 @@ TEST(World, ConstructionDefaults)
 
     EXPECT_EQ(w.ball.boardsOn, 1);
     EXPECT_EQ(w.ball.radius, 5);
-    EXPECT_EQ(w.anim.slots[68].clip, -1);
-    EXPECT_EQ(w.anim.slots[0].reserved14, 256);
+    // The pool is all zero until its reset links the free list.
+    EXPECT_EQ(w.anim.slots[68].clip, 0);
+    EXPECT_EQ(w.anim.freeCount, 0);
     EXPECT_EQ(w.players[kRefereeRow].stateId, 0);
     EXPECT_EQ(w.attrs[43].attrFlags, 0);
 }

@@ -1,0 +1,128 @@
+#pragma once
+// Stand-ins for the player-motion, ball, animation and player-state
+// operations that match control calls. Each records its name in seamCalls()
+// so a test can check which were called and in what order; they change
+// nothing else. Include this in exactly one translation unit of a test
+// program (each tests/sim/*_test.cpp is its own program).
+#include <string>
+#include <vector>
+
+#include "sim/anim.hpp"
+#include "sim/ball.hpp"
+#include "sim/flight.hpp"
+#include "sim/input.hpp"
+#include "sim/keeper_ai.hpp"
+#include "sim/kick.hpp"
+#include "sim/motion.hpp"
+#include "sim/player.hpp"
+#include "sim/player_helpers.hpp"
+#include "sim/player_states.hpp"
+#include "sim/team_ai_ball.hpp"
+#include "sim/world.hpp"
+
+namespace vd26::sim::doubles {
+
+inline std::vector<std::string>& seamCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+inline void seamCall(const char* name)
+{
+    seamCalls().emplace_back(name);
+}
+
+} // namespace vd26::sim::doubles
+
+// Qualified names: a definition whose signature drifts from its declaration
+// fails to compile instead of quietly adding an overload.
+
+void vd26::sim::Anim_initTables_4CC6B0(World&) { doubles::seamCall("Anim_initTables_4CC6B0"); }
+void vd26::sim::Anim_resetEngine_45F648(World&) { doubles::seamCall("Anim_resetEngine_45F648"); }
+void vd26::sim::Players_animate(World&, int) { doubles::seamCall("Players_animate"); }
+int vd26::sim::Anim_resolveId(World const&, int seq) { doubles::seamCall("Anim_resolveId"); return seq; }
+int vd26::sim::Anim_play(World&, int, int seq, int, unsigned, int) { doubles::seamCall("Anim_play"); return seq; }
+int vd26::sim::Anim_start(World&, int, int seq, int, int) { doubles::seamCall("Anim_start"); return seq; }
+int vd26::sim::Anim_trySkill(World&, int, int, int) { doubles::seamCall("Anim_trySkill"); return 0; }
+int vd26::sim::Anim_init(World&, int, bool) { doubles::seamCall("Anim_init"); return 0; }
+bool vd26::sim::Anim_setDrift(World&, int, int, int, int) { doubles::seamCall("Anim_setDrift"); return false; }
+vd26::sim::Vec3 vd26::sim::clipPoint(AnimClip const&, int, bool, bool) { doubles::seamCall("clipPoint"); return {}; }
+
+void vd26::sim::Ball_init(World&) { doubles::seamCall("Ball_init"); }
+void vd26::sim::Ball_setSurface(World&, int) { doubles::seamCall("Ball_setSurface"); }
+void vd26::sim::Ball_update(World&) { doubles::seamCall("Ball_update"); }
+void vd26::sim::Ball_resetForPeriod(World&) { doubles::seamCall("Ball_resetForPeriod"); }
+void vd26::sim::Ball_kick(World&, int, int, int, int, int) { doubles::seamCall("Ball_kick"); }
+void vd26::sim::Ball_placeAt(World&, Vec3 const&, bool, int) { doubles::seamCall("Ball_placeAt"); }
+void vd26::sim::Ball_takePossession(World&, int, int) { doubles::seamCall("Ball_takePossession"); }
+void vd26::sim::Ball_releaseFromPossessor(World&, int) { doubles::seamCall("Ball_releaseFromPossessor"); }
+bool vd26::sim::Ball_markerInForecast(World const&, int) { doubles::seamCall("Ball_markerInForecast"); return false; }
+
+void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
+void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
+
+void vd26::sim::Kick_clearPending(World&, int) { doubles::seamCall("Kick_clearPending"); }
+
+vd26::sim::Vec3 const& vd26::sim::Motion_targetVec(World const& w, int row) { doubles::seamCall("Motion_targetVec"); return w.players[row].target; }
+void vd26::sim::Motion_setTarget(World&, int, Vec3 const&) { doubles::seamCall("Motion_setTarget"); }
+bool vd26::sim::Motion_setTargetAlt(World&, int, Vec3 const&) { doubles::seamCall("Motion_setTargetAlt"); return false; }
+void vd26::sim::Motion_warpTo(World&, int, Vec3 const*, Vec3 const*) { doubles::seamCall("Motion_warpTo"); }
+
+void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
+void vd26::sim::Input_updateControllers(World&) { doubles::seamCall("Input_updateControllers"); }
+void vd26::sim::Input_assignController(World&, int, int, int) { doubles::seamCall("Input_assignController"); }
+void vd26::sim::SetPiece_updateAim(World&) { doubles::seamCall("SetPiece_updateAim"); }
+void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles::seamCall("SetPiece_begin"); }
+void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
+void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
+
+void vd26::sim::Players_initArrays_4511D0(World&) { doubles::seamCall("Players_initArrays_4511D0"); }
+void vd26::sim::Players_init_4BB9E0(World&) { doubles::seamCall("Players_init_4BB9E0"); }
+void vd26::sim::Team_initPlayers(World&, int, int) { doubles::seamCall("Team_initPlayers"); }
+void vd26::sim::Team_buildMatchPlayerAttrs(World&, int, int) { doubles::seamCall("Team_buildMatchPlayerAttrs"); }
+void vd26::sim::Team_updatePlayers(World&, int) { doubles::seamCall("Team_updatePlayers"); }
+void vd26::sim::Team_applyFatigue(World&, int) { doubles::seamCall("Team_applyFatigue"); }
+void vd26::sim::Player_reset(World&, int, Vec3 const*, int, bool) { doubles::seamCall("Player_reset"); }
+void vd26::sim::Player_setState(World&, int, int, int, int, bool, bool) { doubles::seamCall("Player_setState"); }
+void vd26::sim::Player_frameMove(World&, int, int, int, int) { doubles::seamCall("Player_frameMove"); }
+void vd26::sim::Player_moveToward_4BE804(World&, int, Vec3 const&) { doubles::seamCall("Player_moveToward_4BE804"); }
+void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
+void vd26::sim::Player_clearArrivalCb(World&, int) { doubles::seamCall("Player_clearArrivalCb"); }
+void vd26::sim::Player_injure(World&, int) { doubles::seamCall("Player_injure"); }
+int vd26::sim::Player_bindSquadMember(World&, int, int, int) { doubles::seamCall("Player_bindSquadMember"); return 0; }
+void vd26::sim::Player_setSpeedScale(World&, int) { doubles::seamCall("Player_setSpeedScale"); }
+void vd26::sim::Players_buildSpeedTables(World&) { doubles::seamCall("Players_buildSpeedTables"); }
+void vd26::sim::PlayerAttr_resetTeam(World&, int) { doubles::seamCall("PlayerAttr_resetTeam"); }
+int vd26::sim::PlayerAttr_teamRating(World const&, int) { doubles::seamCall("PlayerAttr_teamRating"); return 0; }
+void vd26::sim::PlayerAttr_applyHandicap(World&, int, int, int, int) { doubles::seamCall("PlayerAttr_applyHandicap"); }
+void vd26::sim::PlayerAttr_newPeriod(World&, int) { doubles::seamCall("PlayerAttr_newPeriod"); }
+void vd26::sim::PlayerAttr_raiseSpecial_478CBC(World&, int, int) { doubles::seamCall("PlayerAttr_raiseSpecial_478CBC"); }
+int vd26::sim::Player_attr(World const& w, int row, int id)
+{
+    doubles::seamCall("Player_attr");
+    const auto& a = w.attrs[w.players[row].attrIndex];
+    return id == 64 ? a.attrFlags : a.attrBytes[id - kAttrFirst];
+}
+int vd26::sim::Player_dbByte(World const&, int, int, int) { doubles::seamCall("Player_dbByte"); return 0; }
+
+void vd26::sim::Player_switchControl(World&, int, int) { doubles::seamCall("Player_switchControl"); }
+void vd26::sim::Player_transferControl(World&, int, int) { doubles::seamCall("Player_transferControl"); }
+int vd26::sim::Team_findKeeper(World const&, int) { doubles::seamCall("Team_findKeeper"); return -1; }
+int vd26::sim::Team_nearestPlayer_4522A0(World const&, Vec3 const&, int, int, bool) { doubles::seamCall("Team_nearestPlayer_4522A0"); return -1; }
+bool vd26::sim::Player_isState100Kind0(World const&, int) { doubles::seamCall("Player_isState100Kind0"); return false; }
+bool vd26::sim::Player_isState100Kind1(World const&, int) { doubles::seamCall("Player_isState100Kind1"); return false; }
+bool vd26::sim::Player_isState100Kind2(World const&, int) { doubles::seamCall("Player_isState100Kind2"); return false; }
+void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("Tackle_buildMoves"); }
+
+void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
+void vd26::sim::Keeper_release_4BF29C(World&, int) { doubles::seamCall("Keeper_release_4BF29C"); }
+
+void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
+int vd26::sim::Keeper_d8(unsigned) { return 0; }
+uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
+
+void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
+void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
+void vd26::sim::Team_onPossessionChange(World&, int) { doubles::seamCall("Team_onPossessionChange"); }
+

@@ -1,0 +1,34 @@
+// The stand-ins must keep matching the declared operations (they are
+// defined by qualified name, so a drifted signature fails here first) and
+// log calls in order for the tests of match control.
+#include "sim/seam_doubles.hpp"
+
+#include <memory>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace vd26::sim;
+
+TEST(SeamDoubles, LogCallsInOrder)
+{
+    auto w = std::make_unique<World>();
+    doubles::seamCalls().clear();
+    Anim_initTables_4CC6B0(*w);
+    Input_initControllers(*w);
+    PlayerAI_reset_4BEC34(*w);
+    Tackle_buildMoves(*w);
+    EXPECT_THAT(doubles::seamCalls(),
+                ::testing::ElementsAre("Anim_initTables_4CC6B0", "Input_initControllers",
+                                       "PlayerAI_reset_4BEC34", "Tackle_buildMoves"));
+}
+
+TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)
+{
+    auto w = std::make_unique<World>();
+    w->players[12].attrIndex = 23;
+    w->attrs[23].attrBytes[53 - kAttrFirst] = 17;
+    w->attrs[23].attrFlags = 0x1;
+    EXPECT_EQ(Player_attr(*w, 12, 53), 17);
+    EXPECT_EQ(Player_attr(*w, 12, 64), 1);
+}
