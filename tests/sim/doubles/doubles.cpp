@@ -1,0 +1,3 @@
+#include "sim/doubles/doubles.hpp"
+
+// Each area adds its doubles in its own file beside this one.
