@@ -1,0 +1,1 @@
+#include "sim/doubles/match_control_doubles.hpp"
