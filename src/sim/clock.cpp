@@ -84,7 +84,7 @@ void MatchClock_update(World& w)
         if (m.deadBallTicks < kFreeDeadBallTicks)
             m.deadBallTicks += c;
         else
-            m.stoppageTicks += c;
+            m.stoppageTicks = static_cast<int32_t>(static_cast<uint32_t>(m.stoppageTicks) + static_cast<uint32_t>(c));
         if (w.options.mode == 6) {
             m.addedSeconds = 0;
         } else {
