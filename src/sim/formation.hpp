@@ -1,8 +1,13 @@
 #pragma once
-// Formation zones and the per-team slot caches.
+// Formations: zones, slot positions and their caches.
+#include "sim/records_common.hpp"
+
 namespace vd26::sim {
 
 struct World;
+
+// Zone pair of a 16.16 point; zone may be null.
+void Formation_ballZone(World& w, Vec3 const& point, int* zone, bool hysteresis);
 
 // Zone scales from the pitch just built; match set-up only.
 void Formation_initZoneScales(World& w);

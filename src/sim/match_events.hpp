@@ -1,10 +1,10 @@
 #pragma once
-// Match events and the sequences that stage every stoppage.
+// Match event dispatch: the one entry point for stoppages and restarts; and
+// the sequences that stage every stoppage.
 namespace vd26::sim {
 
 struct World;
 
-// The one entry point for raising a match event; routed by `dispatcher`.
 void Match_dispatchEvent(World& w, int code, int team);
 // The normal and the practice handler, for callers that bypass the router.
 void Match_onEvent(World& w, int code, int team);

@@ -105,8 +105,8 @@ void Referee_setMotionWords(World& w)
 {
     PlayerState& ref = w.players[kRefereeRow];
     // His current speed (speedCap) is left alone; the rules reset it to the
-    // base speed whenever he is sent somewhere.
-    ref.runSpeed = 0x40000;
+    // base speed (sprintSpeed) whenever he is sent somewhere.
+    ref.sprintSpeed = 0x40000;
     ref.accelRun = 0x18000;
     ref.accelSprint = 0x18000;
     ref.invAccelRun = 0xAAAA; // 1 / 1.5

@@ -1,8 +1,12 @@
 #pragma once
-// Team set-up, control levels, mentality and the late-game tactics.
+// Team set-up and tactics.
 namespace vd26::sim {
 
 struct World;
+
+// Sends every on-pitch player of the team to his formation target for the
+// position-routine index.
+void Team_lineUp(World& w, int team, int routine);
 
 // Recomputes cpuControl from the controllers attached to the team.
 void Team_initMatch(World& w, int team);

@@ -152,7 +152,7 @@ TEST_F(SimTest, MatchStartDrawsFormOffsetsOnceAndThePeriodTable)
     EXPECT_EQ(w.timing.footPossessor, -1);
     EXPECT_EQ(runner->periodsStarted, 1);
     EXPECT_FALSE(runner->finished);
-    EXPECT_EQ(w.players[kRefereeRow].runSpeed, 0x40000);
+    EXPECT_EQ(w.players[kRefereeRow].sprintSpeed, 0x40000);
     EXPECT_EQ(w.players[kRefereeRow].invAccelRun, 0xAAAA);
     EXPECT_EQ(w.players[kRefereeRow].headPitchRest, -14);
 }

@@ -13,7 +13,11 @@
 // would. Every call is appended to callLog() while logging is on.
 //
 // Include this file in one translation unit of a program that needs them;
-// match_control.cpp puts them into vd26_sim_doubles for every sim test.
+// being weak and first on the link line, these then win over the other
+// doubles of the same operations (only real code replaces them).
+// match_control.cpp puts into vd26_sim_doubles, for every sim test, only the
+// ones no other double or real code provides (VD26_MATCH_CONTROL_OWN_ONLY),
+// so that the shared library never holds two doubles of one operation.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -116,6 +120,7 @@ inline void playEvent(World& w, int code, int team)
 
 // Defined by qualified name so that a drifted signature fails to compile.
 
+#ifndef VD26_MATCH_CONTROL_OWN_ONLY
 VD26_TEST_DOUBLE void vd26::sim::Anim_initTables_4CC6B0(World&) { doubles::record("Anim_initTables_4CC6B0"); }
 VD26_TEST_DOUBLE void vd26::sim::Anim_resetEngine_45F648(World&) { doubles::record("Anim_resetEngine_45F648"); }
 VD26_TEST_DOUBLE void vd26::sim::Players_animate(World&, int dt) { doubles::record("Players_animate", dt); }
@@ -219,6 +224,7 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int team)
 {
     doubles::record("Team_updateSupportTargets", team);
 }
+#endif
 
 VD26_TEST_DOUBLE void vd26::sim::Formation_initZoneScales(World&) { doubles::record("Formation_initZoneScales"); }
 VD26_TEST_DOUBLE void vd26::sim::Formation_init(World&) { doubles::record("Formation_init"); }
@@ -239,6 +245,7 @@ VD26_TEST_DOUBLE void vd26::sim::Team_holdPlayers_451C2C(World&, int team, int t
     doubles::record("Team_holdPlayers_451C2C", team, ticks, row, outfieldOnly);
 }
 VD26_TEST_DOUBLE void vd26::sim::Team_setPlayersFlag80(World&, int team, int on) { doubles::record("Team_setPlayersFlag80", team, on); }
+#ifndef VD26_MATCH_CONTROL_OWN_ONLY
 VD26_TEST_DOUBLE void vd26::sim::Team_onPhaseChange(World&, int team) { doubles::record("Team_onPhaseChange", team); }
 VD26_TEST_DOUBLE void vd26::sim::Team_setPlayersState(World&, int team, int state, int exceptState, int exceptSlot)
 {
@@ -248,16 +255,21 @@ VD26_TEST_DOUBLE void vd26::sim::Team_resetAnimFlag1(World&, int team, int keepe
 {
     doubles::record("Team_resetAnimFlag1", team, keeperSeq, outfieldSeq);
 }
+#endif
 VD26_TEST_DOUBLE void vd26::sim::Team_aiSubstitutions_453E58(World&) { doubles::record("Team_aiSubstitutions_453E58"); }
 
+#ifndef VD26_MATCH_CONTROL_OWN_ONLY
 VD26_TEST_DOUBLE void vd26::sim::Rules_checkBallOut(World&) { doubles::record("Rules_checkBallOut"); }
 VD26_TEST_DOUBLE void vd26::sim::Referee_onPhase_470C80(World&, int phase) { doubles::record("Referee_onPhase_470C80", phase); }
+#endif
 
+#ifndef VD26_MATCH_CONTROL_OWN_ONLY
 VD26_TEST_DOUBLE void vd26::sim::Match_dispatchEvent(World& w, int code, int team)
 {
     doubles::record("Match_dispatchEvent", code, team);
     doubles::playEvent(w, code, team);
 }
+#endif
 VD26_TEST_DOUBLE void vd26::sim::Match_onEvent(World& w, int code, int team)
 {
     doubles::record("Match_onEvent", code, team);
