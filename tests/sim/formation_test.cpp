@@ -549,16 +549,27 @@ TEST(FormationAdapt, HumanTeamsKeepOrRedistributeTheirOwnLines)
     Formation_adaptToPlayers(w, 0);
     EXPECT_EQ(lines(t.descriptors[0]), (LineRecord{1, 0, 2, 6, 2, 0, 0}));
 
-    // With the computer steering, level score: raise defenders to 3, pay
-    // from the fullest line.
+    // With the computer steering: lines below their minimums are raised and
+    // the shortfall is taken from the lines with the most to spare.
+    struct Case {
+        LineRecord before;
+        bool behind;
+        LineRecord after;
+    };
+    const Case cases[] = {
+        {{1, 0, 2, 6, 2, 0, 0}, false, {1, 0, 3, 5, 2, 0, 0}},
+        {{1, 0, 5, 0, 5, 0, 0}, true, {1, 0, 5, 3, 2, 0, 0}},
+        {{1, 0, 0, 5, 5, 0, 1}, false, {1, 0, 3, 3, 4, 0, 1}},
+    };
     t.cpuControl = 1;
     t.playersOnPitch = 10;
-    Formation_adaptToPlayers(w, 0);
-    const LineRecord r = lines(t.descriptors[0]);
-    EXPECT_EQ(r[0] + r[1] + r[2] + r[3] + r[4], 11);
-    EXPECT_GE(r[2], 3);
-    EXPECT_GE(r[3], 2);
-    EXPECT_GE(r[4], 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behind);
+        w.match.goals[1] = c.behind ? 1 : 0;
+        Formation_applyDescriptor(w, 0, c.before);
+        Formation_adaptToPlayers(w, 0);
+        EXPECT_EQ(lines(t.descriptors[0]), c.after);
+    }
 }
 
 TEST(FormationAdapt, EndsForEveryDescriptorAndTeamSize)
