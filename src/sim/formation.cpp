@@ -113,9 +113,11 @@ void Formation_selectTeamFormation(World& w, int team, int formation)
     f.cacheB[team].midfieldSnapshot = d.midfielders;
 }
 
-void Formation_applyDescriptor(World& w, int team, LineRecord const& lines)
+void Formation_applyDescriptor(World& w, int team, uint8_t const* lineRecord)
 {
     FormationDescriptor& d = currentDescriptor(w, team);
+    LineRecord lines;
+    std::copy_n(lineRecord, lines.size(), lines.begin());
     writeLines(d, lines);
     w.teams[team].formationPlayers =
         static_cast<uint8_t>(d.keepers + d.sweepers + d.defenders + d.midfielders + d.attackers);

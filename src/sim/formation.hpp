@@ -71,7 +71,12 @@ void Formation_initZoneScales(World& w);
 void Formation_init(World& w);
 void Formation_resetCaches(World& w);
 void Formation_selectTeamFormation(World& w, int team, int formation);
-void Formation_applyDescriptor(World& w, int team, LineRecord const& lines);
+// `lineRecord` holds the seven line bytes (keepers .. attack shape).
+void Formation_applyDescriptor(World& w, int team, uint8_t const* lineRecord);
+inline void Formation_applyDescriptor(World& w, int team, LineRecord const& lines)
+{
+    Formation_applyDescriptor(w, team, lines.data());
+}
 
 // `point` in 16.16. With `hysteresis` the stored zone stays while the point
 // is within 80 units of its cell.

@@ -33,8 +33,11 @@ struct TeamWorld {
                 w.players[row].attrIndex = t * kSquadPerTeam + j;
             }
             data->sheets[t].team.id = static_cast<uint16_t>(700 + t);
-            for (int i = 0; i < squadSize; ++i)
-                data->sheets[t].players.push_back({static_cast<uint16_t>(100 * (t + 1) + i), 10, 0});
+            for (int i = 0; i < squadSize; ++i) {
+                formats::FcdbPlayer player;
+                player.id = static_cast<uint16_t>(100 * (t + 1) + i);
+                data->sheets[t].players.push_back(player);
+            }
         }
         Formation_initZoneScales(w);
     }
