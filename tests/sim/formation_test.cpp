@@ -618,3 +618,38 @@ TEST(FormationAdapt, ShortDescriptorPaysWhatItCan)
     Formation_adaptToPlayers(w, 0);
     EXPECT_EQ(lines(t.descriptors[0]), (LineRecord{1, 0, 3, 2, 2, 0, 0}));
 }
+
+TEST(FormationCaches, InitMarksEverythingDirtyAndResetEmptiesTheRings)
+{
+    TeamWorld tw;
+    World& w = tw.w;
+    w.teams[0].formationIndex = 1;
+    w.teams[1].descriptors[1].sweepers = 1;
+    w.teams[1].descriptors[1].defenders = 4;
+    w.teams[1].descriptors[1].midfielders = 3;
+    w.formation.zoneRow = 9;
+    Formation_init(w);
+    EXPECT_EQ(w.formation.formation[1], 1); // team 0's index for both
+    EXPECT_EQ(w.formation.cacheB[1].backLineSnapshot, 5);
+    EXPECT_EQ(w.formation.cacheB[1].midfieldSnapshot, 3);
+    EXPECT_EQ(w.formation.cacheA[0].dirtyMask, 0x1FFFEu);
+    EXPECT_EQ(w.formation.zoneRow, 0);
+
+    w.formation.cacheB[1].entries[4].state = 2;
+    w.formation.cacheB[1].readIndex = 5;
+    Formation_resetCaches(w);
+    for (const SlotCache* c : {&w.formation.cacheA[0], &w.formation.cacheA[1], &w.formation.cacheB[0],
+                               &w.formation.cacheB[1]}) {
+        EXPECT_EQ(c->dirtyMask, 0u);
+        EXPECT_EQ(c->readIndex, 0);
+        EXPECT_THAT(c->ring, ::testing::Each(17));
+        for (const SlotCacheEntry& e : c->entries) {
+            EXPECT_EQ(e.state, 0);
+            EXPECT_EQ(e.zone, -1);
+            EXPECT_EQ(e.row, -1);
+        }
+    }
+    // An empty ring drains nothing.
+    Formation_drainQueue(w);
+    EXPECT_EQ(w.formation.cacheA[0].readIndex, 0);
+}
