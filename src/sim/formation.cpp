@@ -179,15 +179,17 @@ void Formation_ballZone(World& w, Vec3 const& point, int* zonePair, bool hystere
 
 int32_t Formation_lineAdjust(World const& w, int row)
 {
+    if (row < 0 || row >= 2 * kTeamPlayers)
+        return 0;
     const PlayerState& p = w.players[row];
     const TeamState& team = w.teams[row / kTeamPlayers];
     const FormationDescriptor& d = currentDescriptor(w, row / kTeamPlayers);
     const bool P = (team.teamFlags & 0x2) != 0;
     const bool K = w.match.phase == kPhaseKickOff;
     const int s = p.slotKey;
-    const bool inner = s == 3 || s == 5 || s == 8 || s == 10 || s == 13 || s == 15;
     switch (p.activeRole) {
     case 2: {
+        const bool inner = s == 3 || s == 5;
         const int n = team.backLineCount - d.sweepers;
         const bool outerOrMiddle = s == 2 || s == 4 || s == 6;
         if (n == 2 && inner)
@@ -203,6 +205,7 @@ int32_t Formation_lineAdjust(World const& w, int row)
         return 0;
     }
     case 3: {
+        const bool inner = s == 8 || s == 10;
         const int n = team.midfieldCount;
         const bool outerOrMiddle = s == 7 || s == 9 || s == 11;
         if (n == 2 && inner)
@@ -218,6 +221,7 @@ int32_t Formation_lineAdjust(World const& w, int row)
         return 0;
     }
     case 4: {
+        const bool inner = s == 13 || s == 15;
         const bool outerOrMiddle = s == 12 || s == 14 || s == 16;
         if (d.attackers == 3 && inner)
             return K ? -78643 : -32768;
