@@ -2,12 +2,17 @@
 // Read-only match inputs: the two team sheets and the formation tables.
 //
 // Minimal declaration for the team and formation code; the match-data
-// loaders and the database records replace the placeholder types below.
+// loaders complete it. The database records come from the team-database
+// reader; until it is in the build, stand-ins with the fields read here keep
+// the simulation compiling.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#if __has_include("formats/fcdb.hpp")
+#include "formats/fcdb.hpp"
+#else
 namespace vd26::formats {
 
 struct FcdbTeam {
@@ -23,6 +28,7 @@ struct FcdbPlayer {
 };
 
 } // namespace vd26::formats
+#endif
 
 namespace vd26::sim {
 
