@@ -1,5 +1,6 @@
 // Ball out, goal credit, restart spots, the referee's place, pitch tests and
 // the team searches of the rules.
+#include "sim/formation.hpp"
 #include "sim/rules.hpp"
 
 #include <climits>
@@ -398,9 +399,12 @@ TEST_F(Rules, RestartSpotForEveryKind)
         Match_lineUpRestart(*w, c.kind);
         EXPECT_EQ(w->ball.restartSpot, c.spot);
         // The zone follows the stored spot, in 16.16, without hysteresis.
-        EXPECT_THAT(seamArgsOf("Formation_ballZone"),
-                    ElementsAre(ElementsAre(int32_t(uint32_t(c.spot.x) << 16), int32_t(uint32_t(c.spot.y) << 16),
-                                            int32_t(uint32_t(c.spot.z) << 16), 1, 0)));
+        const Vec3 spot16{int32_t(uint32_t(c.spot.x) << 16), int32_t(uint32_t(c.spot.y) << 16),
+                          int32_t(uint32_t(c.spot.z) << 16)};
+        int32_t zone[2] = {-1, -1};
+        Formation_ballZone(*w, spot16, zone, false);
+        EXPECT_EQ(w->ball.restartZone[0], zone[0]);
+        EXPECT_EQ(w->ball.restartZone[1], zone[1]);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "sim/doubles/rules_world.hpp"
 #include "sim/doubles/seam_calls.hpp"
+#include "sim/formation.hpp"
 #include "sim/rules.hpp"
 #include "sim/world.hpp"
 
@@ -95,10 +96,9 @@ TEST_F(TeamPhase, CommonStepsComeFirst)
     Team_onPhaseChange(*w, 0);
 
     const auto& calls = doubles::seamCalls();
-    ASSERT_GE(calls.size(), 3u);
+    ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "Team_onPossessionChange");
     EXPECT_EQ(calls[1], "Anim_start");
-    EXPECT_EQ(calls[2], "Team_lineUp");
     EXPECT_THAT(seamArgsOf("Anim_start"), ElementsAre(ElementsAre(3, 358, 0, 0)));
     EXPECT_EQ(w->players[3].flags, 0x10);
     EXPECT_EQ(t.aiPlayerE, -1);
@@ -144,7 +144,10 @@ TEST_F(TeamPhase, FormationRoutineForThePhase)
         w->ball.possessor = c.possessor;
         w->ball.ballFlags = c.ballFlags;
         changePhase(c.phase, 0);
-        EXPECT_THAT(seamArgsOf("Team_lineUp"), ElementsAre(ElementsAre(0, c.routine), ElementsAre(1, c.routine)));
+        // Every player on the pitch is placed by the routine of that phase.
+        for (int row = 0; row < 2 * kTeamPlayers; ++row)
+            if (w->players[row].stateId != 255)
+                EXPECT_EQ(w->players[row].positionRoutine, kPosTable[c.routine]) << "row " << row;
     }
 }
 
@@ -386,12 +389,16 @@ TEST_F(TeamPhase, KeeperHoldingTheBallInOpenPlay)
 TEST_F(TeamPhase, PhaseChangesDrawNothing)
 {
     // The replay contract counts every draw; re-arranging a team makes none,
-    // whatever the phase and whichever side restarts.
-    w->rng = {11, 22, 33, 44, 55, 66, 77};
-    const Rng before = w->rng;
+    // whatever the phase and whichever side restarts. The one exception is the
+    // shoot-out kick, whose centre-ring line-up scatters the outfield players
+    // with draws of its own (covered with the formations).
+    const Rng before{11, 22, 33, 44, 55, 66, 77};
     for (int phase = -1; phase <= 23; ++phase)
         for (int restartTeam = 0; restartTeam < 2; ++restartTeam) {
-            w->match.periodKind = phase == 6 ? 3 : 0;
+            if (phase >= 0 && phase < kPhaseCount && kPosTable[phase] == kPosTable[6])
+                continue;
+            w->rng = before;
+            w->match.periodKind = 0;
             changePhase(phase, restartTeam, {300, 0, -2000});
             EXPECT_EQ(std::memcmp(&w->rng, &before, sizeof before), 0) << "phase " << phase;
         }
@@ -511,7 +518,10 @@ TEST_F(Wall, ComesDownAtTheNextPhaseChange)
     w->teams[0].takers[2] = 6;
     w->teams[1].takers[2] = 6;
     changePhase(kPhaseFreeKick, 1, {0, 0, -1544});
-    const auto rows = wallRows();
+    std::vector<int> rows;
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        if (w->players[row].flags & 0x4)
+            rows.push_back(row);
     ASSERT_EQ(rows.size(), 4u);
     changePhase(kPhaseOpenPlay, 1);
     std::vector<std::vector<int>> standing;
