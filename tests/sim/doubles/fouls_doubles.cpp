@@ -1,0 +1,140 @@
+// Stand-ins for the match-control operations of other areas that fouls,
+// the shoot-out and squads call. Small queries and the sequence queue behave
+// as their owners describe them; the rest log their name in seamCalls().
+#include "sim/formation.hpp"
+#include "sim/match_events.hpp"
+#include "sim/periods.hpp"
+#include "sim/rules.hpp"
+#include "sim/sequences.hpp"
+#include "sim/team.hpp"
+#include "sim/team_phase.hpp"
+#include "sim/world.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "sim/doubles/doubles.hpp"
+#include "sim/doubles/fouls_doubles.hpp"
+#include "sim/doubles/seam_calls.hpp"
+
+namespace vd26::sim::doubles {
+
+SheetStub& sheetStub()
+{
+    static SheetStub stub;
+    return stub;
+}
+
+void resetSheetStub()
+{
+    sheetStub() = SheetStub{};
+    dispatched().clear();
+}
+
+std::vector<std::pair<int, int>>& dispatched()
+{
+    static std::vector<std::pair<int, int>> log;
+    return log;
+}
+
+} // namespace vd26::sim::doubles
+
+using namespace vd26::sim;
+
+VD26_TEST_DOUBLE void vd26::sim::Match_dispatchEvent(World&, int code, int team)
+{
+    doubles::seamCall("Match_dispatchEvent");
+    doubles::dispatched().emplace_back(code, team);
+}
+
+VD26_TEST_DOUBLE void vd26::sim::Match_endPeriodSuddenDeath(World& w, int team)
+{
+    doubles::seamCall("Match_endPeriodSuddenDeath");
+    w.match.pendingRestart = 8;
+    w.match.winner = team;
+    w.match.status |= 0x10;
+    MatchSeq_push(w, 9);
+}
+
+VD26_TEST_DOUBLE void vd26::sim::MatchSeq_push(World& w, int kind)
+{
+    MatchState& m = w.match;
+    const int next = m.seqWrite + 1 == 5 ? 0 : m.seqWrite + 1;
+    if (next == m.seqRead)
+        return;
+    m.seqQueue[m.seqWrite] = kind;
+    m.seqWrite = next;
+}
+
+VD26_TEST_DOUBLE void vd26::sim::MatchSeq_clear(World& w)
+{
+    MatchState& m = w.match;
+    std::fill(std::begin(m.seqQueue), std::end(m.seqQueue), 0);
+    m.seqRead = 0;
+    m.seqWrite = 1;
+}
+
+VD26_TEST_DOUBLE void vd26::sim::MatchSeq_startNext(World& w, int run)
+{
+    MatchState& m = w.match;
+    m.seqQueue[m.seqRead] = 0;
+    if (m.seqRead != m.seqWrite) {
+        m.seqRead = m.seqRead == 4 ? 0 : m.seqRead + 1;
+        m.sequence = m.seqQueue[m.seqRead];
+    } else {
+        m.sequence = 0;
+    }
+    m.sequenceStep = 0;
+    m.seqWords[1] = m.seqWords[2] = 1;
+    m.sequenceTicks = 0;
+    if (run && m.sequence != 0)
+        doubles::seamCall("MatchSeq_run");
+}
+
+VD26_TEST_DOUBLE void vd26::sim::Team_onPhaseChange(World&, int) { doubles::seamCall("Team_onPhaseChange"); }
+VD26_TEST_DOUBLE void vd26::sim::Team_buildSupportLinks(World&, int) { doubles::seamCall("Team_buildSupportLinks"); }
+VD26_TEST_DOUBLE void vd26::sim::Team_setFormation(World& w, int team, int formation)
+{
+    doubles::seamCall("Team_setFormation");
+    w.teams[team].formationIndex = static_cast<uint8_t>(formation);
+}
+VD26_TEST_DOUBLE void vd26::sim::Team_resetPlayersPeriod(World&, int) { doubles::seamCall("Team_resetPlayersPeriod"); }
+VD26_TEST_DOUBLE void vd26::sim::Team_setPlayersFlag80(World&, int, int) { doubles::seamCall("Team_setPlayersFlag80"); }
+
+VD26_TEST_DOUBLE int vd26::sim::Team_playerBySquad(World const& w, int team, int squadIndex)
+{
+    TeamState const& t = w.teams[team];
+    for (int i = 0; i < std::clamp(t.playersOnPitch, 0, kTeamPlayers); ++i) {
+        const int row = t.onPitch[i];
+        if (row >= 0 && row < kRowCount && w.attrs[w.players[row].attrIndex].squadIndex == squadIndex)
+            return row;
+    }
+    return -1;
+}
+
+VD26_TEST_DOUBLE void vd26::sim::Formation_selectTeamFormation(World&, int, int) { doubles::seamCall("Formation_selectTeamFormation"); }
+VD26_TEST_DOUBLE void vd26::sim::Formation_applyDescriptor(World&, int, uint8_t const*) { doubles::seamCall("Formation_applyDescriptor"); }
+VD26_TEST_DOUBLE void vd26::sim::Formation_ballZone(World&, Vec3 const&, int*, bool) { doubles::seamCall("Formation_ballZone"); }
+
+VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4523E4(World const& w, Vec3 const& point, int team, int excludedSlot, int* distance)
+{
+    TeamState const& t = w.teams[team];
+    int best = -1;
+    uint32_t bestDist = 0x7FFF8000u;
+    for (int i = 0; i < std::clamp(t.playersOnPitch, 0, kTeamPlayers); ++i) {
+        const int row = t.onPitch[i];
+        PlayerState const& p = w.players[row];
+        if ((p.flags & 0x2) || p.slotKey == excludedSlot || (p.flags & 0x1))
+            continue;
+        const int ax = std::abs(p.pos.x - point.x);
+        const int az = std::abs(p.pos.z - point.z);
+        const uint32_t d = static_cast<uint32_t>(ax + az - (std::min(ax, az) >> 1));
+        if (d < bestDist) {
+            bestDist = d;
+            best = row;
+        }
+    }
+    if (distance)
+        *distance = static_cast<int>(bestDist);
+    return best;
+}
