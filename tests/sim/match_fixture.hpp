@@ -54,6 +54,35 @@ inline std::unique_ptr<World> makeMatchWorld(uint32_t seed = 11898)
     return w;
 }
 
+// 4-4-2 in all three descriptors: keeper 0, defence 2 3 5 6, midfield 7 8 10
+// 11, attack 13 15. Squad members 0..10 fill the used slots in ascending
+// order and the team's rows play there.
+constexpr int k442[11] = {0, 2, 3, 5, 6, 7, 8, 10, 11, 13, 15};
+
+inline int slotRoleOf(int slot) { return slot <= 1 ? slot : slot <= 6 ? 2 : slot <= 11 ? 3 : 4; }
+
+inline void use442(World& w, int team)
+{
+    TeamState& t = w.teams[team];
+    for (auto& d : t.descriptors) {
+        d = FormationDescriptor{};
+        d.keepers = 1;
+        d.defenders = 4;
+        d.midfielders = 4;
+        d.attackers = 2;
+        for (int j = 0; j < 11; ++j) {
+            d.slots[k442[j]].used = 1;
+            d.slots[k442[j]].squadIndex = static_cast<uint16_t>(j);
+        }
+    }
+    t.formationPlayers = 11;
+    for (int j = 0; j < 11; ++j) {
+        PlayerState& p = w.players[team * 11 + j];
+        p.slot = p.slotKey = p.homeSlot = p.positionIndex = k442[j];
+        p.slotRole = p.activeRole = slotRoleOf(k442[j]);
+    }
+}
+
 // How many generator steps lead from `before` to `after` (-1 beyond 16).
 inline int drawsBetween(Rng before, Rng const& after)
 {

@@ -15,34 +15,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// 4-4-2: keeper 0, defence 2 3 5 6, midfield 7 8 10 11, attack 13 15. Squad
-// members 0..10 fill the used slots in ascending order and play there.
-constexpr int k442[11] = {0, 2, 3, 5, 6, 7, 8, 10, 11, 13, 15};
-
-int roleOf(int slot) { return slot <= 1 ? slot : slot <= 6 ? 2 : slot <= 11 ? 3 : 4; }
-
-void use442(World& w, int team)
-{
-    TeamState& t = w.teams[team];
-    for (auto& d : t.descriptors) {
-        d = FormationDescriptor{};
-        d.keepers = 1;
-        d.defenders = 4;
-        d.midfielders = 4;
-        d.attackers = 2;
-        for (int j = 0; j < 11; ++j) {
-            d.slots[k442[j]].used = 1;
-            d.slots[k442[j]].squadIndex = static_cast<uint16_t>(j);
-        }
-    }
-    t.formationPlayers = 11;
-    for (int j = 0; j < 11; ++j) {
-        PlayerState& p = w.players[team * 11 + j];
-        p.slot = p.slotKey = p.homeSlot = p.positionIndex = k442[j];
-        p.slotRole = p.activeRole = roleOf(k442[j]);
-    }
-}
-
 std::unique_ptr<World> squadWorld()
 {
     auto w = makeMatchWorld();
