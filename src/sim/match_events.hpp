@@ -1,6 +1,5 @@
 #pragma once
-// Match events: the one entry point through which stoppages and restarts
-// reach match control.
+// Match event dispatch: the one entry point for stoppages and restarts.
 namespace vd26::sim {
 
 struct World;

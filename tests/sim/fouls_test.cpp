@@ -16,6 +16,8 @@ constexpr int kKeeper0 = 0;
 
 Vec3 midfield{100, 0, 200};
 
+std::vector<std::vector<int>> dispatched() { return doubles::seamArgsOf("Match_dispatchEvent"); }
+
 int registerDraws(World& w, int kind, int offender, int victim, Vec3 const* place, int roll)
 {
     const Rng before = w.rng;
@@ -302,13 +304,13 @@ TEST(Offside, MarginalPositionsDrawButAreNotCalled)
         Rules_checkOffside(*w, kKicker, kForward);
         EXPECT_EQ(drawsBetween(before, w->rng), c.draws);
         if (c.called) {
-            EXPECT_THAT(doubles::dispatched(), ::testing::ElementsAre(std::pair{8, 1}));
+            EXPECT_THAT(dispatched(), ::testing::ElementsAre(std::vector<int>{8, 1}));
             EXPECT_EQ(w->match.foulKind, kFoulOffside);
             EXPECT_EQ(w->match.foulOffender, kReceiver);
             EXPECT_EQ(w->match.foulVictim, -1);
             EXPECT_EQ(w->match.foulPlace, (Vec3{0, 0, 1500}));
         } else {
-            EXPECT_TRUE(doubles::dispatched().empty());
+            EXPECT_TRUE(dispatched().empty());
         }
     }
 }
@@ -333,7 +335,7 @@ TEST(Offside, PassesThatAreNeverJudged)
         auto w = offsideWorld(100);
         c.setup(*w);
         Rules_checkOffside(*w, kKicker, c.kick);
-        EXPECT_TRUE(doubles::dispatched().empty());
+        EXPECT_TRUE(dispatched().empty());
         EXPECT_EQ(w->match.foulKind, kFoulNone);
     }
 }
@@ -343,7 +345,7 @@ TEST(Offside, CalledDuringABookingOnlyRaisesTheEvent)
     auto w = offsideWorld(100);
     w->match.sequence = 5;
     Rules_checkOffside(*w, kKicker, kForward);
-    EXPECT_THAT(doubles::dispatched(), ::testing::ElementsAre(std::pair{8, 1}));
+    EXPECT_THAT(dispatched(), ::testing::ElementsAre(std::vector<int>{8, 1}));
     EXPECT_EQ(w->match.foulKind, kFoulNone);
 }
 
@@ -361,7 +363,7 @@ TEST(Offside, WithoutAReceiverToJudgeAttackersAreMarked)
         w->players[8].offsideMargin = 7;
         const int kick[3] = {400, 0, 400};
         Rules_checkOffside(*w, kKicker, kick);
-        EXPECT_TRUE(doubles::dispatched().empty());
+        EXPECT_TRUE(dispatched().empty());
         EXPECT_EQ(w->players[kReceiver].offsideMargin, 100);
         EXPECT_EQ(w->players[10].offsideMargin, 50);
         EXPECT_EQ(w->players[8].offsideMargin, 7);
@@ -376,9 +378,9 @@ TEST(Offside, NearestTeamMateToThePassIsJudged)
     w->players[10].pos = {200, 0, 1400}; // onside, nearest to the pass
     const int kick[3] = {1300, 200, 1300};
     Rules_checkOffside(*w, kKicker, kick);
-    EXPECT_TRUE(doubles::dispatched().empty());
+    EXPECT_TRUE(dispatched().empty());
     w->players[10].pos.z = 1500; // now beyond the line
     Rules_checkOffside(*w, kKicker, kick);
-    EXPECT_THAT(doubles::dispatched(), ::testing::ElementsAre(std::pair{8, 1}));
+    EXPECT_THAT(dispatched(), ::testing::ElementsAre(std::vector<int>{8, 1}));
     EXPECT_EQ(w->match.foulOffender, kReceiver) << "the designated receiver is penalised";
 }

@@ -15,7 +15,7 @@ namespace vd26::sim::testing {
 inline std::unique_ptr<World> makeMatchWorld(uint32_t seed = 11898)
 {
     doubles::resetSheetStub();
-    doubles::seamCalls().clear();
+    doubles::clearSeamCalls();
     auto w = std::make_unique<World>();
     w->pitch = Pitch::make(2);
     Rng_seed(w->rng, seed);

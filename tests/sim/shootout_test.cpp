@@ -1,5 +1,8 @@
 #include "sim/shootout.hpp"
 
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,18 @@ void kicks(World& w, const char* results)
         const int side = static_cast<int>(w.match.shootoutState & kShootNextSide);
         Match_onShootoutEvent(w, *c == 'g' ? kScored : kMissed, side);
     }
+}
+
+// The calls among `names`, in order: the phase-change work of the other
+// areas in between is theirs to test.
+std::vector<std::string> callsAmong(std::initializer_list<const char*> names)
+{
+    std::vector<std::string> out;
+    for (const auto& call : doubles::seamCalls())
+        for (const char* name : names)
+            if (call == name)
+                out.push_back(call);
+    return out;
 }
 
 std::vector<int> orderOf(World const& w, int team, int count)
@@ -79,7 +94,7 @@ TEST(Shootout, StartSetsUpTheFirstKick)
     auto w = makeMatchWorld();
     w->match.phase = 14;
     w->teams[1].direction = 0;
-    doubles::seamCalls().clear();
+    doubles::clearSeamCalls();
     Match_onShootoutEvent(*w, 0, 1);
     const MatchState& m = w->match;
     EXPECT_EQ(m.shootoutState, 1u);
@@ -98,9 +113,10 @@ TEST(Shootout, StartSetsUpTheFirstKick)
     EXPECT_EQ(m.restartTeam, 1);
     EXPECT_EQ(m.sequence, 3);
     EXPECT_EQ(m.seqQueue[m.seqWrite == 0 ? 4 : m.seqWrite - 1], 4);
-    EXPECT_THAT(doubles::seamCalls(),
-                ElementsAre("Formation_ballZone", "Ball_placeAt", "Player_reset", "Team_onPhaseChange",
-                            "Team_onPhaseChange"));
+    EXPECT_THAT(callsAmong({"Formation_ballZone", "Ball_placeAt", "Player_reset"}),
+                ElementsAre("Formation_ballZone", "Ball_placeAt", "Player_reset"));
+    EXPECT_THAT(doubles::seamArgsOf("Formation_ballZone"),
+                ElementsAre(std::vector<int>{0, 0, static_cast<int>(static_cast<uint32_t>(w->pitch.spotZ[0]) << 16), 1, 0}));
 }
 
 TEST(Shootout, ThreeNilEndsAfterTheThirdMiss)
@@ -109,7 +125,7 @@ TEST(Shootout, ThreeNilEndsAfterTheThirdMiss)
     kicks(*w, "gmgmg");
     EXPECT_EQ(w->match.shootoutState & kShootDecided, 0u) << "team 1 could still reach 3";
     EXPECT_TRUE(w->match.shootoutState & kShootMustScore);
-    doubles::seamCalls().clear();
+    doubles::clearSeamCalls();
     kicks(*w, "m");
     const MatchState& m = w->match;
     EXPECT_TRUE(m.shootoutState & kShootDecided);
@@ -244,7 +260,7 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     w->match.status = 0x3;
     w->match.runFlags = 0x2;
     w->ball.ballFlags = 0x1;
-    doubles::seamCalls().clear();
+    doubles::clearSeamCalls();
     Match_onShootoutEvent(*w, 11, 0);
     EXPECT_EQ(w->match.phase, kPhaseOpenPlay);
     EXPECT_EQ(w->match.status, 0u);
@@ -254,9 +270,9 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     ASSERT_FALSE(w->events.empty());
     EXPECT_EQ(w->events.back().kind, 29);
     EXPECT_EQ(w->events.back().player, 1);
-    EXPECT_THAT(doubles::seamCalls(),
-                ElementsAre("Team_setPlayersFlag80", "Team_setPlayersFlag80", "Team_onPhaseChange",
-                            "Team_onPhaseChange", "Team_resetPlayersPeriod", "Team_resetPlayersPeriod"));
+    EXPECT_THAT(callsAmong({"Team_setPlayersFlag80", "Team_resetPlayersPeriod"}),
+                ElementsAre("Team_setPlayersFlag80", "Team_setPlayersFlag80", "Team_resetPlayersPeriod",
+                            "Team_resetPlayersPeriod"));
 }
 
 TEST(Shootout, KeeperRelease)

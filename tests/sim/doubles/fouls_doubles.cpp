@@ -1,17 +1,15 @@
 // Stand-ins for the match-control operations of other areas that fouls,
-// the shoot-out and squads call. Small queries and the sequence queue behave
+// the shoot-out and squads call (event dispatch and ball zones are in
+// rules_doubles.cpp). Small queries and the sequence queue behave
 // as their owners describe them; the rest log their name in seamCalls().
 #include "sim/formation.hpp"
-#include "sim/match_events.hpp"
 #include "sim/periods.hpp"
-#include "sim/rules.hpp"
 #include "sim/sequences.hpp"
 #include "sim/team.hpp"
 #include "sim/team_phase.hpp"
 #include "sim/world.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "sim/doubles/doubles.hpp"
 #include "sim/doubles/fouls_doubles.hpp"
@@ -28,24 +26,11 @@ SheetStub& sheetStub()
 void resetSheetStub()
 {
     sheetStub() = SheetStub{};
-    dispatched().clear();
-}
-
-std::vector<std::pair<int, int>>& dispatched()
-{
-    static std::vector<std::pair<int, int>> log;
-    return log;
 }
 
 } // namespace vd26::sim::doubles
 
 using namespace vd26::sim;
-
-VD26_TEST_DOUBLE void vd26::sim::Match_dispatchEvent(World&, int code, int team)
-{
-    doubles::seamCall("Match_dispatchEvent");
-    doubles::dispatched().emplace_back(code, team);
-}
 
 VD26_TEST_DOUBLE void vd26::sim::Match_endPeriodSuddenDeath(World& w, int team)
 {
@@ -114,27 +99,3 @@ VD26_TEST_DOUBLE int vd26::sim::Team_playerBySquad(World const& w, int team, int
 
 VD26_TEST_DOUBLE void vd26::sim::Formation_selectTeamFormation(World&, int, int) { doubles::seamCall("Formation_selectTeamFormation"); }
 VD26_TEST_DOUBLE void vd26::sim::Formation_applyDescriptor(World&, int, uint8_t const*) { doubles::seamCall("Formation_applyDescriptor"); }
-VD26_TEST_DOUBLE void vd26::sim::Formation_ballZone(World&, Vec3 const&, int*, bool) { doubles::seamCall("Formation_ballZone"); }
-
-VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4523E4(World const& w, Vec3 const& point, int team, int excludedSlot, int* distance)
-{
-    TeamState const& t = w.teams[team];
-    int best = -1;
-    uint32_t bestDist = 0x7FFF8000u;
-    for (int i = 0; i < std::clamp(t.playersOnPitch, 0, kTeamPlayers); ++i) {
-        const int row = t.onPitch[i];
-        PlayerState const& p = w.players[row];
-        if ((p.flags & 0x2) || p.slotKey == excludedSlot || (p.flags & 0x1))
-            continue;
-        const int ax = std::abs(p.pos.x - point.x);
-        const int az = std::abs(p.pos.z - point.z);
-        const uint32_t d = static_cast<uint32_t>(ax + az - (std::min(ax, az) >> 1));
-        if (d < bestDist) {
-            bestDist = d;
-            best = row;
-        }
-    }
-    if (distance)
-        *distance = static_cast<int>(bestDist);
-    return best;
-}

@@ -1,10 +1,7 @@
 #pragma once
-// Knobs and logs of the doubles that the fouls, shoot-out and squad tests
-// lean on: what the team-sheet reads answer (a roster size, and the position
-// code and quality of each squad member, per team) and the match events
-// dispatched.
-#include <utility>
-#include <vector>
+// What the doubles of the team-sheet reads answer for the fouls, shoot-out
+// and squad tests: a roster size, and the position code and quality of each
+// squad member, per team.
 
 namespace vd26::sim::doubles {
 
@@ -15,10 +12,7 @@ struct SheetStub {
 };
 
 SheetStub& sheetStub();
-// Two 22-player rosters of zeros; also empties the dispatch log.
+// Two 22-player rosters of zeros.
 void resetSheetStub();
-
-// {code, team} of every Match_dispatchEvent call, in order.
-std::vector<std::pair<int, int>>& dispatched();
 
 } // namespace vd26::sim::doubles
