@@ -154,7 +154,9 @@ void Team_aiSubstitutions_453E58(World& w)
     if ((t.humanControllers != 0 && t.cpuControl == 0) || subs.pendingCount != 0)
         return;
 
-    const int used = w.options.substitutions + subs.queuedCount - subs.remainingSubs - t.injuries;
+    // The record holds the allowance clamped to 16 bits; count from the same
+    // clamped value so that a large option does not look like used subs.
+    const int used = Squad_clampCount(w.options.substitutions) + subs.queuedCount - subs.remainingSubs - t.injuries;
     const SubPlan p = choosePlan(w, team, used);
     int role = kTakeOffAny;
     int outgoing = p.injuryOnly ? kNoSquad : pickTiredOrBooked(w, team, p);

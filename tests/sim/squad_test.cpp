@@ -466,3 +466,45 @@ TEST(Squad, NextSubstitutionLooksAtTeamZeroFirst)
     EXPECT_EQ(Squad_pendingCount_66E586(*w, 0), 1);
     EXPECT_EQ(Squad_firstPending_49FA48(*w, 0), 255);
 }
+
+TEST(Squad, LargeAllowanceIsHeldAtTheLimitAndStillCountsAsUnused)
+{
+    auto w = squadWorld();
+    auto& sheet = doubles::sheetStub();
+    for (int s = 0; s < 22; ++s)
+        sheet.position[0][s] = k442[s % 11];
+    w->options.substitutions = 100000;
+    w->shared.subs[0].remainingSubs = Squad_clampCount(w->options.substitutions);
+    EXPECT_EQ(w->shared.subs[0].remainingSubs, 0xFFFF);
+    // Period 0 with nothing used: the computer looks for booked players.
+    w->attrs[9].attrFlags = 0x2;
+    for (int s = 0; s < 11; ++s)
+        w->attrs[s].stamina = 100;
+    w->attrs[9].stamina = 0;
+    w->match.periodSeconds = 20;
+    ASSERT_TRUE(advanceUntil(w->rng, [](Rng const& r) { return (peekDraw(r) & 3) == 0; }));
+    Team_aiSubstitutions_453E58(*w);
+    EXPECT_EQ(w->shared.subs[0].pending[9], 20);
+    Team_removeInjured_49F684(*w, 0);
+    EXPECT_EQ(w->shared.subs[0].remainingSubs, 0xFFFE);
+}
+
+TEST(Squad, ReapplyingTheFormationsDropsTakersOffThePitch)
+{
+    auto w = squadWorld();
+    TeamState& t = w->teams[0];
+    t.formationIndex = 1;
+    t.takers[0] = 17; // on the bench
+    t.takers[2] = 4;
+    Team_reapplyRecords_4A08FC(*w, 0);
+    std::vector<std::string> calls;
+    for (const auto& c : doubles::seamCalls())
+        if (c == "Formation_selectTeamFormation" || c == "Formation_applyDescriptor" || c == "Team_setFormation")
+            calls.push_back(c);
+    EXPECT_THAT(calls, ElementsAre("Formation_selectTeamFormation", "Formation_applyDescriptor",
+                                   "Formation_selectTeamFormation", "Formation_applyDescriptor",
+                                   "Formation_selectTeamFormation", "Formation_applyDescriptor", "Team_setFormation"));
+    EXPECT_EQ(t.formationIndex, 1);
+    EXPECT_NE(t.takers[0], 17);
+    EXPECT_EQ(t.takers[2], 4);
+}
