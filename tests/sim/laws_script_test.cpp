@@ -27,10 +27,10 @@ namespace {
 void setUpSquads(World& w)
 {
     auto& sheet = doubles::sheetStub();
+    sheetPositions442();
     for (int t = 0; t < 2; ++t) {
         use442(w, t);
         for (int s = 0; s < 22; ++s) {
-            sheet.position[t][s] = k442[s % 11];
             sheet.quality[t][s] = (s * 7 + t * 3) % 13;
             PlayerAttr& a = w.attrs[t * 22 + s];
             for (int id = 40; id <= 58; ++id)

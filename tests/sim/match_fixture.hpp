@@ -83,6 +83,15 @@ inline void use442(World& w, int team)
     }
 }
 
+// Team sheets whose bench mirrors the 4-4-2: squad member s has the position
+// code of slot k442[s % 11].
+inline void sheetPositions442()
+{
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < kSquadPerTeam; ++s)
+            doubles::sheetStub().position[t][s] = k442[s % 11];
+}
+
 // How many generator steps lead from `before` to `after` (-1 beyond 16).
 inline int drawsBetween(Rng before, Rng const& after)
 {

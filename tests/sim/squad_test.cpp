@@ -402,10 +402,9 @@ TEST(Squad, ComputerSubstitutionCadence)
 TEST(Squad, ComputerTakesOffATiredPlayerOfTheTeamDrawn)
 {
     auto w = squadWorld();
-    auto& sheet = doubles::sheetStub();
+    sheetPositions442();
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < 22; ++s) {
-            sheet.position[t][s] = k442[s % 11];
             for (int id = 40; id <= 58; ++id)
                 w->attrs[t * 22 + s].attrBytes[id - kAttrFirst] = 10;
             w->attrs[t * 22 + s].stamina = 50;
@@ -439,9 +438,7 @@ TEST(Squad, ComputerTakesOffATiredPlayerOfTheTeamDrawn)
 TEST(Squad, ComputerReplacesAnInjuredPlayerWhenNothingElseIsDue)
 {
     auto w = squadWorld();
-    auto& sheet = doubles::sheetStub();
-    for (int s = 0; s < 22; ++s)
-        sheet.position[0][s] = k442[s % 11];
+    sheetPositions442();
     w->match.periodIndex = 4;
     w->match.periodSeconds = 20;
     w->attrs[7].attrFlags = 0x1;
@@ -470,9 +467,7 @@ TEST(Squad, NextSubstitutionLooksAtTeamZeroFirst)
 TEST(Squad, LargeAllowanceIsHeldAtTheLimitAndStillCountsAsUnused)
 {
     auto w = squadWorld();
-    auto& sheet = doubles::sheetStub();
-    for (int s = 0; s < 22; ++s)
-        sheet.position[0][s] = k442[s % 11];
+    sheetPositions442();
     w->options.substitutions = 100000;
     w->shared.subs[0].remainingSubs = Squad_clampCount(w->options.substitutions);
     EXPECT_EQ(w->shared.subs[0].remainingSubs, 0xFFFF);
