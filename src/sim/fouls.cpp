@@ -16,8 +16,8 @@ namespace {
 constexpr int kSeqFoul = 5; // the match sequence that deals with a foul
 constexpr int kEventOffside = 8;
 
-bool isPlayerRow(int row) { return row >= 0 && row < kRowCount - 1; }
-int teamOf(int row) { return row / kTeamPlayers; }
+using rules::isPlayerRow;
+int teamOf(int row) { return rules::rowTeam(row); }
 bool practice(World const& w) { return w.options.mode == 1; }
 
 bool foulRecordLocked(World const& w)
@@ -29,8 +29,7 @@ bool foulRecordLocked(World const& w)
 Vec3 clampToPitch(World const& w, Vec3 p)
 {
     p.y = 0;
-    p.x = std::clamp(p.x, -w.pitch.halfWidth, w.pitch.halfWidth);
-    p.z = std::clamp(p.z, -w.pitch.halfLength, w.pitch.halfLength);
+    Pitch_clampToField(w, p);
     return p;
 }
 
@@ -39,7 +38,7 @@ int inOwnBox(World const& w, Vec3 const& p, int offender)
 {
     if (!isPlayerRow(offender)) // nobody to defend an area
         return 0;
-    if (std::abs(p.z) <= w.pitch.boxLine || std::abs(p.x) >= w.pitch.boxHalfWidth)
+    if (!Pitch_inPenaltyArea(w, p))
         return 0;
     const int end = p.z >= 0 ? 1 : 0;
     return w.teams[teamOf(offender)].direction == end ? 1 : 0;
@@ -228,7 +227,7 @@ int beyondOpposingLine(World const& w, int row)
 void markOffsidePlayers(World& w, int team)
 {
     TeamState& t = w.teams[team];
-    const int count = std::clamp(t.playersOnPitch, 0, kTeamPlayers);
+    const int count = rules::onPitchCount(t);
     for (int i = 0; i < count; ++i) {
         const int row = t.onPitch[i];
         if (!isPlayerRow(row))
@@ -241,13 +240,6 @@ void markOffsidePlayers(World& w, int team)
     }
 }
 
-int octagonal(int dx, int dz)
-{
-    const int ax = std::abs(dx);
-    const int az = std::abs(dz);
-    return ax + az - (std::min(ax, az) >> 1);
-}
-
 // The player whose position the pass is judged by, or -1 to mark instead.
 int passReceiver(World const& w, int kicker, int receiver, int const* kick)
 {
@@ -258,8 +250,7 @@ int passReceiver(World const& w, int kicker, int receiver, int const* kick)
         return ballFlag4 || !isPlayerRow(target) ? -1 : target;
     const int length = kick[0];
     const Vec3 point{w.ball.pos.x + kick[1], 0, w.ball.pos.z + kick[2]};
-    Vec3 const& r = w.players[receiver].pos;
-    if (octagonal(point.x - r.x, point.z - r.z) > length - length / 4)
+    if (static_cast<int64_t>(rules::octagonalDistance(point, w.players[receiver].pos)) > length - length / 4)
         return -1;
     const int m = Team_nearestPlayer_4523E4(w, point, team, 0, nullptr);
     if (m == kicker || ballFlag4 || !isPlayerRow(m))

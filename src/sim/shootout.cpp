@@ -8,6 +8,7 @@
 #include "sim/formation.hpp"
 #include "sim/periods.hpp"
 #include "sim/player.hpp"
+#include "sim/rules.hpp"
 #include "sim/player_helpers.hpp"
 #include "sim/player_states.hpp"
 #include "sim/sequences.hpp"
@@ -29,7 +30,7 @@ constexpr int kStanding = 358;
 constexpr int kKeeperRoutine = 6;
 constexpr int kGoalListSize = 80;
 
-int onPitchCount(World const& w, int team) { return std::clamp(w.teams[team].playersOnPitch, 0, kTeamPlayers); }
+int onPitchCount(World const& w, int team) { return rules::onPitchCount(w.teams[team]); }
 
 int firstKeeper(World const& w, int team)
 {

@@ -5,6 +5,7 @@
 
 #include "sim/formation.hpp"
 #include "sim/player.hpp"
+#include "sim/rules.hpp"
 #include "sim/team.hpp"
 #include "sim/world.hpp"
 
@@ -22,7 +23,7 @@ constexpr uint8_t kFlagsOut = 0x30; // substituted or sent off
 int slotRole(int slot) { return slot <= 1 ? slot : slot <= 6 ? 2 : slot <= 11 ? 3 : 4; }
 
 SubstitutionRecord& subsOf(World& w, int team) { return w.shared.subs[team]; }
-int onPitchCount(World const& w, int team) { return std::clamp(w.teams[team].playersOnPitch, 0, kTeamPlayers); }
+int onPitchCount(World const& w, int team) { return rules::onPitchCount(w.teams[team]); }
 
 FormationDescriptor& currentDescriptor(World& w, int team)
 {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "sim/rng.hpp"
+#include "sim/rules.hpp"
 #include "sim/squad.hpp"
 #include "sim/world.hpp"
 
@@ -85,7 +86,7 @@ PlayerAttr const& attrOfRow(World const& w, int row) { return w.attrs[w.players[
 int pickTiredOrBooked(World& w, int team, SubPlan const& p)
 {
     TeamState const& t = w.teams[team];
-    const int n = std::clamp(t.playersOnPitch, 0, kTeamPlayers);
+    const int n = rules::onPitchCount(t);
     if (n == 0)
         return kNoSquad;
     int total = 0;
@@ -128,7 +129,7 @@ int firstInjured(World const& w, int team)
     SubstitutionRecord const& r = w.shared.subs[team];
     if (t.injuredWaiting == 0 || r.remainingSubs - r.pendingCount == r.queuedCount)
         return kNoSquad;
-    const int n = std::clamp(t.playersOnPitch, 0, kTeamPlayers);
+    const int n = rules::onPitchCount(t);
     for (int i = 0; i < n; ++i)
         if (attrOfRow(w, t.onPitch[i]).attrFlags & 0x1)
             return r.current[i];
