@@ -14,4 +14,12 @@ void Formation_selectTeamFormation(World& w, int team, int formation);
 // `lineRecord` holds the seven line bytes (keepers .. attack shape).
 void Formation_applyDescriptor(World& w, int team, uint8_t const* lineRecord);
 
+// Zone scales from the pitch just built; match set-up only.
+void Formation_initZoneScales(World& w);
+void Formation_init(World& w);
+// All four slot caches back to their reset state; every period start.
+void Formation_resetCaches(World& w);
+// Works off the queued slot updates; once before every simulation frame.
+void Formation_drainQueue(World& w);
+
 } // namespace vd26::sim

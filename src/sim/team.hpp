@@ -7,11 +7,22 @@ struct World;
 void Team_buildSupportLinks(World& w, int team);
 void Team_setFormation(World& w, int team, int formation);
 void Team_resetPlayersPeriod(World& w, int team);
-void Team_setPlayersFlag80(World& w, int team, int on);
 // Row of the first on-pitch player holding the squad index, or -1.
 int Team_playerBySquad(World const& w, int team, int squadIndex);
 // Sends every on-pitch player of the team to his formation target for the
 // position-routine index.
 void Team_lineUp(World& w, int team, int routine);
+
+// Recomputes cpuControl from the controllers attached to the team.
+void Team_initMatch(World& w, int team);
+void Team_setControlLevels(World& w, int team);
+void Team_startPeriod(World& w, int team, int direction);
+void Team_autoMentality(World& w, int team);
+// Whole world, every frame.
+void Team_lateGameTactics(World& w);
+// row -1 holds everybody; otherwise players marking or following row are left alone.
+void Team_holdPlayers_451C2C(World& w, int team, int ticks, int row, int outfieldOnly);
+// Sets (on & 1) or clears the walking flag 0x80 of every on-pitch player.
+void Team_setPlayersFlag80(World& w, int team, int on);
 
 } // namespace vd26::sim

@@ -134,7 +134,8 @@ TEST(Shootout, ThreeNilEndsAfterTheThirdMiss)
     EXPECT_EQ(m.winner, 0);
     EXPECT_EQ(m.shootout[kShootGoals], 3);
     EXPECT_EQ(m.shootout[kShootLeft + 1], 2);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Match_endPeriodSuddenDeath"));
+    EXPECT_EQ(m.pendingRestart, 8) << "the period ends at once";
+    EXPECT_TRUE(m.status & 0x10);
     EXPECT_EQ(m.sequence, 9);
 
     // Display: team 0 scored three, team 1 missed three.
@@ -270,9 +271,8 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     ASSERT_FALSE(w->events.empty());
     EXPECT_EQ(w->events.back().kind, 29);
     EXPECT_EQ(w->events.back().player, 1);
-    EXPECT_THAT(callsAmong({"Team_setPlayersFlag80", "Team_resetPlayersPeriod"}),
-                ElementsAre("Team_setPlayersFlag80", "Team_setPlayersFlag80", "Team_resetPlayersPeriod",
-                            "Team_resetPlayersPeriod"));
+    EXPECT_THAT(callsAmong({"Team_resetPlayersPeriod"}),
+                ElementsAre("Team_resetPlayersPeriod", "Team_resetPlayersPeriod"));
 }
 
 TEST(Shootout, KeeperRelease)

@@ -3,6 +3,7 @@
 // rules_doubles.cpp). Small queries and the sequence queue behave
 // as their owners describe them; the rest log their name in seamCalls().
 #include "sim/formation.hpp"
+#include "sim/match_events.hpp"
 #include "sim/periods.hpp"
 #include "sim/sequences.hpp"
 #include "sim/team.hpp"
@@ -73,7 +74,7 @@ VD26_TEST_DOUBLE void vd26::sim::MatchSeq_startNext(World& w, int run)
     m.seqWords[1] = m.seqWords[2] = 1;
     m.sequenceTicks = 0;
     if (run && m.sequence != 0)
-        doubles::seamCall("MatchSeq_run");
+        MatchSeq_run(w, m.sequence);
 }
 
 VD26_TEST_DOUBLE void vd26::sim::Team_onPhaseChange(World&, int) { doubles::seamCall("Team_onPhaseChange"); }
@@ -84,7 +85,6 @@ VD26_TEST_DOUBLE void vd26::sim::Team_setFormation(World& w, int team, int forma
     w.teams[team].formationIndex = static_cast<uint8_t>(formation);
 }
 VD26_TEST_DOUBLE void vd26::sim::Team_resetPlayersPeriod(World&, int) { doubles::seamCall("Team_resetPlayersPeriod"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_setPlayersFlag80(World&, int, int) { doubles::seamCall("Team_setPlayersFlag80"); }
 
 VD26_TEST_DOUBLE int vd26::sim::Team_playerBySquad(World const& w, int team, int squadIndex)
 {
