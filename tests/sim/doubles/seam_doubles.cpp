@@ -20,6 +20,7 @@
 
 #include "sim/doubles/doubles.hpp"
 #include "sim/doubles/seam_calls.hpp"
+#include "sim/doubles/fouls_doubles.hpp"
 
 namespace vd26::sim::doubles {
 
@@ -118,7 +119,23 @@ VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 
 VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_clearArrivalCb(World&, int) { doubles::seamCall("Player_clearArrivalCb"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_injure(World&, int) { doubles::seamCall("Player_injure"); }
-VD26_TEST_DOUBLE int vd26::sim::Player_bindSquadMember(World&, int, int, int) { doubles::seamCall("Player_bindSquadMember"); return 0; }
+// Binds as the player code does: the three substitution tables at the list
+// position, the row's squad-index word and its attribute record.
+VD26_TEST_DOUBLE int vd26::sim::Player_bindSquadMember(World& w, int team, int listPos, int squadIndex)
+{
+    doubles::seamCall("Player_bindSquadMember");
+    const int roster = doubles::sheetStub().rosterSize[team];
+    if (squadIndex < 0 || squadIndex >= roster)
+        return roster;
+    auto& subs = w.shared.subs[team];
+    subs.current[listPos] = subs.pending[listPos] = subs.queued[listPos] = static_cast<uint8_t>(squadIndex);
+    const int row = w.teams[team].onPitch[listPos];
+    if (row >= 0 && row < kRowCount) {
+        w.players[row].squadIndex = squadIndex;
+        w.players[row].attrIndex = team * kSquadPerTeam + squadIndex;
+    }
+    return squadIndex;
+}
 VD26_TEST_DOUBLE void vd26::sim::Player_setSpeedScale(World&, int) { doubles::seamCall("Player_setSpeedScale"); }
 VD26_TEST_DOUBLE void vd26::sim::Players_buildSpeedTables(World&) { doubles::seamCall("Players_buildSpeedTables"); }
 VD26_TEST_DOUBLE void vd26::sim::PlayerAttr_resetTeam(World&, int) { doubles::seamCall("PlayerAttr_resetTeam"); }
@@ -132,7 +149,14 @@ VD26_TEST_DOUBLE int vd26::sim::Player_attr(World const& w, int row, int id)
     const auto& a = w.attrs[w.players[row].attrIndex];
     return id == 64 ? a.attrFlags : a.attrBytes[id - kAttrFirst];
 }
-VD26_TEST_DOUBLE int vd26::sim::Player_dbByte(World const&, int, int, int) { doubles::seamCall("Player_dbByte"); return 0; }
+VD26_TEST_DOUBLE int vd26::sim::Player_dbByte(World const&, int team, int squadIndex, int value)
+{
+    doubles::seamCall("Player_dbByte");
+    if (squadIndex < 0 || squadIndex >= kSquadPerTeam)
+        return 0;
+    const auto& sheet = doubles::sheetStub();
+    return value == 17 ? sheet.position[team][squadIndex] : value == 39 ? sheet.quality[team][squadIndex] : 0;
+}
 
 VD26_TEST_DOUBLE void vd26::sim::Player_switchControl(World&, int, int) { doubles::seamCall("Player_switchControl"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_transferControl(World&, int from, int to) { doubles::seamCall("Player_transferControl", {from, to}); }
