@@ -157,7 +157,10 @@ bool onFoul(World& w)
     const int offender = m.foulOffender;
     const int offenderTeam = teamOfRow(offender);
     m.status |= 0x1;
+    // The restart follows the whistle; without it play would stay stopped
+    // for good (the clock cannot end a period outside open play).
     MatchSeq_push(w, kSeqFoul);
+    MatchSeq_push(w, kSeqRestart);
     if (isTeam(offenderTeam))
         m.restartTeam = 1 - offenderTeam;
     m.pendingRestart = m.foulInBox != 0 ? kPhasePenalty : kPhaseFreeKick;
@@ -188,6 +191,7 @@ Offside onOffside(World& w)
         m.teamStats[offenderTeam].offsides += 1;
     }
     MatchSeq_push(w, kSeqOffside);
+    MatchSeq_push(w, kSeqRestart); // the free kick, as after a foul
     detail::appendSimEvent(w, kEventOffside, offenderTeam, offender);
     return Offside::Given;
 }
