@@ -1,6 +1,7 @@
 // Match event dispatch: routing, the handlers' bookkeeping, the events they
 // emit and the sequences they queue and start.
 #include "sim/match_events.hpp"
+#include "sim/periods.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include "sim/world.hpp"
 
 using namespace vd26::sim;
-using vd26::sim::testing::countCalls;
+using vd26::sim::testing::describe;
 using vd26::sim::testing::describeEvents;
 using vd26::sim::testing::makeMatchWorld;
 using ::testing::ElementsAre;
@@ -80,17 +81,17 @@ TEST(MatchEventDispatch, RoutesByDispatcher)
         int dispatcher;
         int practiceStop;
         int code;
-        bool reachesShootout;
         bool handled;
     };
     const Case cases[] = {
-        {"shoot-out handler", 2, 0, kMatchEventFoul, true, true},
-        {"practice takes a throw-in", 1, 0, kMatchEventThrowIn, false, true},
-        {"practice drops a foul", 1, 0, kMatchEventFoul, false, false},
-        {"practice drops an offside", 1, 0, kMatchEventOffside, false, false},
-        {"practice over drops everything", 1, 1, kMatchEventKickOff, false, false},
-        {"normal handler", 0, 0, kMatchEventThrowIn, false, true},
-        {"unknown dispatcher is normal", 7, 0, kMatchEventThrowIn, false, true},
+        // The shoot-out handler ignores a foul altogether.
+        {"shoot-out handler", 2, 0, kMatchEventFoul, false},
+        {"practice takes a throw-in", 1, 0, kMatchEventThrowIn, true},
+        {"practice drops a foul", 1, 0, kMatchEventFoul, false},
+        {"practice drops an offside", 1, 0, kMatchEventOffside, false},
+        {"practice over drops everything", 1, 1, kMatchEventKickOff, false},
+        {"normal handler", 0, 0, kMatchEventThrowIn, true},
+        {"unknown dispatcher is normal", 7, 0, kMatchEventThrowIn, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,8 +100,7 @@ TEST(MatchEventDispatch, RoutesByDispatcher)
         w->match.practiceStop = c.practiceStop;
         runningSequence(*w, kSeqGoal, 3);
         Match_dispatchEvent(*w, c.code, 1);
-        EXPECT_EQ(countCalls("Match_onShootoutEvent"), c.reachesShootout ? 1 : 0);
-        if (!c.handled || c.reachesShootout) {
+        if (!c.handled) {
             EXPECT_EQ(w->match.sequence, kSeqGoal) << "untouched";
             EXPECT_EQ(w->match.seqWrite, 4);
         } else {
@@ -138,7 +138,6 @@ TEST(MatchEventDispatch, RestartEventsEmitAndStartTheRestart)
         EXPECT_EQ(w->match.sequence, kSeqRestart);
         EXPECT_EQ(w->match.phase, c.pendingRestart);
         EXPECT_EQ(w->match.runFlags & 0x23u, 0x23u);
-        EXPECT_EQ(countCalls("Team_lateGameFormation"), 2);
     }
 }
 
@@ -165,7 +164,6 @@ TEST(MatchEventDispatch, KickOffStagesPresentationThenRestart)
     EXPECT_EQ(w->match.sequenceStep, 0) << "held at the cut-scene gate";
     EXPECT_EQ(w->match.seqQueue[w->match.seqRead + 1], kSeqRestart);
     EXPECT_THAT(describeEvents(*w), ElementsAre("kind 0 team 0 player 255 data 0 0"));
-    EXPECT_EQ(countCalls("Team_onPhaseChange"), 2);
 }
 
 TEST(MatchEventDispatch, OpenPlayEndsTheStoppage)
@@ -188,7 +186,6 @@ TEST(MatchEventDispatch, OpenPlayEndsTheStoppage)
     EXPECT_EQ(w->timing.footPossessor, -1);
     EXPECT_EQ(w->match.sequence, kSeqNone);
     EXPECT_THAT(w->events, IsEmpty());
-    EXPECT_EQ(countCalls("Team_resetPlayersPeriod"), 2);
 }
 
 TEST(MatchEventDispatch, NoActionCodesStillReplaceTheStaging)
@@ -233,12 +230,13 @@ TEST(MatchEventGoal, NormalGoalIsCountedListedAndCelebrated)
     EXPECT_EQ(w->match.goalList[0], (100 << 16) | (19 << 8));
     EXPECT_EQ(w->attrs[7].matchTallies[kTallyGoals], 1);
     EXPECT_EQ(w->match.teamStats[0].shotsOnTarget, 1);
-    EXPECT_EQ(countCalls("Team_afterGoal"), 1);
     EXPECT_EQ(w->match.runFlags & 0x200u, 0u);
-    EXPECT_THAT(describeEvents(*w), ElementsAre("kind 11 team 0 player 7 data 100 0"));
+    ASSERT_EQ(w->events.size(), 1u);
+    EXPECT_EQ(describe(w->events[0]),
+              describe(SimEvent{1000, kEventGoal, 0, 7, 0, MatchClock_toGameSeconds(*w, 100), 0}));
     EXPECT_EQ(w->match.restartTeam, 1) << "the conceding team kicks off";
     EXPECT_EQ(w->match.pendingRestart, kPhaseKickOff);
-    EXPECT_EQ(countCalls("Formation_ballZone"), 1);
+    EXPECT_EQ(w->ball.restartSpot, (Vec3{0, 0, 0}));
     EXPECT_EQ(w->match.sequence, kSeqGoal);
     EXPECT_EQ(w->match.phase, kPhaseGoalShow);
     EXPECT_EQ(w->match.seqQueue[w->match.seqRead + 1], kSeqRestart);
@@ -254,7 +252,6 @@ TEST(MatchEventGoal, OwnAndPenaltyGoals)
         EXPECT_EQ(w->match.goalList[0] & 0xF, 0x1 | 0x2);
         EXPECT_EQ(w->attrs[22 + 3].matchTallies[kTallyOwnGoals], 1);
         EXPECT_EQ(w->match.restartTeam, 1);
-        EXPECT_EQ(countCalls("Team_afterGoal"), 0);
         EXPECT_EQ(w->match.teamStats[1].shotsOnTarget, 0);
         ASSERT_EQ(w->events.size(), 1u);
         EXPECT_EQ(w->events[0].kind, kEventGoal2);
@@ -300,7 +297,7 @@ TEST(MatchEventGoal, SuddenDeathEndsThePeriodWithoutKickOff)
         {"golden goal", kPeriodGoldenGoal, 1, 0, true},
         {"single period reaches the target", kPeriodSingle, 2, 1, true},
         {"single period one below", kPeriodSingle, 3, 1, false},
-        {"second half goes on", kPeriodSecondHalf, 1, 0, false},
+        {"first half goes on", kPeriodFirstHalf, 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +306,6 @@ TEST(MatchEventGoal, SuddenDeathEndsThePeriodWithoutKickOff)
         w->options.singlePeriodGoals = c.target;
         w->match.goals[1] = c.goalsBefore;
         score(*w, 15, -1, 1);
-        EXPECT_EQ(countCalls("Match_endPeriodSuddenDeath"), c.ends ? 1 : 0);
         if (c.ends) {
             // The period end queued sequence 9; it is current but no step
             // has run (the whistle event comes on the next frame).
@@ -342,13 +338,18 @@ TEST(MatchEventGoal, FullGoalListDropsTheOldest)
 TEST(MatchEventFoul, NotGivenLeavesTheRunningSequence)
 {
     auto w = makeMatchWorld();
+    // Outside open play a foul is never given.
     vd26::sim::doubles::matchControlAnswers().resolveFoul = 0;
+    w->match.phase = kPhaseFreeKick;
+    w->match.foulOffender = 3;
+    w->match.foulVictim = 14;
+    w->match.foulKind = 6;
     runningSequence(*w, kSeqRestart, 5);
     Match_dispatchEvent(*w, kMatchEventFoul, 0);
     EXPECT_EQ(w->match.sequence, kSeqRestart);
     EXPECT_EQ(w->match.sequenceStep, 5);
     EXPECT_THAT(w->match.seqQueue, ElementsAre(0, 0, 0, 0, 0)) << "the queue is emptied all the same";
-    EXPECT_EQ(countCalls("Team_lateGameFormation"), 0);
+    EXPECT_EQ(w->match.phase, kPhaseFreeKick);
     EXPECT_THAT(w->events, IsEmpty());
 }
 
@@ -527,7 +528,7 @@ TEST(MatchEventPractice, KickOffQueuesByDrill)
         EXPECT_EQ(w->match.pendingRestart, c.pendingRestart);
         EXPECT_EQ(w->match.sequence, c.first);
         EXPECT_EQ(w->match.sequenceStep, 0);
-        EXPECT_EQ(countCalls("Match_lineUpRestart"), 0) << "the step runs on the next update";
+        EXPECT_EQ(w->match.phase, kPhaseOpenPlay) << "the step runs on the next update";
     }
 }
 

@@ -1,7 +1,13 @@
 #pragma once
-// A small stage for match-control scenarios: a World with two full teams on
-// a size-2 pitch, the frame's sequence step as the rules update runs it, and
+// A small stage for match-control scenarios: a World with two teams on a
+// size-2 pitch, the frame's sequence step as the rules update runs it, and
 // readable views of the events, the phases passed and the operations called.
+//
+// The teams' players are listed and bound to slots but none counts as on the
+// pitch, so the team operations of other areas (real or stand-in) leave them
+// alone; a test that needs players on the pitch sets the count itself. Tests
+// assert on what match control itself writes: other areas' operations log
+// calls only while they are stand-ins.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,12 +30,14 @@ inline std::unique_ptr<World> makeMatchWorld()
         t.teamIndex = team;
         t.opponent = 1 - team;
         t.direction = team;
-        t.playersOnPitch = kTeamPlayers;
+        t.playersOnPitch = 0;
+        t.keeper = team * kTeamPlayers;
         for (int i = 0; i < kTeamPlayers; ++i) {
             const int row = team * kTeamPlayers + i;
             t.onPitch[i] = row;
             PlayerState& p = w->players[row];
             p.teamIndex = i;
+            p.slot = p.slotKey = p.homeSlot = i; // row 0 of each team keeps goal
             p.team = team;
             p.squadIndex = i;
             p.attrIndex = team * kSquadPerTeam + i;
@@ -39,6 +47,8 @@ inline std::unique_ptr<World> makeMatchWorld()
         }
     }
     w->match.phase = kPhaseOpenPlay;
+    w->ball.possessor = -1;
+    w->ball.lastPossessor = -1;
     w->timing.tickCount = 1000;
     doubles::seamCalls().clear();
     doubles::matchControlAnswers() = {};

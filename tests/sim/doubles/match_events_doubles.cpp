@@ -1,10 +1,12 @@
 // Stand-ins for the operations of the periods, rules, fouls, shoot-out,
 // squad, team and formation areas that match events and sequences call.
 // Each logs its name in seamCalls(); the few whose answer steers a sequence
-// derive it from the World the way the real operation reads it, or take it
-// from matchControlAnswers(). All are weak, so real code replaces them.
+// derive it from the World the way the real operation reads it (the foul
+// judgement takes it from matchControlAnswers()). All are weak, so real code
+// replaces them; tests keep to states on which both give the same answer.
 #include "sim/formation.hpp"
 #include "sim/fouls.hpp"
+#include "sim/match_events.hpp"
 #include "sim/periods.hpp"
 #include "sim/rules.hpp"
 #include "sim/sequences.hpp"
@@ -60,10 +62,18 @@ VD26_TEST_DOUBLE void vd26::sim::Match_endPeriodSuddenDeath(World& w, int team)
     w.match.status |= 0x10;
     MatchSeq_push(w, kSeqPeriodEnd);
 }
-VD26_TEST_DOUBLE int vd26::sim::Match_checkAbandon(World&)
+VD26_TEST_DOUBLE int vd26::sim::Match_checkAbandon(World& w)
 {
+    // The walk-over rule without its score keeping: before any clock time, a
+    // team of six or fewer loses and the period ends.
     seamCall("Match_checkAbandon");
-    return doubles::matchControlAnswers().abandon;
+    const bool tooFew = w.teams[0].playersOnPitch <= 6 || w.teams[1].playersOnPitch <= 6;
+    if ((w.match.status & 0x10) != 0 || w.match.totalSeconds + w.match.clockSubTicks != 0 ||
+        w.options.mode == 1 || !tooFew)
+        return 0;
+    Match_decidePeriodOutcome(w);
+    Match_dispatchEvent(w, kMatchEventPeriodEnd, 0);
+    return 1;
 }
 
 VD26_TEST_DOUBLE void vd26::sim::Match_lineUpRestart(World&, int) { seamCall("Match_lineUpRestart"); }

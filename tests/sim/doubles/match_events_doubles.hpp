@@ -1,12 +1,10 @@
 #pragma once
-// What the match-control doubles answer where a test needs to choose: the
-// foul judgement and the walk-over check. Everything else they derive from
-// the World or leave alone.
+// What the foul judgement double answers. The other doubles derive their
+// answers from the World as the real operations do, or leave it alone.
 namespace vd26::sim::doubles {
 
 struct MatchControlAnswers {
     int resolveFoul = 1; // Rules_resolveFoul
-    int abandon = 0;     // Match_checkAbandon
 };
 
 MatchControlAnswers& matchControlAnswers();
