@@ -259,7 +259,7 @@ void runKickOffShow(World& w)
 // ---- 4: restart line-up ----------------------------------------------------
 
 void restartLineUp(World& w, int y);
-void restartSubstitutions(World& w, int y);
+void restartSubstitutions(World& w);
 void restartReferee(World& w, int y);
 
 void restartFinish(World& w)
@@ -299,7 +299,7 @@ void runRestart(World& w)
         restartLineUp(w, y);
         break;
     case 1:
-        restartSubstitutions(w, y);
+        restartSubstitutions(w);
         break;
     case 2:
     case 3:
@@ -344,12 +344,12 @@ void restartLineUp(World& w, int y)
     m.seqWord5 &= ~0x1;
     m.seqWords[0] = 0;
     next(w, 1);
-    restartSubstitutions(w, y);
+    restartSubstitutions(w);
 }
 
 // Substitutions waiting to be applied are shown now, one at a time, once
 // the match clock has run.
-void restartSubstitutions(World& w, int y)
+void restartSubstitutions(World& w)
 {
     MatchState& m = w.match;
     const int pending = Squad_pendingCount_66E586(w, 0) + Squad_pendingCount_66E586(w, 1);

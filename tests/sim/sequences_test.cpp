@@ -5,6 +5,8 @@
 // draws made.
 #include "sim/sequences.hpp"
 
+#include <cstdio>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -712,6 +714,9 @@ TEST(MatchSequences, ScriptedMatchIsReproducible)
     const std::vector<std::string> first = playScriptedMatch();
     const std::vector<std::string> second = playScriptedMatch();
     EXPECT_EQ(first, second);
+    // Printed so that builds (Debug, Release, sanitizers) can be compared.
+    for (const std::string& line : first)
+        std::printf("%s\n", line.c_str());
 
     std::vector<int> kinds;
     for (size_t i = 0; i + 1 < first.size(); ++i)
