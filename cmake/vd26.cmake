@@ -43,9 +43,10 @@ function(vd26_tests area)
         set(target ${area}_${name})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} vd26_fixtures GTest::gmock GTest::gtest_main)
-        gtest_discover_tests(${target}
-            DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS ${area} ENVIRONMENT "VD26_TEST_AREA=${area}")
+        # One ctest entry per program: a program builds its fixtures (the
+        # synthetic tree among them) once for all its cases.
+        add_test(NAME ${area}.${name} COMMAND ${target} --gtest_brief=1)
+        set_tests_properties(${area}.${name} PROPERTIES LABELS ${area})
     endforeach()
 endfunction()
 

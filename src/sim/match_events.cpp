@@ -480,7 +480,7 @@ void Match_selectEventDispatcher(World& w, int periodKind)
         m.dispatcher = m.rulesMode = 3;
         target = w.pitch.entryPoint[0];
     } else {
-        referee.speedCap = referee.runSpeed; // current speed back to his base speed
+        referee.speedCap = referee.sprintSpeed; // current speed back to his base speed
         if (periodKind == kPeriodShootout) {
             m.dispatcher = m.rulesMode = 2;
             const Vec3& spot = w.ball.restartSpot;

@@ -6,6 +6,8 @@
 // first sequence step before it returns.
 #include <cstdint>
 
+#include "sim/sequences.hpp" // MatchSeq_run, which the rules update calls
+
 namespace vd26::sim {
 
 struct World;

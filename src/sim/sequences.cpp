@@ -17,6 +17,7 @@
 #include "sim/rng.hpp"
 #include "sim/rules.hpp"
 #include "sim/shootout.hpp"
+#include "sim/sim.hpp"
 #include "sim/squad.hpp"
 #include "sim/team.hpp"
 #include "sim/team_phase.hpp"
@@ -917,15 +918,7 @@ void MatchSeq_reset(World& w)
     m.seqWords[3] = 0;
     m.sequenceTicks = 0;
 
-    // The referee's fixed motion words; his current speed (speedCap) is left.
-    PlayerState& referee = w.players[kRefereeRow];
-    referee.runSpeed = 0x40000; // his base speed
-    referee.accelRun = 0x18000;
-    referee.accelSprint = 0x18000;
-    referee.invAccelRun = 0xAAAA;
-    referee.invAccelSprint = 0xAAAA;
-    referee.headPitchRest = -14;
-    referee.animFlags = 3;
+    Referee_setMotionWords(w);
     Anim_init(w, kRefereeRow, false);
 }
 

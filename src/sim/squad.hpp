@@ -4,6 +4,8 @@ namespace vd26::sim {
 
 struct World;
 
+// The computer's substitutions, once a frame outside practice and shoot-out-only matches.
+void Team_aiSubstitutions_453E58(World& w);
 // 1 when a pending substitution exists, with its team and list position.
 int Squad_nextSub_49F630(World const& w, int* team, int* listPos);
 // Pending substitutions of a team not yet applied.

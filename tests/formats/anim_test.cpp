@@ -361,7 +361,8 @@ TEST(TreeModels, PlayerModelAndClipsFitTheRig)
     const auto archiveBytes = readFile(archivePath);
     const auto archive = BigArchive::parse(archiveBytes);
     const auto& names = fixtures::treeClipNames();
-    ASSERT_EQ(archive.entries.size(), names.size());
+    // The match data appends its contact clips after these.
+    ASSERT_GE(archive.entries.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(archive.entries[i].name);
         // Base name: after the last separator, before the first dot.

@@ -589,7 +589,7 @@ TEST(MatchEventDispatcherChoice, ByModeAndPeriod)
         EXPECT_EQ(w->match.rulesMode, c.dispatcher);
         EXPECT_EQ(w->match.sequence, kSeqNone);
         EXPECT_THAT(w->match.seqWords, ElementsAre(0, 1, 1, 0));
-        EXPECT_EQ(w->players[kRefereeRow].runSpeed, 0x40000);
+        EXPECT_EQ(w->players[kRefereeRow].sprintSpeed, 0x40000);
         EXPECT_EQ(w->players[kRefereeRow].speedCap, c.speedReset ? 0x40000 : 0x60000);
         EXPECT_THAT(vd26::sim::doubles::seamCalls(),
                     ElementsAre("Anim_init", "Motion_setTarget", "Motion_targetVec", "Motion_warpTo"));

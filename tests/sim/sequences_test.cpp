@@ -621,7 +621,7 @@ TEST(MatchSequences, ResetRestoresTheRefereesMotionWords)
     EXPECT_EQ(w->match.sequence, kSeqNone);
     EXPECT_THAT(w->match.seqWords, ElementsAre(0, 1, 1, 0));
     EXPECT_EQ(referee.speedCap, 0xA0000);
-    EXPECT_EQ(referee.runSpeed, 0x40000);
+    EXPECT_EQ(referee.sprintSpeed, 0x40000);
     EXPECT_EQ(referee.accelRun, 0x18000);
     EXPECT_EQ(referee.invAccelSprint, 0xAAAA);
     EXPECT_EQ(referee.headPitchRest, -14);

@@ -1,19 +1,15 @@
-// Stand-ins for the operations of the periods, rules, fouls, shoot-out,
-// squad, team and formation areas that match events and sequences call.
+// Stand-ins for the operations of the fouls, shoot-out, squad, team and
+// formation areas that match events and sequences call and that neither
+// real code nor another doubles file provides yet.
 // Each logs its name in seamCalls(); the few whose answer steers a sequence
 // derive it from the World the way the real operation reads it (the foul
 // judgement takes it from matchControlAnswers()). All are weak, so real code
 // replaces them; tests keep to states on which both give the same answer.
 #include "sim/formation.hpp"
 #include "sim/fouls.hpp"
-#include "sim/match_events.hpp"
-#include "sim/periods.hpp"
-#include "sim/rules.hpp"
-#include "sim/sequences.hpp"
 #include "sim/shootout.hpp"
 #include "sim/squad.hpp"
 #include "sim/team.hpp"
-#include "sim/team_phase.hpp"
 #include "sim/world.hpp"
 
 #include "sim/doubles/doubles.hpp"
@@ -46,38 +42,6 @@ bool anyOnPitchFlag(World const& w, int team, int flag)
 } // namespace vd26::sim::doubles
 
 using vd26::sim::doubles::seamCall;
-
-VD26_TEST_DOUBLE void vd26::sim::Match_resetPhase(World&) { seamCall("Match_resetPhase"); }
-VD26_TEST_DOUBLE int vd26::sim::MatchClock_toGameSeconds(World&, int seconds) { seamCall("MatchClock_toGameSeconds"); return seconds; }
-VD26_TEST_DOUBLE void vd26::sim::Match_decidePeriodOutcome(World&) { seamCall("Match_decidePeriodOutcome"); }
-VD26_TEST_DOUBLE void vd26::sim::Match_endPeriodSuddenDeath(World& w, int team)
-{
-    // Enough of the real one for the sequences: the outcome and the queued
-    // period-end sequence.
-    seamCall("Match_endPeriodSuddenDeath");
-    w.match.pendingRestart = kPhaseWhistleWait;
-    w.match.outcome = kOutcomeByScore;
-    w.match.endSignal = 0;
-    w.match.winner = team;
-    w.match.status |= 0x10;
-    MatchSeq_push(w, kSeqPeriodEnd);
-}
-VD26_TEST_DOUBLE int vd26::sim::Match_checkAbandon(World& w)
-{
-    // The walk-over rule without its score keeping: before any clock time, a
-    // team of six or fewer loses and the period ends.
-    seamCall("Match_checkAbandon");
-    const bool tooFew = w.teams[0].playersOnPitch <= 6 || w.teams[1].playersOnPitch <= 6;
-    if ((w.match.status & 0x10) != 0 || w.match.totalSeconds + w.match.clockSubTicks != 0 ||
-        w.options.mode == 1 || !tooFew)
-        return 0;
-    Match_decidePeriodOutcome(w);
-    Match_dispatchEvent(w, kMatchEventPeriodEnd, 0);
-    return 1;
-}
-
-VD26_TEST_DOUBLE void vd26::sim::Match_lineUpRestart(World&, int) { seamCall("Match_lineUpRestart"); }
-VD26_TEST_DOUBLE void vd26::sim::Referee_onPhase_470C80(World&, int) { seamCall("Referee_onPhase_470C80"); }
 
 VD26_TEST_DOUBLE int vd26::sim::Rules_resolveFoul(World&)
 {
@@ -122,7 +86,6 @@ VD26_TEST_DOUBLE void vd26::sim::Team_humanAfterSendOff(World&, int, int) { seam
 VD26_TEST_DOUBLE void vd26::sim::Team_afterGoal(World&, int) { seamCall("Team_afterGoal"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_lateGameFormation(World&, int) { seamCall("Team_lateGameFormation"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_resetPlayersPeriod(World&, int) { seamCall("Team_resetPlayersPeriod"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_setPlayersFlag80(World&, int, int) { seamCall("Team_setPlayersFlag80"); }
 VD26_TEST_DOUBLE int vd26::sim::Team_playersBusy(World const& w, int team)
 {
     seamCall("Team_playersBusy");
@@ -134,8 +97,4 @@ VD26_TEST_DOUBLE int vd26::sim::Team_playersWalking(World const& w, int team)
     return doubles::anyOnPitchFlag(w, team, 0x80) ? 1 : 0;
 }
 
-VD26_TEST_DOUBLE void vd26::sim::Team_onPhaseChange(World&, int) { seamCall("Team_onPhaseChange"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_setPlayersState(World&, int, int, int, int) { seamCall("Team_setPlayersState"); }
-
-VD26_TEST_DOUBLE void vd26::sim::Formation_ballZone(World&, Vec3 const&, int*, bool) { seamCall("Formation_ballZone"); }
 VD26_TEST_DOUBLE void vd26::sim::Formation_adaptToPlayers(World&, int) { seamCall("Formation_adaptToPlayers"); }

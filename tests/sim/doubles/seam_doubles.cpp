@@ -15,6 +15,9 @@
 #include "sim/team_ai_ball.hpp"
 #include "sim/world.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "sim/doubles/doubles.hpp"
 #include "sim/doubles/seam_calls.hpp"
 
@@ -31,6 +34,33 @@ void seamCall(const char* name)
     seamCalls().emplace_back(name);
 }
 
+std::vector<SeamCallArgs>& seamArgs()
+{
+    static std::vector<SeamCallArgs> calls;
+    return calls;
+}
+
+void seamCall(const char* name, std::initializer_list<int> args)
+{
+    seamCalls().emplace_back(name);
+    seamArgs().push_back({name, std::vector<int>(args)});
+}
+
+std::vector<std::vector<int>> seamArgsOf(const std::string& name)
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& call : seamArgs())
+        if (call.name == name)
+            out.push_back(call.args);
+    return out;
+}
+
+void clearSeamCalls()
+{
+    seamCalls().clear();
+    seamArgs().clear();
+}
+
 } // namespace vd26::sim::doubles
 
 // Qualified names: a definition whose signature drifts from its declaration
@@ -41,7 +71,7 @@ VD26_TEST_DOUBLE void vd26::sim::Anim_resetEngine_45F648(World&) { doubles::seam
 VD26_TEST_DOUBLE void vd26::sim::Players_animate(World&, int) { doubles::seamCall("Players_animate"); }
 VD26_TEST_DOUBLE int vd26::sim::Anim_resolveId(World const&, int seq) { doubles::seamCall("Anim_resolveId"); return seq; }
 VD26_TEST_DOUBLE int vd26::sim::Anim_play(World&, int, int seq, int, unsigned, int) { doubles::seamCall("Anim_play"); return seq; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_start(World&, int, int seq, int, int) { doubles::seamCall("Anim_start"); return seq; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_start(World&, int row, int seq, int value, int yaw) { doubles::seamCall("Anim_start", {row, seq, value, yaw}); return seq; }
 VD26_TEST_DOUBLE int vd26::sim::Anim_trySkill(World&, int, int, int) { doubles::seamCall("Anim_trySkill"); return 0; }
 VD26_TEST_DOUBLE int vd26::sim::Anim_init(World&, int, bool) { doubles::seamCall("Anim_init"); return 0; }
 VD26_TEST_DOUBLE bool vd26::sim::Anim_setDrift(World&, int, int, int, int) { doubles::seamCall("Anim_setDrift"); return false; }
@@ -60,10 +90,10 @@ VD26_TEST_DOUBLE bool vd26::sim::Ball_markerInForecast(World const&, int) { doub
 VD26_TEST_DOUBLE void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
 VD26_TEST_DOUBLE void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
 
-VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int) { doubles::seamCall("Kick_clearPending"); }
+VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::seamCall("Kick_clearPending", {row}); }
 
 VD26_TEST_DOUBLE vd26::sim::Vec3 const& vd26::sim::Motion_targetVec(World const& w, int row) { doubles::seamCall("Motion_targetVec"); return w.players[row].target; }
-VD26_TEST_DOUBLE void vd26::sim::Motion_setTarget(World&, int, Vec3 const&) { doubles::seamCall("Motion_setTarget"); }
+VD26_TEST_DOUBLE void vd26::sim::Motion_setTarget(World&, int row, Vec3 const& t) { doubles::seamCall("Motion_setTarget", {row, t.x, t.y, t.z}); }
 VD26_TEST_DOUBLE bool vd26::sim::Motion_setTargetAlt(World&, int, Vec3 const&) { doubles::seamCall("Motion_setTargetAlt"); return false; }
 VD26_TEST_DOUBLE void vd26::sim::Motion_warpTo(World&, int, Vec3 const*, Vec3 const*) { doubles::seamCall("Motion_warpTo"); }
 
@@ -82,9 +112,9 @@ VD26_TEST_DOUBLE void vd26::sim::Team_buildMatchPlayerAttrs(World&, int, int) { 
 VD26_TEST_DOUBLE void vd26::sim::Team_updatePlayers(World&, int) { doubles::seamCall("Team_updatePlayers"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_applyFatigue(World&, int) { doubles::seamCall("Team_applyFatigue"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_reset(World&, int, Vec3 const*, int, bool) { doubles::seamCall("Player_reset"); }
-VD26_TEST_DOUBLE void vd26::sim::Player_setState(World&, int, int, int, int, bool, bool) { doubles::seamCall("Player_setState"); }
+VD26_TEST_DOUBLE void vd26::sim::Player_setState(World&, int row, int state, int a1, int a2, bool force, bool runNow) { doubles::seamCall("Player_setState", {row, state, a1, a2, force, runNow}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_frameMove(World&, int, int, int, int) { doubles::seamCall("Player_frameMove"); }
-VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int, Vec3 const&) { doubles::seamCall("Player_moveToward_4BE804"); }
+VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 const& t) { doubles::seamCall("Player_moveToward_4BE804", {row, t.x, t.y, t.z}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_clearArrivalCb(World&, int) { doubles::seamCall("Player_clearArrivalCb"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_injure(World&, int) { doubles::seamCall("Player_injure"); }
@@ -105,9 +135,42 @@ VD26_TEST_DOUBLE int vd26::sim::Player_attr(World const& w, int row, int id)
 VD26_TEST_DOUBLE int vd26::sim::Player_dbByte(World const&, int, int, int) { doubles::seamCall("Player_dbByte"); return 0; }
 
 VD26_TEST_DOUBLE void vd26::sim::Player_switchControl(World&, int, int) { doubles::seamCall("Player_switchControl"); }
-VD26_TEST_DOUBLE void vd26::sim::Player_transferControl(World&, int, int) { doubles::seamCall("Player_transferControl"); }
-VD26_TEST_DOUBLE int vd26::sim::Team_findKeeper(World const&, int) { doubles::seamCall("Team_findKeeper"); return -1; }
-VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4522A0(World const&, Vec3 const&, int, int, bool) { doubles::seamCall("Team_nearestPlayer_4522A0"); return -1; }
+VD26_TEST_DOUBLE void vd26::sim::Player_transferControl(World&, int from, int to) { doubles::seamCall("Player_transferControl", {from, to}); }
+// The two team searches follow their documented rules, so that callers'
+// role choices can be tested before the real searches land.
+VD26_TEST_DOUBLE int vd26::sim::Team_findKeeper(World const& w, int team)
+{
+    doubles::seamCall("Team_findKeeper");
+    const auto& t = w.teams[team];
+    for (int i = 0; i < t.playersOnPitch && i < kTeamPlayers; ++i)
+        if (t.onPitch[i] >= 0 && t.onPitch[i] < kRowCount && w.players[t.onPitch[i]].slot == 0)
+            return t.onPitch[i];
+    return -1;
+}
+VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4522A0(World const& w, Vec3 const& point, int team, int key, bool outfieldOnly)
+{
+    doubles::seamCall("Team_nearestPlayer_4522A0", {team, key, outfieldOnly});
+    const auto& t = w.teams[team];
+    uint32_t best = 0x7FFF8000u;
+    int found = -1;
+    for (int i = 0; i < t.playersOnPitch && i < kTeamPlayers; ++i) {
+        const int row = t.onPitch[i];
+        if (row < 0 || row >= kRowCount)
+            continue;
+        const auto& p = w.players[row];
+        if ((p.flags & 0x3) != 0 || p.slotKey == 255 || (p.controller != 0 && p.slotKey != key) ||
+            (outfieldOnly && p.slot == 0) || row == t.receiver)
+            continue;
+        const uint32_t dx = static_cast<uint32_t>(std::abs(p.pos.x - point.x));
+        const uint32_t dz = static_cast<uint32_t>(std::abs(p.pos.z - point.z));
+        const uint32_t d = dx + dz - (std::min(dx, dz) >> 1);
+        if (d < best) {
+            best = d;
+            found = row;
+        }
+    }
+    return found;
+}
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind0(World const&, int) { doubles::seamCall("Player_isState100Kind0"); return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind1(World const&, int) { doubles::seamCall("Player_isState100Kind1"); return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind2(World const&, int) { doubles::seamCall("Player_isState100Kind2"); return false; }
@@ -122,5 +185,5 @@ VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
 VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int) { doubles::seamCall("Team_onPossessionChange"); }
+VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
