@@ -5,7 +5,11 @@
 // draws made.
 #include "sim/sequences.hpp"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <new>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,10 +18,12 @@
 #include "sim/match_events.hpp"
 #include "sim/hash.hpp"
 #include "sim/rng.hpp"
+#include "sim/sim.hpp"
 #include "sim/world.hpp"
 
 using namespace vd26::sim;
 using vd26::sim::testing::countCalls;
+using vd26::sim::testing::describe;
 using vd26::sim::testing::describeEvents;
 using vd26::sim::testing::makeMatchWorld;
 using vd26::sim::testing::sameRng;
@@ -726,4 +732,117 @@ TEST(MatchSequences, ScriptedMatchIsReproducible)
                                    kEventOffside, kEventGoalKick, kEventFoul, kEventFreeKick,
                                    kEventBooking, kEventGoal, kEventPeriodEnd, kEventMatchEnd));
     EXPECT_EQ(first[first.size() - 2], "kind 3 team 1 player 255 data 1 1");
+}
+
+// ---- a whole match on the time loop ---------------------------------------------
+
+namespace {
+
+struct RunnerStorage {
+    RunnerStorage(Options const& options, unsigned seed)
+        : storage(::operator new(sizeof(SimRunner), std::align_val_t{alignof(SimRunner)}))
+    {
+        // Callers zero-fill the storage, so the bytes between members are set.
+        std::memset(storage, 0, sizeof(SimRunner));
+        runner = new (storage) SimRunner(noMatchData(), options, seed);
+    }
+    ~RunnerStorage()
+    {
+        runner->~SimRunner();
+        ::operator delete(storage, std::align_val_t{alignof(SimRunner)});
+    }
+    RunnerStorage(const RunnerStorage&) = delete;
+    RunnerStorage& operator=(const RunnerStorage&) = delete;
+
+    // Nothing in this build reads the match data.
+    static MatchData const& noMatchData()
+    {
+        alignas(std::max_align_t) static const unsigned char bytes[256] = {};
+        return *reinterpret_cast<MatchData const*>(bytes);
+    }
+
+    void* storage;
+    SimRunner* runner;
+};
+
+// What the players would do, by runner tick: the stoppage to raise.
+struct Scripted {
+    long tick;
+    int code;
+    int team;
+    int row; // scorer or offender
+};
+
+// A whole match through SimRunner with the player subsystems standing in:
+// the script raises goals, balls out and fouls in open play, takes every
+// restart once its line-up stands (event 11), and leaves the presentation's
+// cut-scene word at "finished" as a live match that shows none would. One
+// line per SimEvent, then the final hash.
+std::vector<std::string> playWholeMatch()
+{
+    Options options;
+    options.halfMinutes = 2;
+    RunnerStorage run(options, 11898);
+    SimRunner& runner = *run.runner;
+    World& w = runner.world;
+    // What the player set-up would have done: list places, teams and
+    // attribute records; the ball lies in the centre circle, nobody on it.
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+        PlayerState& p = w.players[row];
+        p.team = row / kTeamPlayers;
+        p.teamIndex = row % kTeamPlayers;
+        p.attrIndex = p.team * kSquadPerTeam + p.teamIndex;
+        w.teams[p.team].onPitch[p.teamIndex] = row;
+    }
+    w.ball.possessor = -1;
+    const Scripted script[] = {
+        {300, kMatchEventGoal, 1, 14},        {1200, kMatchEventThrowIn, 0, -1},
+        {2000, kMatchEventFoul, 1, 6},        {2900, kMatchEventCorner, 1, -1},
+        {4100, kMatchEventGoalKick, 0, -1},   {4600, kMatchEventGoal, 0, 8},
+        {5300, kMatchEventFoul, 0, 20},       {6200, kMatchEventNearMissGoalKick, 1, -1},
+        {6900, kMatchEventGoal, 0, 13},
+    };
+    size_t next = 0;
+    std::vector<std::string> lines;
+    size_t seen = 0;
+    long ticks = 0;
+    for (bool more = true; more && ticks < 200000; ++ticks) {
+        MatchState& m = w.match;
+        // The taker plays the ball once the line-up has finished.
+        if (m.phase <= kPhaseShootoutKick && m.sequence == kSeqNone && (m.status & 0x20) == 0)
+            Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+        if (next < std::size(script) && ticks >= script[next].tick && m.phase == kPhaseOpenPlay) {
+            const Scripted& s = script[next++];
+            m.scorer = s.row;
+            m.ownGoalPlayer = s.row >= 0 && s.row / kTeamPlayers != s.team ? s.row : -1;
+            m.foulOffender = s.row;
+            m.foulVictim = s.row >= 0 ? (s.row + kTeamPlayers) % (2 * kTeamPlayers) : -1;
+            m.foulKind = 5; // a booking offence
+            m.foulCard = 1;
+            m.foulPlace = Vec3{200, 0, s.team == 0 ? 1500 : -1500};
+            m.foulInBox = 0;
+            Match_dispatchEvent(w, s.code, s.team);
+        }
+        more = runner.tick();
+        for (; seen < w.events.size(); ++seen) {
+            const SimEvent& e = w.events[seen];
+            lines.push_back(vd26::format("tick {} {}", e.tick, describe(e)));
+        }
+    }
+    lines.push_back(vd26::format("{} after {} runner ticks: goals {}-{}, hash {:016x}",
+                                 runner.finished ? "match over" : "stopped", ticks, w.match.goals[0],
+                                 w.match.goals[1], stateHash(w)));
+    return lines;
+}
+
+} // namespace
+
+TEST(MatchSequences, WholeMatchOnTheTimeLoop)
+{
+    const std::vector<std::string> first = playWholeMatch();
+    EXPECT_EQ(first, playWholeMatch());
+    for (const std::string& line : first)
+        std::printf("%s\n", line.c_str());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back().rfind("match over", 0), 0u) << first.back();
 }
