@@ -40,12 +40,12 @@ public:
 
     void line(std::string_view raw, int number)
     {
-        std::string_view text = detail::layoutTrim(raw);
+        std::string_view text = detail::trim(raw);
         if (number == 1 && !text.empty() && text.front() == ';') {
-            doc.header = std::string(detail::layoutTrim(text.substr(1)));
+            doc.header = std::string(detail::trim(text.substr(1)));
             return;
         }
-        text = detail::layoutTrim(stripComment(text));
+        text = detail::trim(stripComment(text));
         if (text.empty())
             return;
 
@@ -56,8 +56,8 @@ public:
                 doc.warnings.push_back(vd26::format("line {}: unterminated platform prefix", number));
                 return;
             }
-            platform = detail::upperAscii(detail::layoutTrim(text.substr(1, close - 1)));
-            text = detail::layoutTrim(text.substr(close + 1));
+            platform = detail::upperAscii(detail::trim(text.substr(1, close - 1)));
+            text = detail::trim(text.substr(close + 1));
             // A tag alone on a line carries nothing.
             if (text.empty())
                 return;
@@ -69,19 +69,19 @@ public:
                 doc.warnings.push_back(vd26::format("line {}: unterminated section header", number));
                 return;
             }
-            doc.sections.push_back({std::string(detail::layoutTrim(text.substr(1, close - 1))),
+            doc.sections.push_back({std::string(detail::trim(text.substr(1, close - 1))),
                                     std::move(platform), number, {}});
             return;
         }
 
         const size_t eq = text.find('=');
         const std::string_view key = eq == std::string_view::npos ? std::string_view{}
-                                                                   : detail::layoutTrim(text.substr(0, eq));
+                                                                   : detail::trim(text.substr(0, eq));
         if (key.empty()) {
             doc.warnings.push_back(vd26::format("line {}: no key=value: {}", number, text.substr(0, 40)));
             return;
         }
-        LayoutEntry entry{std::string(key), std::string(unquote(detail::layoutTrim(text.substr(eq + 1)))),
+        LayoutEntry entry{std::string(key), std::string(unquote(detail::trim(text.substr(eq + 1)))),
                           std::move(platform), number};
         auto& target = doc.sections.empty() ? doc.entries : doc.sections.back().entries;
         target.push_back(std::move(entry));
@@ -92,7 +92,7 @@ public:
 
 namespace detail {
 
-std::string_view layoutTrim(std::string_view s)
+std::string_view trim(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     size_t b = 0, e = s.size();

@@ -44,7 +44,7 @@ struct LayoutDocument {
 
 namespace detail {
 // Strips space, tab and carriage return from both ends (nothing else).
-std::string_view layoutTrim(std::string_view s);
+std::string_view trim(std::string_view s);
 // a-z changed to A-Z, every other byte kept.
 std::string upperAscii(std::string_view s);
 } // namespace detail

@@ -10,7 +10,7 @@ namespace vd26::formats {
 
 namespace {
 
-using detail::layoutTrim;
+using detail::trim;
 using detail::upperAscii;
 
 // An optional '-', then digits; the rest is ignored. No '+', no white space.
@@ -99,7 +99,7 @@ LayoutObject buildObject(const LayoutSection& s, const LayoutDocument* overlays[
                          std::vector<std::string>& warnings)
 {
     LayoutObject obj;
-    if (auto n = decimal(layoutTrim(std::string_view(s.name).substr(7))))
+    if (auto n = decimal(trim(std::string_view(s.name).substr(7))))
         obj.number = *n;
     m.merge(s, obj.props, obj.messages);
     obj.name = valueOr(obj.props, "OBJECTNAME");
@@ -114,7 +114,7 @@ LayoutObject buildObject(const LayoutSection& s, const LayoutDocument* overlays[
     for (const auto& e : s.entries) {
         if (!m.applies(e.platform))
             continue;
-        if (auto t = decimal(layoutTrim(e.value)))
+        if (auto t = decimal(trim(e.value)))
             obj.type = *t;
         break;
     }
@@ -154,7 +154,7 @@ std::optional<LayoutMessage> parseLayoutMessage(std::string_view text)
     std::vector<std::string_view> fields;
     for (;;) {
         const size_t comma = text.find(',');
-        fields.push_back(layoutTrim(text.substr(0, comma)));
+        fields.push_back(trim(text.substr(0, comma)));
         if (comma == std::string_view::npos)
             break;
         text.remove_prefix(comma + 1);
@@ -180,7 +180,7 @@ int LayoutObject::intProp(std::string_view key, int def) const
     const std::string* stored = prop(key);
     if (!stored)
         return def;
-    std::string_view v = layoutTrim(*stored);
+    std::string_view v = trim(*stored);
     if (v.empty())
         return def;
     if (v.size() >= 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {

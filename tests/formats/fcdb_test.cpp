@@ -209,6 +209,26 @@ TEST(FcdbDatabase, TeamRecordsByLayout)
     expectError(withRecords(k80, {}, {encodeTeam(wide, k80)}, 80, {}), k80, "FCDB team 9 roster count 27 > 26");
 }
 
+TEST(FcdbDatabase, TeamFieldsOfAllOnesReadAtFullWidth)
+{
+    // Every bit of the packed part set: each field reads as its own maximum,
+    // so a field read a bit too narrow or too wide shows.
+    std::vector<uint8_t> rec(68, 0);
+    std::fill(rec.begin(), rec.begin() + 24, uint8_t{0xFF});
+    const FcdbTeam t = FcdbDatabase::parse(withRecords(k68, {}, {rec}, 68, {}), k68).teams.at(0);
+    EXPECT_EQ(t.id, 0x7FF);
+    EXPECT_EQ(t.value11, 0x1FFFFu);
+    EXPECT_EQ(t.value28, 15);
+    EXPECT_EQ(t.kit, (FcdbKit1998{63, 31, 31, 31}));
+    const std::array<uint8_t, 16> widest = {3, 31, 31, 3, 31, 31, 63, 31, 31, 31, 3, 31, 31, 3, 31, 31};
+    EXPECT_EQ(t.values, widest);
+    EXPECT_EQ(t.value141, 7);
+    EXPECT_EQ(t.styleCode, 63);
+    EXPECT_EQ(t.shared180, 0xFF);
+    EXPECT_TRUE(t.roster.empty());
+    EXPECT_EQ(t.rosterCount, 0);
+}
+
 TEST(FcdbDatabase, PlayerRatingFromAttributes)
 {
     struct Case {

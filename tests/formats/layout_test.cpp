@@ -112,6 +112,32 @@ TEST(LayoutDocument, QuotesAndComments)
     }
 }
 
+TEST(LayoutDocument, OnlySpaceTabAndCarriageReturnAreTrimmed)
+{
+    struct Case {
+        const char* line;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {" \t key \t= \t value \t\r", "key", "value"},
+        {"k=\v1\f", "k", "\v1\f"},         // vertical tab and form feed are text
+        {"\fk\v=1", "\fk\v", "1"},
+        {"k= \"\tq\t\" ", "k", "\tq\t"}, // quotes go after trimming, their inside stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto d = LayoutDocument::parse(c.line);
+        ASSERT_EQ(d.entries.size(), 1u);
+        EXPECT_EQ(d.entries[0].key, c.key);
+        EXPECT_EQ(d.entries[0].value, c.value);
+    }
+    // A vertical tab in front of a header keeps the line from being one.
+    const auto vt = LayoutDocument::parse("\v[screen]");
+    EXPECT_TRUE(vt.sections.empty());
+    EXPECT_THAT(vt.warnings, ElementsAre("line 1: no key=value: \v[screen]"));
+}
+
 TEST(LayoutDocument, MalformedLinesWarnInLineOrderAndAreSkipped)
 {
     const std::string longWords(100, 'w');
