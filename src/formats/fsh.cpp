@@ -106,14 +106,15 @@ Palette readPalette(uint8_t type, uint16_t count, std::span<const uint8_t> data)
     return pal;
 }
 
-// The pixel data of a RefPack-packed bitmap record.
+// The pixel data of a RefPack-packed bitmap record. The stream is unpacked
+// first, so a damaged stream reports its own error whatever size it claims;
+// the unpacker bounds what it allocates by the input.
 std::vector<uint8_t> unpackPixels(std::span<const uint8_t> packed, uint64_t level0)
 {
-    // Unpacking yields exactly the size the header declares, so a header
-    // promising less than level 0 is refused before anything is unpacked.
-    if (refpack::uncompressedSize(packed) < level0)
+    auto pixels = refpack::decompress(packed);
+    if (pixels.size() < level0)
         throw FormatError("FSH compressed bitmap too small");
-    return refpack::decompress(packed);
+    return pixels;
 }
 
 const Palette& fontRamp()

@@ -116,3 +116,24 @@ TEST(FindCaseInsensitive, NeverLeavesTheRoot)
     }
     EXPECT_EQ(findCaseInsensitive(root, "./INNER/File.txt"), root / "./inner/file.txt");
 }
+
+TEST(Files, FailedRenameLeavesTargetAndTemporary)
+{
+    // A non-empty folder under the target's name cannot be replaced by a file.
+    TempDir dir;
+    touch(dir / "t/inside");
+    EXPECT_THROW(vd26::writeFile(dir / "t", std::vector<uint8_t>{5}), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_directory(dir / "t"));
+    EXPECT_EQ(vd26::readFile(dir / "t.tmp"), std::vector<uint8_t>{5});
+}
+
+TEST(FindCaseInsensitive, StatusErrorsOtherThanMissingPropagate)
+{
+    // A symlink pointing at itself fails with a loop error, not "not found".
+    TempDir dir;
+    fs::create_symlink("loop", dir / "loop");
+    EXPECT_THROW(findCaseInsensitive(dir.path(), "loop/x"), fs::filesystem_error);
+    // A missing component below a regular file is simply not found.
+    touch(dir / "file");
+    EXPECT_TRUE(findCaseInsensitive(dir.path(), "file/x").empty());
+}

@@ -498,11 +498,15 @@ TEST(Fsh, PackedPixelData)
     };
     auto cut = packedOf(0x7D, 2, 2, std::vector<uint8_t>(16, 7));
     cut.data.pop_back();
+    auto shortAndCut = packedOf(0x7D, 2, 2, std::vector<uint8_t>(15, 7));
+    shortAndCut.data.pop_back();
     const Case cases[] = {
         {"unpacks short", packedOf(0x7D, 2, 2, std::vector<uint8_t>(15, 7)), "FSH compressed bitmap too small"},
         {"huge header", packedOf(0x7D, 65535, 65535, std::vector<uint8_t>(64, 7)), "FSH compressed bitmap too small"},
         {"not packed at all", fshBitmapRecord(0xFD, 1, 1, {1, 2, 3, 4, 5, 6}), "not RefPack"},
         {"damaged stream", cut, "RefPack: truncated input"},
+        // The stream is unpacked before its size is compared with level 0.
+        {"damaged stream that also claims too little", shortAndCut, "RefPack: truncated input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
