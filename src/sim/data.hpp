@@ -41,11 +41,11 @@ struct TeamSheet {
 // A squad index at or past the sheet's players also reads 0.
 uint8_t sheetByte(const TeamSheet& sheet, size_t squadIndex, unsigned offset);
 
-// One record of the sequence table. Ids (AnimSeqId) index AnimData::sequences.
+// One record of the sequence table.
 struct AnimSeq {
     uint16_t wordA = 0;
     uint16_t wordB = 0;
-    uint16_t fallback = 0; // the sequence used when this one is not playable
+    AnimSeqId fallback = 0; // the sequence used when this one is not playable
     uint16_t wordC = 0;
     int32_t clip = -1;     // index into AnimData::clips, -1 none
     uint16_t markA = 0;
@@ -79,7 +79,7 @@ struct AnimData {
 };
 
 struct LocomotionEntry {
-    uint16_t seq = 0;
+    AnimSeqId seq = 0;
     uint16_t speed = 0; // average ground speed, 16.16 units per tick / 32
 };
 

@@ -230,7 +230,7 @@ public:
 
     const std::string& error() const { return error_; }
 
-    bool playable(uint16_t id) const
+    bool playable(AnimSeqId id) const
     {
         const AnimSeq& s = anim_.sequences[id];
         if (s.flags & kSeqAlwaysPlayable)
@@ -239,10 +239,10 @@ public:
                anim_.clips[static_cast<size_t>(s.clip)].loaded;
     }
 
-    const AnimSeq& seq(uint16_t id) const { return anim_.sequences[id]; }
+    const AnimSeq& seq(AnimSeqId id) const { return anim_.sequences[id]; }
 
     // The id of a table entry, when the table holds it.
-    std::optional<uint16_t> entry(uint16_t id, const char* table, int row, int column)
+    std::optional<AnimSeqId> entry(AnimSeqId id, const char* table, int row, int column)
     {
         if (id < anim_.sequences.size())
             return id;
@@ -252,9 +252,9 @@ public:
     }
 
     // The fallback of a sequence, when the table holds it.
-    std::optional<uint16_t> fallback(uint16_t id)
+    std::optional<AnimSeqId> fallback(AnimSeqId id)
     {
-        const uint16_t f = anim_.sequences[id].fallback;
+        const AnimSeqId f = anim_.sequences[id].fallback;
         if (f < anim_.sequences.size())
             return f;
         fail(format("sequence {} falls back to sequence {}, but the sequence table has {} records", id, f,
@@ -263,7 +263,7 @@ public:
     }
 
     // One level of resolution: the id when playable, else its fallback.
-    std::optional<uint16_t> resolve(uint16_t id) { return playable(id) ? std::optional<uint16_t>(id) : fallback(id); }
+    std::optional<AnimSeqId> resolve(AnimSeqId id) { return playable(id) ? std::optional<AnimSeqId>(id) : fallback(id); }
 
 private:
     void fail(std::string message)
@@ -289,7 +289,7 @@ bool buildChoiceTables(MatchData& staged, std::string& error)
     staged.skillMovesAlt = kInitialSkillMovesAlt;
 
     bool ok = true;
-    auto resolveEntry = [&](uint16_t& id, const char* table, int r, int c) {
+    auto resolveEntry = [&](AnimSeqId& id, const char* table, int r, int c) {
         const auto in = lookup.entry(id, table, r, c);
         const auto out = in ? lookup.resolve(*in) : std::nullopt;
         if (out)
@@ -308,7 +308,7 @@ bool buildChoiceTables(MatchData& staged, std::string& error)
             const auto stored = resolveEntry(loco.seq, "locomotion", r, c);
             if (!stored)
                 break;
-            std::optional<uint16_t> measured = stored;
+            std::optional<AnimSeqId> measured = stored;
             if (!lookup.playable(*stored))
                 measured = lookup.fallback(*stored);
             if (!measured) {
@@ -322,7 +322,7 @@ bool buildChoiceTables(MatchData& staged, std::string& error)
         const char* name = table == &staged.skillMoves ? "skillMoves" : "skillMovesAlt";
         for (int r = 0; r < kAnimRows && ok; ++r) {
             for (int c = 0; c < kAnimColumns && ok; ++c) {
-                uint16_t& id = (*table)[r][c];
+                AnimSeqId& id = (*table)[r][c];
                 if (id == kNoSkillMove)
                     continue;
                 const auto resolved = resolveEntry(id, name, r, c);

@@ -13,11 +13,13 @@ inline constexpr int kGaitRows = 14;
 inline constexpr int kGaitBands = 18;
 inline constexpr int kAnimRows = 6;
 inline constexpr int kAnimColumns = 11;
+// A sequence id: an index into AnimData::sequences.
+using AnimSeqId = uint16_t;
 // A skill-move table entry that names no sequence.
-inline constexpr uint16_t kNoSkillMove = 452;
+inline constexpr AnimSeqId kNoSkillMove = 452;
 
 using GaitTable = std::array<std::array<uint8_t, kGaitBands>, kGaitRows>;
-using SeqTable = std::array<std::array<uint16_t, kAnimColumns>, kAnimRows>;
+using SeqTable = std::array<std::array<AnimSeqId, kAnimColumns>, kAnimRows>;
 
 inline constexpr GaitTable kInitialGaitTypes = {{
     {0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},

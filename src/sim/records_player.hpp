@@ -43,7 +43,7 @@ struct KickBlock {
 };
 
 struct PlayerState {
-    int32_t teamIndex = 0;
+    int32_t teamIndex = 0; // the list index: his place in the team's onPitch list
     int32_t positionIndex = 0;
     int32_t slot = 0;
     int32_t slotKey = 0;
@@ -124,7 +124,7 @@ struct PlayerState {
     int32_t facingOctant = 0;
     int32_t turnDelta = 0;
     int32_t turnClass = 0;
-    PolarVec velocity = {};
+    PolarVec velocity = {}; // velocity.speed is the player's speed, 16.16 units per tick
     int32_t speedCap = 0;
     int32_t sprintSpeed = 0;
     int32_t runSpeed = 0;
@@ -135,7 +135,7 @@ struct PlayerState {
     int32_t invAccelRun = 0;
     int32_t invAccelSprint = 0;
     int32_t invDecel = 0;
-    int32_t moveFlags = 0;
+    int32_t moveFlags = 0; // the request word (requestFlags); the referee's gesture word
     int32_t moveResult = 0;
     int32_t arrivalCallback = 0;
     KickBlock kick = {};
@@ -147,7 +147,7 @@ struct PlayerState {
     int32_t seqCount = 0;
     int32_t seqWord = 0;
     Vec3 supportPoint = {};
-    int32_t runPoint = 0;
+    int32_t runPoint = 0; // kickPosition: 1-based index into the team's kickPositions, 0 none
     // On-ball block (opponent alert).
     int32_t alertKind = 0;
     int32_t alertZero = 0;
@@ -257,7 +257,7 @@ constexpr int kTackleRowCount = 12;
 constexpr int kTackleRowBytes = 44;
 
 struct PlayerShared {
-    int32_t currentRow = 0;
+    int32_t currentRow = 0; // currentPlayer: the row being updated, -1 outside the player updates
     SubstitutionRecord subs[2] = {};
     PairCacheEntry pairCache[kPairCacheSize] = {};
     KeeperShared keeperShared[2] = {};

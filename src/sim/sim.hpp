@@ -42,9 +42,9 @@ void Sim_advance(World& w, int dt, int clockDt);
 void Sim_dispatchTimeSlice(World& w, int dt, int clockDt, int maxSlice);
 void Sim_frame(World& w, int dt, int clockDt);
 void Sim_initSplitList(World& w);
-// Asks that a slice end exactly n whole ticks after the current one. False
-// when 20 points are pending or n is not between 1 and 32767.
-bool Sim_scheduleSplit(World& w, int n);
+// Asks that a slice end exactly ticksAhead whole ticks after the current one.
+// False when 20 points are pending or ticksAhead is not between 1 and 32767.
+bool Sim_scheduleSplit(World& w, int ticksAhead);
 // The per-frame match-control step.
 void Match_updateRules(World& w);
 

@@ -308,6 +308,23 @@ TEST(MatchAnimData, SpeedOfAClipLongEnoughToWrapTheDivisorIsZero)
     }
 }
 
+TEST(MatchAnimData, AlwaysPlayableSequenceIsMeasuredFromAnUnloadedClip)
+{
+    AnimTree t;
+    t.useClip(kStand, "CUT");
+    t.table.records[kStand].flags |= kSeqAlwaysPlayable;
+    auto cut = clipBytes(6, 32); // six keys claimed, the last one cut short
+    cut.resize(keyBlock(cut, 5) + 19);
+    t.members = {{"CUT.ANM", cut}};
+    const MatchData data = t.load();
+    const AnimClip& clip = t.clip(data, "CUT");
+    EXPECT_FALSE(clip.loaded);
+    ASSERT_EQ(clip.rootTrack.size(), 5u);
+    EXPECT_EQ(data.locomotion[0][0].seq, kStand) << "playable by its flag alone";
+    // The sample at the clip's end holds the fifth key: 8 units over 10 ticks.
+    EXPECT_EQ(data.locomotion[0][0].speed, (8 * 65536 / 10) >> 5);
+}
+
 TEST(MatchAnimData, SkillMovesNeverNameLocomotion)
 {
     AnimTree t;

@@ -1,6 +1,8 @@
 // Periods, the clock and the outcome of a period, on the match-control doubles.
 #include "sim/periods.hpp"
 
+#include <cstring>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -346,6 +348,9 @@ TEST_F(PeriodsTest, CanEndPeriodCases)
         {"ball in a penalty area", 2, 0, {0, 0, box + 1}, 249, 60, 0, 1},
         {"ball in a penalty area, late", 2, 0, {0, 0, box + 1}, 250, 60, 0, 0},
         {"ball beside the penalty area", 2, 0, {1056, 0, box + 1}, 240, 60, 0, 0},
+        // A possessor word naming no team player counts as nobody.
+        {"referee on the ball, middle third", kRefereeRow, 0, {0, 0, sixth}, 240, 0, 0, 0},
+        {"wild possessor word, outer third", 40, 0, {0, 0, -sixth - 1}, 240, 0, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -509,13 +514,52 @@ TEST_F(PeriodsTest, SuddenDeath)
         EXPECT_EQ(w->match.seqWrite, 2);
     }
 
-    // A full queue drops the sequence.
+    // A full queue drops the sequence, and so does a write index outside it.
     auto w = std::make_unique<World>();
     w->match.seqRead = 0;
     w->match.seqWrite = 4;
     Match_endPeriodSuddenDeath(*w, 0);
     EXPECT_EQ(w->match.seqWrite, 4);
     EXPECT_EQ(w->match.seqQueue[4], 0);
+    for (int32_t write : {5, -1}) {
+        const MatchState before = w->match;
+        w->match.seqWrite = write;
+        w->match.status = 0;
+        Match_endPeriodSuddenDeath(*w, 0);
+        EXPECT_EQ(w->match.seqWrite, write);
+        EXPECT_EQ(std::memcmp(w->match.seqQueue, before.seqQueue, sizeof before.seqQueue), 0);
+        EXPECT_TRUE(w->match.status & 0x10u) << "the match still ends";
+    }
+}
+
+TEST_F(PeriodsTest, SuddenDeathOfASecondLegLooksAtAggregateThenAwayGoals)
+{
+    struct Case {
+        const char* what;
+        int32_t first0, first1, g0, g1;
+        int target;
+        uint32_t value;
+        int32_t outcome, winner;
+    };
+    // With the plain goals each case would end 16 with the given team (1).
+    const Case cases[] = {
+        {"aggregate 2-1 for team 0 reaches T2", 2, 0, 0, 1, 2, 2, 17, 0},
+        {"aggregate 3-3, away goals 2-3: team 0 reaches T0", 2, 0, 1, 3, 0, 2, 17, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = std::make_unique<World>();
+        w->options.tieRule = 4;
+        w->options.firstLegGoals[0] = c.first0;
+        w->options.firstLegGoals[1] = c.first1;
+        w->options.scoreTargets[c.target] = c.value;
+        w->match.goals[0] = c.g0;
+        w->match.goals[1] = c.g1;
+        Match_endPeriodSuddenDeath(*w, 1);
+        EXPECT_EQ(w->match.outcome, c.outcome);
+        EXPECT_EQ(w->match.endSignal, 2);
+        EXPECT_EQ(w->match.winner, c.winner);
+    }
 }
 
 TEST_F(PeriodsTest, WalkOverBeforeTheFirstKickOff)

@@ -1,6 +1,8 @@
 // Match set-up and the time loop, run on the match-control doubles.
 #include "sim/sim.hpp"
 
+#include <array>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -460,6 +462,87 @@ TEST_F(SimTest, FastForwardHonoursSplitPoints)
     };
     Sim_advance(w, 2 * kTick, 2 * kTick);
     EXPECT_THAT(frames, ElementsAre(10, 30, 30, 30)) << "the carried 20 ticks are capped at 30";
+}
+
+TEST_F(SimTest, SliceTakesAtMostSixTicksAndDropsTheRest)
+{
+    auto runner = start();
+    World& w = runner->world;
+    FrameTiming& t = w.timing;
+    const uint32_t ticks = t.tickCount;
+    const uint32_t elapsed = t.elapsedTicks;
+    Sim_advance(w, 10 * kTick, 2 * kTick);
+    EXPECT_EQ(t.ticksThisFrame, 6);
+    EXPECT_EQ(t.tickCount - ticks, 6u);
+    EXPECT_EQ(t.elapsedTicks - elapsed, 6u) << "dropped time is not simulated time";
+    EXPECT_EQ(t.subTick, 0);
+    EXPECT_EQ(t.splitCarry, 0) << "nothing of the four ticks beyond the cap is kept";
+
+    t.splitCarry = 0x18000;
+    Sim_dispatchTimeSlice(w, 5 * kTick, 2 * kTick, 6 * kTick);
+    EXPECT_EQ(t.ticksThisFrame, 6) << "a carry counts toward the cap";
+    EXPECT_EQ(t.splitCarry, 0);
+
+    // A negative carry that cancels the slice runs no frame at all.
+    t.splitCarry = -2 * kTick;
+    doubles::script().logging = true;
+    const uint32_t before = t.tickCount;
+    Sim_dispatchTimeSlice(w, 2 * kTick, 2 * kTick, 6 * kTick);
+    EXPECT_EQ(t.tickCount, before);
+    EXPECT_TRUE(doubles::script().calls.empty());
+}
+
+TEST_F(SimTest, FastForwardTopsUpTheElapsedTimeOnlyWhenAsked)
+{
+    for (const bool topUp : {false, true}) {
+        SCOPED_TRACE(topUp);
+        auto runner = start();
+        World& w = runner->world;
+        FrameTiming& t = w.timing;
+        w.match.phase = kPhaseOpenPlay; // the first round ends fast-forward
+        w.match.runFlags |= 0x40u | (topUp ? 0x100u : 0u);
+        t.elapsedFraction = 0x8000;
+        const uint32_t elapsed = t.elapsedTicks;
+        Sim_advance(w, 0x18000, 2 * kTick);
+        // The 1.5 host ticks complete the half tick held; the frame adds 30.
+        EXPECT_EQ(t.elapsedTicks - elapsed, (topUp ? 2u : 0u) + 30u);
+        EXPECT_EQ(t.elapsedFraction, topUp ? 0u : 0x8000u);
+        EXPECT_EQ(w.match.runFlags & 0x1C0u, 0u);
+        EXPECT_EQ(w.match.fastForwardFrames, 1);
+    }
+
+    // A carry of minus thirty ticks leaves an empty slice: the round counts
+    // but runs no frame.
+    auto runner = start();
+    World& w = runner->world;
+    w.match.phase = kPhaseOpenPlay;
+    w.match.runFlags |= 0x80u;
+    w.timing.splitCarry = -30 * kTick;
+    const uint32_t before = w.timing.tickCount;
+    Sim_advance(w, 2 * kTick, 2 * kTick);
+    EXPECT_EQ(w.timing.tickCount, before);
+    EXPECT_EQ(w.timing.splitCarry, 0);
+    EXPECT_EQ(w.match.fastForwardFrames, 1);
+}
+
+TEST_F(SimTest, RefereeOnTheBallCountsForNoTeam)
+{
+    auto runner = start();
+    World& w = runner->world;
+    openPlay(w);
+    w.ball.possessor = kRefereeRow;
+    w.ball.pos = {0, 0, w.pitch.thirdLine[1] + 1};
+    const std::array<TeamState, 2> teams = w.teams;
+    Sim_frame(w, 2 * kTick, 2 * kTick);
+    EXPECT_EQ(w.timing.possessionTeam, 2);
+    EXPECT_EQ(w.timing.possessionTicks, 0);
+    for (int team = 0; team < 2; ++team) {
+        SCOPED_TRACE(team);
+        EXPECT_EQ(w.teams[team].attackThirdTicks, teams[team].attackThirdTicks);
+        EXPECT_EQ(w.teams[team].middleThirdTicks, teams[team].middleThirdTicks);
+        EXPECT_EQ(w.teams[team].defenceThirdTicks, teams[team].defenceThirdTicks);
+    }
+    EXPECT_EQ(w.thirds.ticks[1], 2) << "the ball's third still counts";
 }
 
 TEST_F(SimTest, TickAfterTheMatchIsOverDoesNothing)
