@@ -145,9 +145,11 @@ TEST_F(TeamPhase, FormationRoutineForThePhase)
         w->ball.ballFlags = c.ballFlags;
         changePhase(c.phase, 0);
         // Every player on the pitch is placed by the routine of that phase.
-        for (int row = 0; row < 2 * kTeamPlayers; ++row)
-            if (w->players[row].stateId != 255)
+        for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+            if (w->players[row].stateId != 255) {
                 EXPECT_EQ(w->players[row].positionRoutine, kPosTable[c.routine]) << "row " << row;
+            }
+        }
     }
 }
 
