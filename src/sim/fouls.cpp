@@ -13,7 +13,6 @@ namespace vd26::sim {
 
 namespace {
 
-constexpr int kSeqFoul = 5; // the match sequence that deals with a foul
 constexpr int kEventOffside = 8;
 
 using rules::isPlayerRow;

@@ -29,6 +29,28 @@ enum MatchPhase : int32_t {
     kPhasePresentation = 21,
 };
 
+// Codes of the events that stop or restart play, handed to
+// Match_dispatchEvent with a team.
+enum MatchEventCode : int32_t {
+    kMatchEventKickOff = 0,
+    kMatchEventThrowIn = 1,
+    kMatchEventCorner = 2,
+    kMatchEventGoalKick = 3,
+    kMatchEventKeeperBall = 4,
+    kMatchEventPlayersDefault = 5,
+    kMatchEventGoal = 6,
+    kMatchEventFoul = 7,
+    kMatchEventOffside = 8,
+    kMatchEventPeriodEnd = 9,
+    kMatchEventNoAction = 10,
+    kMatchEventOpenPlay = 11,
+    kMatchEventKickOffRestart = 12,
+    kMatchEventFreeKickA = 13,
+    kMatchEventPracticeOver = 14,
+    kMatchEventFreeKickB = 15,
+    kMatchEventNearMissGoalKick = 16,
+};
+
 enum PeriodKind : int32_t {
     kPeriodFirstHalf = 0,
     kPeriodSecondHalf = 1, // also a plain extra-time half

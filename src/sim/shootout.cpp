@@ -20,8 +20,6 @@ namespace vd26::sim {
 
 namespace {
 
-constexpr int kSeqFoul = 5;
-constexpr int kSeqKickOffShow = 3;
 constexpr int kSeqLineUp = 4;
 constexpr int kSeqScored = 7;
 constexpr int kSeqMissed = 8;

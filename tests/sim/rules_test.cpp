@@ -42,7 +42,37 @@ protected:
         doubles::clearSeamCalls();
     }
 
-    std::vector<std::vector<int>> events() const { return seamArgsOf("Match_dispatchEvent"); }
+    // The events raised, {code, team}, read back from what the normal event
+    // handler leaves: its outward event, and for a goal kick whether the
+    // near-miss staging (phase 20) began.
+    std::vector<std::vector<int>> events() const
+    {
+        std::vector<std::vector<int>> raised;
+        for (const SimEvent& e : w->events) {
+            const int team = e.team;
+            switch (e.kind) {
+            case kEventGoal:
+                raised.push_back({6, team});
+                break;
+            case kEventGoal2: // own goal: credited to the other side
+                raised.push_back({6, 1 - team});
+                break;
+            case kEventThrowIn:
+                raised.push_back({1, team});
+                break;
+            case kEventCorner:
+                raised.push_back({2, team});
+                break;
+            case kEventGoalKick:
+                raised.push_back({w->match.phase == kPhaseNearMissGoalKick ? 16 : 3, team});
+                break;
+            default:
+                raised.push_back({-1, e.kind});
+                break;
+            }
+        }
+        return raised;
+    }
 
     // The ball has gone out over the +z goal line, between the posts or
     // wide of them.
@@ -212,31 +242,31 @@ TEST_F(Rules, NoGoalStraightFromAThrowIn)
 
 TEST_F(Rules, TouchLineNeedsTheWholeBallOver)
 {
-    w->ball.lastKicker = kF;
-    w->ball.outPoint = {kHW + 5, 0, 300};
-    w->ball.pos = w->ball.outPoint;
-    w->ball.ballFlags = 0x1;
+    // Each ball out starts from open play again: the handler has moved the
+    // phase on to the restart.
+    const auto ballOut = [&](Vec3 outPoint, Vec3 pos, int toucher) {
+        SetUp();
+        w->ball.lastKicker = toucher;
+        w->ball.outPoint = outPoint;
+        w->ball.pos = pos;
+        w->ball.ballFlags = 0x1;
+    };
+    ballOut({kHW + 5, 0, 300}, {kHW + 5, 0, 300}, kF);
     Rules_checkBallOut(*w);
     EXPECT_THAT(events(), ElementsAre(ElementsAre(1, 1)));
 
-    doubles::clearSeamCalls();
-    w->ball.outPoint = {-kHW - 5, 0, 300};
-    w->ball.lastKicker = kC;
+    ballOut({-kHW - 5, 0, 300}, {-kHW - 5, 0, 300}, kC);
     Rules_checkBallOut(*w);
     EXPECT_THAT(events(), ElementsAre(ElementsAre(1, 0)));
 
     // One unit short counts as over the goal line.
-    doubles::clearSeamCalls();
-    w->ball.outPoint = {kHW + 4, 0, kHL + 1};
-    w->ball.pos = {kHW + 4, 0, kHL + 2};
-    w->ball.lastKicker = kF;
+    ballOut({kHW + 4, 0, kHL + 1}, {kHW + 4, 0, kHL + 2}, kF);
     Rules_checkBallOut(*w);
     EXPECT_THAT(events(), ElementsAre(ElementsAre(3, 1)));
 
     // Outside open play a throw-in is not given.
-    doubles::clearSeamCalls();
+    ballOut({kHW + 5, 0, 300}, {kHW + 5, 0, 300}, kF);
     w->match.phase = kPhaseFreeKick;
-    w->ball.outPoint = {kHW + 5, 0, 300};
     Rules_checkBallOut(*w);
     EXPECT_THAT(events(), IsEmpty());
 }
