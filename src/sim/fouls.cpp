@@ -13,8 +13,6 @@ namespace vd26::sim {
 
 namespace {
 
-constexpr int kEventOffside = 8;
-
 using rules::isPlayerRow;
 int teamOf(int row) { return rules::rowTeam(row); }
 bool practice(World const& w) { return w.options.mode == 1; }
@@ -275,7 +273,7 @@ void callOffside(World& w, int receiver)
         m.foulPlace = clampToPitch(w, w.players[receiver].pos);
         m.foulInBox = inOwnBox(w, m.foulPlace, receiver);
     }
-    Match_dispatchEvent(w, kEventOffside, 1 - teamOf(receiver));
+    Match_dispatchEvent(w, kMatchEventOffside, 1 - teamOf(receiver));
 }
 
 } // namespace

@@ -41,21 +41,17 @@ void Squad_substitute_49F03C(World& w, int team, int a, int b);
 void Squad_applyLineup_49F140(World& w, int team);
 void Team_removeInjured_49F684(World& w, int team);
 void Team_sendOff(World& w, int team, int listPos);
+// Re-seats the team on its formation's slots; mode 1 for a team without
+// human controllers.
 void Team_humanAfterSendOff(World& w, int team, int mode);
 void Team_assignPositions_49EB10(World& w, int team);
 void Team_allocateTakers_4A0AA0(World& w, int team);
 void Team_reapplyRecords_4A08FC(World& w, int team);
 void Team_aiSubstitutions_453E58(World& w);
+
 // 1 when a pending substitution exists, with its team and list position.
 int Squad_nextSub_49F630(World const& w, int* team, int* listPos);
 // Pending substitutions of a team not yet applied.
-int Squad_pendingCount_66E586(World const& w, int team);
-void Team_sendOff(World& w, int team, int listPos);
-// Re-seats the team on its formation's slots; mode 1 for a team without
-// human controllers.
-void Team_humanAfterSendOff(World& w, int team, int mode);
-
-int Squad_nextSub_49F630(World const& w, int* team, int* listPos);
 int Squad_pendingCount_66E586(World const& w, int team);
 int Squad_firstPending_49FA48(World const& w, int team);
 int Squad_subsLeft_49ED4C(World const& w, int team);

@@ -35,6 +35,10 @@ TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)
     w->players[12].attrIndex = 23;
     w->attrs[23].attrBytes[53 - kAttrFirst] = 17;
     w->attrs[23].attrFlags = 0x1;
+    doubles::seamCalls().clear();
     EXPECT_EQ(Player_attr(*w, 12, 53), 17);
     EXPECT_EQ(Player_attr(*w, 12, 64), 1);
+    // Data reads stay out of the log that tests of match control assert.
+    EXPECT_EQ(Player_dbByte(*w, 0, 3, 17), 0);
+    EXPECT_THAT(doubles::seamCalls(), ::testing::IsEmpty());
 }

@@ -16,7 +16,17 @@ constexpr int kKeeper0 = 0;
 
 Vec3 midfield{100, 0, 200};
 
-std::vector<std::vector<int>> dispatched() { return doubles::seamArgsOf("Match_dispatchEvent"); }
+// The offside events raised, read back from what the event handler leaves:
+// its offside report, and the restart team, which it takes from the event
+// and then gives to the side that did not offend.
+std::vector<std::vector<int>> dispatched(World const& w)
+{
+    std::vector<std::vector<int>> raised;
+    for (const SimEvent& e : w.events)
+        if (e.kind == kEventOffside)
+            raised.push_back({8, w.match.restartTeam});
+    return raised;
+}
 
 int registerDraws(World& w, int kind, int offender, int victim, Vec3 const* place, int roll)
 {
@@ -304,13 +314,15 @@ TEST(Offside, MarginalPositionsDrawButAreNotCalled)
         Rules_checkOffside(*w, kKicker, kForward);
         EXPECT_EQ(drawsBetween(before, w->rng), c.draws);
         if (c.called) {
-            EXPECT_THAT(dispatched(), ::testing::ElementsAre(std::vector<int>{8, 1}));
+            EXPECT_THAT(dispatched(*w), ::testing::ElementsAre(std::vector<int>{8, 1}));
+            EXPECT_EQ(w->events.back().player, kReceiver);
+            EXPECT_EQ(w->match.pendingRestart, kPhaseFreeKick);
             EXPECT_EQ(w->match.foulKind, kFoulOffside);
             EXPECT_EQ(w->match.foulOffender, kReceiver);
             EXPECT_EQ(w->match.foulVictim, -1);
             EXPECT_EQ(w->match.foulPlace, (Vec3{0, 0, 1500}));
         } else {
-            EXPECT_TRUE(dispatched().empty());
+            EXPECT_TRUE(dispatched(*w).empty());
         }
     }
 }
@@ -335,7 +347,7 @@ TEST(Offside, PassesThatAreNeverJudged)
         auto w = offsideWorld(100);
         c.setup(*w);
         Rules_checkOffside(*w, kKicker, c.kick);
-        EXPECT_TRUE(dispatched().empty());
+        EXPECT_TRUE(dispatched(*w).empty());
         EXPECT_EQ(w->match.foulKind, kFoulNone);
     }
 }
@@ -345,8 +357,11 @@ TEST(Offside, CalledDuringABookingOnlyRaisesTheEvent)
     auto w = offsideWorld(100);
     w->match.sequence = 5;
     Rules_checkOffside(*w, kKicker, kForward);
-    EXPECT_THAT(dispatched(), ::testing::ElementsAre(std::vector<int>{8, 1}));
+    // The record names no offender, so the restart stays with the side the
+    // event was raised for.
+    EXPECT_THAT(dispatched(*w), ::testing::ElementsAre(std::vector<int>{8, 1}));
     EXPECT_EQ(w->match.foulKind, kFoulNone);
+    EXPECT_EQ(w->match.foulOffender, -1);
 }
 
 TEST(Offside, WithoutAReceiverToJudgeAttackersAreMarked)
@@ -363,7 +378,7 @@ TEST(Offside, WithoutAReceiverToJudgeAttackersAreMarked)
         w->players[8].offsideMargin = 7;
         const int kick[3] = {400, 0, 400};
         Rules_checkOffside(*w, kKicker, kick);
-        EXPECT_TRUE(dispatched().empty());
+        EXPECT_TRUE(dispatched(*w).empty());
         EXPECT_EQ(w->players[kReceiver].offsideMargin, 100);
         EXPECT_EQ(w->players[10].offsideMargin, 50);
         EXPECT_EQ(w->players[8].offsideMargin, 7);
@@ -378,9 +393,9 @@ TEST(Offside, NearestTeamMateToThePassIsJudged)
     w->players[10].pos = {200, 0, 1400}; // onside, nearest to the pass
     const int kick[3] = {1300, 200, 1300};
     Rules_checkOffside(*w, kKicker, kick);
-    EXPECT_TRUE(dispatched().empty());
+    EXPECT_TRUE(dispatched(*w).empty());
     w->players[10].pos.z = 1500; // now beyond the line
     Rules_checkOffside(*w, kKicker, kick);
-    EXPECT_THAT(dispatched(), ::testing::ElementsAre(std::vector<int>{8, 1}));
+    EXPECT_THAT(dispatched(*w), ::testing::ElementsAre(std::vector<int>{8, 1}));
     EXPECT_EQ(w->match.foulOffender, kReceiver) << "the designated receiver is penalised";
 }

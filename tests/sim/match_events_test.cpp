@@ -339,7 +339,6 @@ TEST(MatchEventFoul, NotGivenLeavesTheRunningSequence)
 {
     auto w = makeMatchWorld();
     // Outside open play a foul is never given.
-    vd26::sim::doubles::matchControlAnswers().resolveFoul = 0;
     w->match.phase = kPhaseFreeKick;
     w->match.foulOffender = 3;
     w->match.foulVictim = 14;

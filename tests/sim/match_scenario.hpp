@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/format.hpp"
-#include "sim/doubles/match_events_doubles.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "sim/sequences.hpp"
 #include "sim/world.hpp"
@@ -51,7 +50,6 @@ inline std::unique_ptr<World> makeMatchWorld()
     w->ball.lastPossessor = -1;
     w->timing.tickCount = 1000;
     doubles::seamCalls().clear();
-    doubles::matchControlAnswers() = {};
     return w;
 }
 

@@ -249,7 +249,7 @@ TEST(MatchSequences, SendingOffDownToSixAbandonsTheMatch)
     w->match.goals[1] = 3;
     w->match.goalCount = 3;
     w->attrs[30].matchTallies[kTallyGoals] = 3;
-    w->match.foulOffender = 11;
+    w->match.foulOffender = 13; // an outfield player: goalkeepers are never booked
     w->match.foulVictim = 4;
     w->match.foulKind = 4;
     w->match.foulCard = 2;
@@ -258,11 +258,12 @@ TEST(MatchSequences, SendingOffDownToSixAbandonsTheMatch)
     Stage stage(*w);
     Match_dispatchEvent(*w, kMatchEventFoul, 1);
     ASSERT_TRUE(stage.untilAt(kSeqFoul, 7));
-    // Down to none once he is off: six or fewer ends the match.
-    w->teams[1].playersOnPitch = 1;
+    // Down to six once he is off: six or fewer ends the match.
+    w->teams[1].playersOnPitch = 7;
     stage.frame();
 
-    EXPECT_EQ(w->teams[1].playersOnPitch, 0);
+    EXPECT_EQ(w->teams[1].playersOnPitch, 6);
+    EXPECT_EQ(w->teams[1].onPitch[6], 13) << "the player sent off leaves the list";
     EXPECT_THAT(w->match.goals, ElementsAre(2, 0));
     EXPECT_EQ(w->match.goalCount, 0);
     EXPECT_EQ(w->match.teamStats[1].flags & 1, 1);
@@ -346,6 +347,7 @@ TEST(MatchSequences, SubstitutionsAreShownBeforeTheRestart)
 {
     auto w = makeMatchWorld();
     w->match.totalSeconds = 30;
+    w->teams[1].playersOnPitch = kTeamPlayers; // pending changes are looked for on the pitch
     w->shared.subs[1].pendingCount = 1;
     w->shared.subs[1].pending[6] = 15;
     Stage stage(*w);
@@ -353,9 +355,18 @@ TEST(MatchSequences, SubstitutionsAreShownBeforeTheRestart)
     EXPECT_EQ(w->match.sequenceStep, 1);
     for (int i = 0; i < 29; ++i)
         stage.frame();
-    EXPECT_EQ(countCalls("Player_setState"), 0) << "pending changes get a second first";
+    // The outgoing player is sent walking off (state 0x186); the team's own
+    // line-up puts the others in their states too.
+    const auto walkOffs = [] {
+        std::vector<int> rows;
+        for (const auto& args : doubles::seamArgsOf("Player_setState"))
+            if (args[1] == 0x186)
+                rows.push_back(args[0]);
+        return rows;
+    };
+    EXPECT_THAT(walkOffs(), IsEmpty()) << "pending changes get a second first";
     stage.frame();
-    EXPECT_EQ(countCalls("Player_setState"), 1);
+    EXPECT_THAT(walkOffs(), ElementsAre(17));
     EXPECT_EQ(w->match.substitutionOut, 17);
     EXPECT_EQ(w->match.runFlags & 0x80004u, 0x80004u);
     EXPECT_EQ(w->match.seqWord5 & 1, 1);

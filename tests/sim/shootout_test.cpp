@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "match_fixture.hpp"
+#include "sim/formation.hpp"
 
 using namespace vd26::sim;
 using namespace vd26::sim::testing;
@@ -92,6 +93,7 @@ TEST(ShootoutOrder, SmallSides)
 TEST(Shootout, StartSetsUpTheFirstKick)
 {
     auto w = makeMatchWorld();
+    Formation_initZoneScales(*w);
     w->match.phase = 14;
     w->teams[1].direction = 0;
     doubles::clearSeamCalls();
@@ -113,10 +115,10 @@ TEST(Shootout, StartSetsUpTheFirstKick)
     EXPECT_EQ(m.restartTeam, 1);
     EXPECT_EQ(m.sequence, 3);
     EXPECT_EQ(m.seqQueue[m.seqWrite == 0 ? 4 : m.seqWrite - 1], 4);
-    EXPECT_THAT(callsAmong({"Formation_ballZone", "Ball_placeAt", "Player_reset"}),
-                ElementsAre("Formation_ballZone", "Ball_placeAt", "Player_reset"));
-    EXPECT_THAT(doubles::seamArgsOf("Formation_ballZone"),
-                ElementsAre(std::vector<int>{0, 0, static_cast<int>(static_cast<uint32_t>(w->pitch.spotZ[0]) << 16), 1, 0}));
+    // The spot's zone, the ball placed there, then the other keeper reset.
+    // The spot at -1968 of a 5088 pitch lies in row 3 of 21, middle column 6.
+    EXPECT_THAT(w->ball.restartZone, ElementsAre(6 + 13 * 3, kZoneCount - 1 - (6 + 13 * 3)));
+    EXPECT_THAT(callsAmong({"Ball_placeAt", "Player_reset"}), ElementsAre("Ball_placeAt", "Player_reset"));
 }
 
 TEST(Shootout, ThreeNilEndsAfterTheThirdMiss)
@@ -261,6 +263,8 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     w->match.status = 0x3;
     w->match.runFlags = 0x2;
     w->ball.ballFlags = 0x1;
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        w->players[row].flags |= 0x80;
     doubles::clearSeamCalls();
     Match_onShootoutEvent(*w, 11, 0);
     EXPECT_EQ(w->match.phase, kPhaseOpenPlay);
@@ -271,8 +275,13 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     ASSERT_FALSE(w->events.empty());
     EXPECT_EQ(w->events.back().kind, 29);
     EXPECT_EQ(w->events.back().player, 1);
-    EXPECT_THAT(callsAmong({"Team_resetPlayersPeriod"}),
-                ElementsAre("Team_resetPlayersPeriod", "Team_resetPlayersPeriod"));
+    // Both teams are let go and drop their arrival callbacks, team 0 first.
+    std::vector<std::vector<int>> released;
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+        EXPECT_EQ(w->players[row].flags & 0x80, 0) << row;
+        released.push_back({row});
+    }
+    EXPECT_EQ(doubles::seamArgsOf("Player_clearArrivalCb"), released);
 }
 
 TEST(Shootout, KeeperRelease)

@@ -358,7 +358,9 @@ TEST(Squad, ReseatingMovesPlayersByTheirDescriptorSlot)
     EXPECT_EQ(slots, (std::vector<int>{0, 2, 3, 5, 6, 12, 8, 10, 16, 14, 9}));
     EXPECT_EQ(w->players[8].activeRole, 4);
     EXPECT_EQ(d.slots[16].squadIndex, 8);
-    EXPECT_EQ(doubles::seamCalls().back(), "Team_buildSupportLinks");
+    // The support links are rebuilt for the new seats: the order runs from
+    // the attack (slots 14, 12, 16) back to the goalkeeper.
+    EXPECT_THAT(w->teams[0].supportOrder, ElementsAre(9, 5, 8, 10, 6, 7, 4, 1, 3, 2, 0));
 }
 
 TEST(Squad, RebuildingFromTheSquadBindsByPositionCode)
@@ -489,17 +491,38 @@ TEST(Squad, ReapplyingTheFormationsDropsTakersOffThePitch)
     auto w = squadWorld();
     TeamState& t = w->teams[0];
     t.formationIndex = 1;
+    t.descriptors[1].defaultMentality = 3;
+    // Formations 0 and 2 get other line counts; their slot flags and squad
+    // indices are still those of the 4-4-2 until they are applied and
+    // re-seated.
+    t.descriptors[0].defenders = 3;
+    t.descriptors[0].midfielders = 5;
+    t.descriptors[2].midfielders = 3;
+    t.descriptors[2].attackers = 3;
     t.takers[0] = 17; // on the bench
     t.takers[2] = 4;
     Team_reapplyRecords_4A08FC(*w, 0);
-    std::vector<std::string> calls;
-    for (const auto& c : doubles::seamCalls())
-        if (c == "Formation_selectTeamFormation" || c == "Formation_applyDescriptor" || c == "Team_setFormation")
-            calls.push_back(c);
-    EXPECT_THAT(calls, ElementsAre("Formation_selectTeamFormation", "Formation_applyDescriptor",
-                                   "Formation_selectTeamFormation", "Formation_applyDescriptor",
-                                   "Formation_selectTeamFormation", "Formation_applyDescriptor", "Team_setFormation"));
+
+    EXPECT_EQ(slotsOf(t.descriptors[0]), (std::vector<int>{0, 3, 4, 5, 7, 8, 9, 10, 11, 13, 15}));
+    EXPECT_EQ(slotsOf(t.descriptors[2]), (std::vector<int>{0, 2, 3, 5, 6, 8, 9, 10, 13, 14, 15}));
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        std::vector<int> members;
+        for (int s : slotsOf(t.descriptors[f]))
+            members.push_back(t.descriptors[f].slots[s].squadIndex);
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(members, table(w->shared.subs[0].current)) << "every player seated once";
+    }
+    // The formation that was current is set again, with its mentality, and
+    // the players stand on its slots.
     EXPECT_EQ(t.formationIndex, 1);
-    EXPECT_NE(t.takers[0], 17);
+    EXPECT_EQ(w->formation.formation[0], 1);
+    EXPECT_EQ(t.mentality, 3);
+    std::vector<int> seated;
+    for (int row = 0; row < 11; ++row)
+        seated.push_back(w->players[row].slot);
+    std::sort(seated.begin(), seated.end());
+    EXPECT_EQ(seated, slotsOf(t.descriptors[1]));
+    EXPECT_LT(t.takers[0], 11) << "the bench player gives way to one on the pitch";
     EXPECT_EQ(t.takers[2], 4);
 }

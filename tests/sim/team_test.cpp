@@ -34,6 +34,26 @@ std::vector<int> usedSlots(FormationDescriptor const& d)
     return used;
 }
 
+// The formation slots the team's on-pitch players stand on, in slot order.
+std::vector<int> seatedSlots(World const& w, int team)
+{
+    std::vector<int> slots;
+    const TeamState& t = w.teams[team];
+    for (int j = 0; j < t.playersOnPitch; ++j)
+        slots.push_back(w.players[t.onPitch[j]].slot);
+    std::sort(slots.begin(), slots.end());
+    return slots;
+}
+
+// The squad members a descriptor seats, in slot order.
+std::vector<int> seatedMembers(FormationDescriptor const& d)
+{
+    std::vector<int> members;
+    for (int s : usedSlots(d))
+        members.push_back(d.slots[s].squadIndex);
+    return members;
+}
+
 long countCalls(const char* name)
 {
     const auto& calls = doubles::seamCalls();
@@ -126,9 +146,27 @@ TEST(TeamTactics, BindingSeatsPlayersOnUsedSlots)
     EXPECT_EQ(w.shared.subs[1].pendingCount, 0);
     EXPECT_EQ(w.shared.subs[1].remainingSubs, 9999);
     EXPECT_EQ(countCalls("Player_bindSquadMember"), 11);
-    const auto& calls = doubles::seamCalls();
-    EXPECT_THAT(std::vector<std::string>(calls.end() - 3, calls.end()),
-                ElementsAre("Team_allocateTakers_4A0AA0", "Team_assignPositions_49EB10", "Team_reapplyRecords_4A08FC"));
+    // Then each player learns his descriptor slot, ...
+    for (int j = 0; j < kTeamPlayers; ++j)
+        EXPECT_EQ(w.players[11 + j].positionIndex, slots[j]) << j;
+    // ... every formation is re-seated with the players on the pitch and the
+    // current one selected again, ...
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        std::vector<int> members = seatedMembers(t.descriptors[f]);
+        std::sort(members.begin(), members.end());
+        EXPECT_THAT(members, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+    }
+    EXPECT_EQ(t.formationIndex, 0);
+    EXPECT_EQ(w.formation.formation[1], 0);
+    EXPECT_EQ(w.formation.cacheB[1].backLineSnapshot, 4);
+    EXPECT_EQ(w.formation.cacheB[1].midfieldSnapshot, 5);
+    // ... and the set-piece takers are chosen among them.
+    for (int e = 0; e < 9; ++e)
+        EXPECT_LT(t.takers[e], 11) << e;
+    std::vector<int> shooters(t.takers + 4, t.takers + 9);
+    std::sort(shooters.begin(), shooters.end());
+    EXPECT_EQ(std::adjacent_find(shooters.begin(), shooters.end()), shooters.end());
 }
 
 TEST(TeamTactics, EmptyRosterOnlyResetsTheSubstitutionCounters)
@@ -217,7 +255,9 @@ TEST(TeamFormation, ChangeTakesTheDescriptorsMentality)
     EXPECT_EQ(w.formation.cacheB[0].backLineSnapshot, 5);
     EXPECT_EQ(w.formation.cacheB[0].midfieldSnapshot, 4);
     EXPECT_EQ(t.formationPlayers, 11);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Team_humanAfterSendOff"));
+    // The players move onto the new formation's slots.
+    EXPECT_NE(usedSlots(t.descriptors[1]), usedSlots(t.descriptors[0]));
+    EXPECT_EQ(seatedSlots(w, 0), usedSlots(t.descriptors[1]));
 }
 
 TEST(TeamKickPositions, RowsNearTheAttackedGoal)
@@ -372,13 +412,17 @@ TEST(TeamLateGame, FormationAdaptsOnlyLateWithAScore)
     w.match.periodLength = 2700;
     w.match.periodSeconds = 2800; // running over: a huge remainder
     w.match.goals[1] = 1;
+    const std::vector<int> before = seatedSlots(w, 0);
     Team_lateGameFormation(w, 0);
     EXPECT_EQ(w.teams[0].formationPlayers, 11);
+    EXPECT_EQ(seatedSlots(w, 0), before);
     w.match.periodSeconds = 2000;
-    doubles::seamCalls().clear();
     Team_lateGameFormation(w, 0);
     EXPECT_EQ(w.teams[0].formationPlayers, 10);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Team_humanAfterSendOff"));
+    // The ten players are re-seated on the slots of the adapted formation.
+    const TeamState& t = w.teams[0];
+    EXPECT_EQ(seatedSlots(w, 0), usedSlots(t.descriptors[t.formationIndex]));
+    EXPECT_NE(seatedSlots(w, 0), before);
 }
 
 TEST(TeamAutoMentality, FromScoreClockAndBall)

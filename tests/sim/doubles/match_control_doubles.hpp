@@ -12,12 +12,11 @@
 // move the phase and status the way the event handler and the end sequence
 // would. Every call is appended to callLog() while logging is on.
 //
-// Include this file in one translation unit of a program that needs them;
-// being weak and first on the link line, these then win over the other
-// doubles of the same operations (only real code replaces them).
-// match_control.cpp puts into vd26_sim_doubles, for every sim test, only the
-// ones no other double or real code provides (VD26_MATCH_CONTROL_OWN_ONLY),
-// so that the shared library never holds two doubles of one operation.
+// Include this file in one translation unit of a program that needs them.
+// Being defined in that unit, they stand in for match control even where
+// its real code exists: only the frame-order tests of the time loop and the
+// headless harness use them, on purpose. The shared doubles library holds
+// none of them (VD26_MATCH_CONTROL_OWN_ONLY is left from when it did).
 #include <cstddef>
 #include <functional>
 #include <string>

@@ -1,27 +1,5 @@
-// Stand-ins for the event dispatch, formation and team line-up operations
-// that the restart rules call. They log their arguments and change nothing.
-#include "sim/formation.hpp"
-#include "sim/match_events.hpp"
-#include "sim/team.hpp"
+// The World the restart-rule tests start from.
 #include "sim/world.hpp"
-
-#include "sim/doubles/doubles.hpp"
-#include "sim/doubles/seam_calls.hpp"
-
-VD26_TEST_DOUBLE void vd26::sim::Match_dispatchEvent(World&, int code, int team)
-{
-    doubles::seamCall("Match_dispatchEvent", {code, team});
-}
-
-VD26_TEST_DOUBLE void vd26::sim::Formation_ballZone(World&, Vec3 const& point, int* zone, bool hysteresis)
-{
-    doubles::seamCall("Formation_ballZone", {point.x, point.y, point.z, zone != nullptr, hysteresis});
-}
-
-VD26_TEST_DOUBLE void vd26::sim::Team_lineUp(World&, int team, int routine)
-{
-    doubles::seamCall("Team_lineUp", {team, routine});
-}
 
 #include "sim/doubles/rules_world.hpp"
 

@@ -117,7 +117,7 @@ VD26_TEST_DOUBLE void vd26::sim::Player_setState(World&, int row, int state, int
 VD26_TEST_DOUBLE void vd26::sim::Player_frameMove(World&, int, int, int, int) { doubles::seamCall("Player_frameMove"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 const& t) { doubles::seamCall("Player_moveToward_4BE804", {row, t.x, t.y, t.z}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
-VD26_TEST_DOUBLE void vd26::sim::Player_clearArrivalCb(World&, int) { doubles::seamCall("Player_clearArrivalCb"); }
+VD26_TEST_DOUBLE void vd26::sim::Player_clearArrivalCb(World&, int row) { doubles::seamCall("Player_clearArrivalCb", {row}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_injure(World&, int) { doubles::seamCall("Player_injure"); }
 // Binds as the player code does: the three substitution tables at the list
 // position, the row's squad-index word and its attribute record.
@@ -143,15 +143,16 @@ VD26_TEST_DOUBLE int vd26::sim::PlayerAttr_teamRating(World const&, int) { doubl
 VD26_TEST_DOUBLE void vd26::sim::PlayerAttr_applyHandicap(World&, int, int, int, int) { doubles::seamCall("PlayerAttr_applyHandicap"); }
 VD26_TEST_DOUBLE void vd26::sim::PlayerAttr_newPeriod(World&, int) { doubles::seamCall("PlayerAttr_newPeriod"); }
 VD26_TEST_DOUBLE void vd26::sim::PlayerAttr_raiseSpecial_478CBC(World&, int, int) { doubles::seamCall("PlayerAttr_raiseSpecial_478CBC"); }
+// The two reads of a player's record and team sheet are plain data lookups
+// that many operations make in loops: they do not log, so that call-log
+// assertions see only the operations a test is about.
 VD26_TEST_DOUBLE int vd26::sim::Player_attr(World const& w, int row, int id)
 {
-    doubles::seamCall("Player_attr");
     const auto& a = w.attrs[w.players[row].attrIndex];
     return id == 64 ? a.attrFlags : a.attrBytes[id - kAttrFirst];
 }
 VD26_TEST_DOUBLE int vd26::sim::Player_dbByte(World const&, int team, int squadIndex, int value)
 {
-    doubles::seamCall("Player_dbByte");
     if (squadIndex < 0 || squadIndex >= kSquadPerTeam)
         return 0;
     const auto& sheet = doubles::sheetStub();
