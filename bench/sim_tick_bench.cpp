@@ -1,10 +1,15 @@
-// Simulated ticks per second of the time loop and match control, with the
-// player-motion and player-state subsystems stood in for by the weak doubles
-// of tests/sim/doubles (so this measures the frame order, the split list,
-// the clock and the period logic, not the players).
+// Simulated ticks per second of the time loop and the real match control,
+// with the player-motion and player-state subsystems stood in for by the weak
+// doubles of tests/sim/doubles (so this measures the frame order, the split
+// list, the clock, periods, restarts, sequences and the shoot-out, not the
+// players).
 #include <benchmark/benchmark.h>
 
-#include "sim/doubles/headless_match.hpp"
+#include <memory>
+
+#include "sim/data.hpp"
+#include "sim/doubles/headless_run.hpp"
+#include "sim/match_events.hpp"
 
 namespace {
 
@@ -12,30 +17,25 @@ using namespace vd26::sim;
 
 void BM_TickWholeMatches(benchmark::State& state)
 {
-    Options options;
-    options.tieRule = 1;
-    doubles::RunnerPtr runner = doubles::makeRunner(options, 11898);
+    const auto data = std::make_unique<MatchData>();
+    const Options options = headless::defaultOptions();
     int64_t ticks = 0;
     for (auto _ : state) {
-        World& w = runner->world;
-        if ((w.match.status & 0x2u) && !(w.match.status & 0x20u))
-            Match_dispatchEvent(w, 11, w.match.restartTeam);
-        if (!runner->tick()) {
-            state.PauseTiming();
-            runner = doubles::makeRunner(options, 11898);
-            state.ResumeTiming();
-        }
-        ticks += 2;
+        const headless::Result result = headless::runMatch(*data, options, 11898, 2000000);
+        if (!result.finished)
+            state.SkipWithError("the headless match did not end");
+        ticks += 2 * result.ticks;
     }
     state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TickWholeMatches);
+BENCHMARK(BM_TickWholeMatches)->Unit(benchmark::kMillisecond);
 
 void BM_ScheduleAndRunSplits(benchmark::State& state)
 {
-    doubles::RunnerPtr runner = doubles::makeRunner(Options{}, 11898);
+    const auto data = std::make_unique<MatchData>();
+    headless::RunnerPtr runner = headless::makeRunner(*data, Options{}, 11898);
     World& w = runner->world;
-    Match_dispatchEvent(w, 11, 0);
+    Match_dispatchEvent(w, kMatchEventOpenPlay, 0);
     int64_t ticks = 0;
     for (auto _ : state) {
         for (int n = 1; n <= 20; n += 3)

@@ -1,16 +1,34 @@
-// simrun: runs one whole match headless on the match-control doubles and
-// prints every period start and end and the final state hash. The same run
-// must print the same lines from every build (Debug, Release, sanitizers).
+// simrun: runs one whole match headless on the real match control, with the
+// players, ball and animation stood in for, and prints one line per match
+// event and per period change, then the final state hash. The same run must
+// print the same lines from every build (Debug, Release, sanitizers).
 //
-//   simrun [--seed N] [--half-minutes N] [--tie-rule N] [--game-speed N]
+//   simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]
+//          [--tie-rule N] [--game-speed N] [--max-ticks N]
+//
+// With --tree the match data (team sheets, formation tables, animation data)
+// is loaded from the data tree DIR for the teams of the two indices (0 and 1
+// by default); without it the match runs on empty match data.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <string_view>
 
-#include "sim/doubles/headless_match.hpp"
+#include "sim/data.hpp"
+#include "sim/doubles/headless_run.hpp"
 
 namespace {
+
+constexpr long kDefaultMaxTicks = 2000000;
+
+int usage()
+{
+    std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
+                         "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n");
+    return 2;
+}
 
 bool parseInt(const char* text, long& out)
 {
@@ -27,14 +45,23 @@ bool parseInt(const char* text, long& out)
 
 int main(int argc, char** argv)
 {
+    namespace sim = vd26::sim;
     long seed = 11898;
-    vd26::sim::Options options;
-    options.tieRule = 1;
+    long maxTicks = kDefaultMaxTicks;
+    long teams[2] = {0, 1};
+    const char* tree = nullptr;
+    sim::Options options = sim::headless::defaultOptions();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        if (arg == "--tree") {
+            tree = argv[++i];
+            continue;
+        }
         long value = 0;
-        if (i + 1 >= argc || !parseInt(argv[i + 1], value)) {
-            std::fprintf(stderr, "usage: simrun [--seed N] [--half-minutes N] [--tie-rule N] [--game-speed N]\n");
+        if (!parseInt(argv[i + 1], value)) {
+            std::fprintf(stderr, "simrun: bad value for %s: %s\n", argv[i], argv[i + 1]);
             return 2;
         }
         ++i;
@@ -46,12 +73,22 @@ int main(int argc, char** argv)
             options.tieRule = static_cast<int32_t>(value);
         else if (arg == "--game-speed")
             options.gameSpeed = static_cast<int32_t>(value);
-        else {
-            std::fprintf(stderr, "simrun: unknown option %s\n", argv[i - 1]);
-            return 2;
-        }
+        else if (arg == "--max-ticks" && value > 0)
+            maxTicks = value;
+        else if ((arg == "--home" || arg == "--away") && value >= 0)
+            teams[arg == "--away"] = value;
+        else
+            return usage();
     }
-    const auto result = vd26::sim::doubles::runHeadlessMatch(options, static_cast<unsigned>(seed), 10000000);
+
+    auto data = std::make_unique<sim::MatchData>();
+    std::string why;
+    if (tree && !sim::headless::loadTreeData(*data, tree, static_cast<unsigned>(teams[0]),
+                                             static_cast<unsigned>(teams[1]), why)) {
+        std::fprintf(stderr, "simrun: %s: %s\n", tree, why.c_str());
+        return 1;
+    }
+    const auto result = sim::headless::runMatch(*data, options, static_cast<unsigned>(seed), maxTicks);
     for (const auto& line : result.lines)
         std::printf("%s\n", line.c_str());
     return result.finished ? 0 : 1;

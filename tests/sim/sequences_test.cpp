@@ -20,6 +20,7 @@
 #include "sim/rng.hpp"
 #include "sim/sim.hpp"
 #include "sim/world.hpp"
+#include "sim/doubles/headless_run.hpp"
 
 using namespace vd26::sim;
 using vd26::sim::testing::countCalls;
@@ -824,15 +825,7 @@ std::vector<std::string> playWholeMatch()
             Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
         if (next < std::size(script) && ticks >= script[next].tick && m.phase == kPhaseOpenPlay) {
             const Scripted& s = script[next++];
-            m.scorer = s.row;
-            m.ownGoalPlayer = s.row >= 0 && s.row / kTeamPlayers != s.team ? s.row : -1;
-            m.foulOffender = s.row;
-            m.foulVictim = s.row >= 0 ? (s.row + kTeamPlayers) % (2 * kTeamPlayers) : -1;
-            m.foulKind = 5; // a booking offence
-            m.foulCard = 1;
-            m.foulPlace = Vec3{200, 0, s.team == 0 ? 1500 : -1500};
-            m.foulInBox = 0;
-            Match_dispatchEvent(w, s.code, s.team);
+            headless::raiseStoppage(w, s.code, s.team, s.row);
         }
         more = runner.tick();
         for (; seen < w.events.size(); ++seen) {

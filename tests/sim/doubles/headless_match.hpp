@@ -1,5 +1,7 @@
 #pragma once
-// A whole match run headless on the match-control doubles, the way the match
+// A whole match run headless on the match-control doubles (for the
+// frame-order tests of the time loop; simrun runs the real match control,
+// sim/doubles/headless_run.hpp), the way the match
 // demo drives a SimRunner: the kick-off is taken at once (the event that
 // returns to open play), and the runner is ticked until it reports the match
 // over. The shoot-out has no clock: standing in for its kicks, the harness

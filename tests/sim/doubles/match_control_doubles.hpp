@@ -14,8 +14,9 @@
 //
 // Include this file in one translation unit of a program that needs them.
 // Being defined in that unit, they stand in for match control even where
-// its real code exists: only the frame-order tests of the time loop and the
-// headless harness use them, on purpose. The shared doubles library holds
+// its real code exists: only the frame-order tests of the time loop use
+// them, on purpose (simrun and the benchmark run the real match control,
+// sim/doubles/headless_run.hpp). The shared doubles library holds
 // none of them (VD26_MATCH_CONTROL_OWN_ONLY is left from when it did).
 #include <cstddef>
 #include <functional>

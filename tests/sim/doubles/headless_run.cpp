@@ -1,0 +1,218 @@
+#include "sim/doubles/headless_run.hpp"
+
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <new>
+
+#include "core/format.hpp"
+#include "sim/data.hpp"
+#include "sim/hash.hpp"
+#include "sim/match_events.hpp"
+#include "sim/sequences.hpp"
+#include "sim/shootout.hpp"
+#include "sim/team.hpp"
+#include "sim/doubles/seam_calls.hpp"
+
+namespace vd26::sim::headless {
+using doubles::clearSeamCalls;
+
+namespace {
+
+// What the player set-up would have done at match start: tactics block,
+// list places, teams, attribute records, then the squad members bound to the
+// formation slots from the team sheet (without a sheet every row keeps the
+// slot of his list place, slot 0 the goalkeeper); the ball lies in the centre
+// circle, nobody on it.
+void seatPlayers(World& w)
+{
+    for (int team = 0; team < 2; ++team) {
+        TeamState& t = w.teams[team];
+        Team_buildTacticsBlock(w, team);
+        for (int j = 0; j < kTeamPlayers; ++j) {
+            const int row = team * kTeamPlayers + j;
+            PlayerState& p = w.players[row];
+            p.team = team;
+            p.teamIndex = j;
+            p.attrIndex = team * kSquadPerTeam + j;
+            p.slot = p.slotKey = p.homeSlot = j;
+            t.onPitch[j] = row;
+        }
+        Team_setMentality(w, team, t.descriptors[0].defaultMentality);
+        Team_bindFormationSlots(w, team);
+    }
+    w.ball.possessor = -1;
+}
+
+} // namespace
+
+void RunnerDeleter::operator()(SimRunner* runner) const
+{
+    runner->~SimRunner();
+    ::operator delete(runner, std::align_val_t{alignof(SimRunner)});
+}
+
+RunnerPtr makeRunner(MatchData const& data, Options const& options, unsigned seed)
+{
+    void* storage = ::operator new(sizeof(SimRunner), std::align_val_t{alignof(SimRunner)});
+    std::memset(storage, 0, sizeof(SimRunner));
+    RunnerPtr runner;
+    try {
+        runner.reset(new (storage) SimRunner(data, options, seed));
+    } catch (...) {
+        ::operator delete(storage, std::align_val_t{alignof(SimRunner)});
+        throw;
+    }
+    seatPlayers(runner->world);
+    return runner;
+}
+
+namespace {
+
+// What the players would do in open play, by runner tick.
+struct Stoppage {
+    long tick;
+    int code;
+    int team;
+    int row; // scorer or offender
+};
+
+constexpr Stoppage kStoppages[] = {
+    {400, kMatchEventGoal, 0, 8},     {1500, kMatchEventThrowIn, 1, -1}, {2600, kMatchEventFoul, 1, 6},
+    {3800, kMatchEventCorner, 0, -1}, {5200, kMatchEventGoal, 1, 14},    {6400, kMatchEventGoalKick, 0, -1},
+};
+
+// Whether the side's kick of this turn goes in: each side misses one of its
+// first five and both score until the ninth turn, so the shoot-out goes to
+// sudden death and ends there.
+bool kickScores(int side, int turn) { return (3 * turn + 2 * side) % 5 != 4; }
+
+constexpr int32_t kShotSpeed = 0x100000; // 16 units a tick, in 16.16
+constexpr int kShotFlightTicks = 30;
+
+std::string describe(SimEvent const& e)
+{
+    return vd26::format("tick {} kind {} team {} player {} data {} {}", e.tick, e.kind, e.team, e.player, e.data0,
+                        e.data1);
+}
+
+} // namespace
+
+bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned home, unsigned away,
+                  std::string& why)
+{
+    try {
+        const auto db = loadFcdb(root);
+        data.sheets[0] = makeTeamSheet(db, home);
+        data.sheets[1] = makeTeamSheet(db, away);
+        if (!loadFormationTables(data, root)) {
+            why = "GEN4TBLS.VIV formation tables unreadable";
+            return false;
+        }
+        std::string anim;
+        if (!loadMatchAnimData(data, root, &anim)) {
+            why = "animation data: " + anim;
+            return false;
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
+
+void raiseStoppage(World& w, int code, int team, int row)
+{
+    MatchState& m = w.match;
+    m.scorer = row;
+    m.ownGoalPlayer = row >= 0 && row / kTeamPlayers != team ? row : -1;
+    m.foulOffender = row;
+    m.foulVictim = row >= 0 ? (row + kTeamPlayers) % (2 * kTeamPlayers) : -1;
+    m.foulKind = 5; // a booking offence
+    m.foulCard = 1;
+    m.foulPlace = Vec3{200, 0, team == 0 ? 1500 : -1500};
+    m.foulInBox = 0;
+    Match_dispatchEvent(w, code, team);
+}
+
+Options defaultOptions()
+{
+    Options options;
+    options.tieRule = 1;
+    return options;
+}
+
+Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks)
+{
+    Result result;
+    clearSeamCalls();
+    RunnerPtr runner = makeRunner(data, options, seed);
+    SimRunner& run = *runner;
+    World& w = run.world;
+
+    size_t seen = 0;
+    const auto report = [&] {
+        for (; seen < w.events.size(); ++seen)
+            result.lines.push_back(describe(w.events[seen]));
+    };
+    report();
+
+    size_t next = 0;
+    int flightTicks = 0;
+    for (bool more = true; more;) {
+        if (result.ticks >= maxTicks) {
+            result.capped = true;
+            break;
+        }
+        MatchState& m = w.match;
+        const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
+        if (m.dispatcher == 2) {
+            // The shoot-out: the taker shoots once the line-up stands. The
+            // ball is in flight for a while, then either goes in or dies
+            // and the dead-ball wait scores the kick as missed.
+            if (flightTicks > 0 && --flightTicks == 0) {
+                w.ball.groundSpeed = 0;
+                if (kickScores(m.restartTeam, m.shootout[kShootTurn]))
+                    Match_dispatchEvent(w, kMatchEventGoal, m.restartTeam);
+            } else if (flightTicks == 0 && idle && m.phase == kPhaseShootoutKick) {
+                Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+                w.ball.groundSpeed = kShotSpeed;
+                flightTicks = kShotFlightTicks;
+            }
+        } else {
+            // The taker plays the ball once the line-up has finished.
+            if (m.phase <= kPhaseShootoutKick && idle)
+                Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+            if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&
+                m.sequence == kSeqNone) {
+                const Stoppage& s = kStoppages[next++];
+                raiseStoppage(w, s.code, s.team, s.row);
+            }
+        }
+
+        const int32_t period = m.periodIndex;
+        const int32_t started = run.periodsStarted;
+        more = run.tick();
+        ++result.ticks;
+        // Nothing reads the seam's call log here; keep it from growing.
+        clearSeamCalls();
+        report();
+        if (run.periodsStarted != started || !more)
+            result.lines.push_back(vd26::format("tick {} period {} over: outcome {}, goals {}-{}, clock {} s",
+                                                w.timing.tickCount, period, m.outcome, m.goals[0], m.goals[1],
+                                                m.totalSeconds));
+    }
+    result.finished = run.finished;
+    result.goals[0] = w.match.goals[0];
+    result.goals[1] = w.match.goals[1];
+    result.hash = stateHash(w);
+    if (result.capped)
+        result.lines.push_back(vd26::format("tick cap of {} runner ticks reached: match not over", maxTicks));
+    result.lines.push_back(vd26::format("{} after {} runner ticks, {} periods: goals {}-{}, hash {:016x}",
+                                        result.finished ? "match over" : "stopped", result.ticks, run.periodsStarted,
+                                        result.goals[0], result.goals[1], result.hash));
+    return result;
+}
+
+} // namespace vd26::sim::headless
