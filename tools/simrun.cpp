@@ -9,15 +9,22 @@
 // With --tree the match data (team sheets, formation tables, animation data)
 // is loaded from the data tree DIR for the teams of the two indices (0 and 1
 // by default); without it the match runs on empty match data.
+//
+//   simrun --script events|laws
+//
+// plays one of the scripted matches instead (the ones the simulation tests
+// check) and prints its lines, the last one with the final state hash.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/data.hpp"
 #include "sim/doubles/headless_run.hpp"
+#include "sim/doubles/headless_scripts.hpp"
 
 namespace {
 
@@ -26,7 +33,8 @@ constexpr long kDefaultMaxTicks = 2000000;
 int usage()
 {
     std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
-                         "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n");
+                         "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n"
+                         "       simrun --script events|laws\n");
     return 2;
 }
 
@@ -41,6 +49,21 @@ bool parseInt(const char* text, long& out)
     return true;
 }
 
+int printScript(std::string_view name)
+{
+    namespace headless = vd26::sim::headless;
+    std::vector<std::string> lines;
+    if (name == "events")
+        lines = headless::playEventsScript();
+    else if (name == "laws")
+        lines = headless::playLawsScript();
+    else
+        return usage();
+    for (const auto& line : lines)
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +74,8 @@ int main(int argc, char** argv)
     long teams[2] = {0, 1};
     const char* tree = nullptr;
     sim::Options options = sim::headless::defaultOptions();
+    if (argc >= 2 && std::string_view(argv[1]) == "--script")
+        return argc == 3 ? printScript(argv[2]) : usage();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (i + 1 >= argc)

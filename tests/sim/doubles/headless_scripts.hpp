@@ -1,0 +1,24 @@
+#pragma once
+// Scripted matches played headless, shared by the tests that check them and
+// by simrun, which prints them so that runs and builds (Debug, Release,
+// sanitizers, clang) can be compared line by line. Each returns its lines,
+// the last one holding the final state hash; a pinned hash would move with
+// every stand-in replaced by real code, so only the sameness is checked.
+#include <string>
+#include <vector>
+
+namespace vd26::sim::headless {
+
+// Two halves of stoppages staged by match control alone (goals, balls out,
+// fouls, offside, a golden goal), the players' part played by the script: it
+// raises the events and event 11 once each restart stands ready. One line
+// per SimEvent ("kind K team T player P data A B"), then "hash H".
+std::vector<std::string> playEventsScript();
+
+// A match through the laws, squads and the shoot-out: fouls with their cards
+// and injuries, offside calls, sending-offs, the computer's and an injury
+// substitution, and a 1-1 draw decided on penalties. One line per foul,
+// sending-off, logged dispatch and SimEvent, then "score G-G winner W hash H".
+std::vector<std::string> playLawsScript();
+
+} // namespace vd26::sim::headless
