@@ -32,7 +32,6 @@ void raise(World& w, Raise code, int team)
     Match_dispatchEvent(w, static_cast<int>(code), team);
 }
 
-constexpr uint32_t kBallOut = 0x1;
 constexpr uint32_t kBallInGoal = 0x2;
 constexpr int kPeriodShootout = 3;
 constexpr int kModePractice = 1;
