@@ -70,24 +70,6 @@ void epilogue(World& w, bool run)
     MatchSeq_startNext(w, run ? 1 : 0);
 }
 
-// Back to open play once a restart has been taken.
-void resumeOpenPlay(World& w, int team)
-{
-    MatchState& m = w.match;
-    m.status &= ~0x3u;
-    m.runFlags &= ~0x2u;
-    w.ball.ballFlags &= ~0x1u;
-    m.previousPhase = m.phase;
-    w.timing.footPossessor = -1;
-    m.restartTeam = team == 1 ? 1 : 0;
-    m.phase = kPhaseOpenPlay;
-    m.restartEnd = w.teams[m.restartTeam].direction;
-    Team_setPlayersFlag80(w, 0, 0);
-    Team_setPlayersFlag80(w, 1, 0);
-    detail::phaseChangeTeams(w);
-    Team_resetPlayersPeriod(w, 0);
-    Team_resetPlayersPeriod(w, 1);
-}
 
 // Returns whether the epilogue runs the first sequence step.
 bool onGoal(World& w, int team)
@@ -225,6 +207,25 @@ void stopPractice(World& w, int result)
 
 namespace detail {
 
+// Back to open play once a restart has been taken.
+void resumeOpenPlay(World& w, int team)
+{
+    MatchState& m = w.match;
+    m.status &= ~0x3u;
+    m.runFlags &= ~0x2u;
+    w.ball.ballFlags &= ~0x1u;
+    m.previousPhase = m.phase;
+    w.timing.footPossessor = -1;
+    m.restartTeam = team == 1 ? 1 : 0;
+    m.phase = kPhaseOpenPlay;
+    m.restartEnd = w.teams[m.restartTeam].direction;
+    Team_setPlayersFlag80(w, 0, 0);
+    Team_setPlayersFlag80(w, 1, 0);
+    detail::phaseChangeTeams(w);
+    Team_resetPlayersPeriod(w, 0);
+    Team_resetPlayersPeriod(w, 1);
+}
+
 void appendSimEvent(World& w, int kind, int team, int player, int32_t data0, int32_t data1)
 {
     SimEvent e;
@@ -351,7 +352,7 @@ void Match_onEvent(World& w, int code, int team)
         MatchSeq_push(w, kSeqPeriodEnd);
         break;
     case kMatchEventOpenPlay:
-        resumeOpenPlay(w, team);
+        detail::resumeOpenPlay(w, team);
         run = false;
         break;
     case kMatchEventKickOffRestart:
@@ -426,7 +427,7 @@ void Match_onTrainingEvent(World& w, int code, int team)
         stopPractice(w, 4);
         break;
     case kMatchEventOpenPlay:
-        resumeOpenPlay(w, team);
+        detail::resumeOpenPlay(w, team);
         m.sequenceTicks = 0;
         if (penaltyDrill)
             MatchSeq_push(w, kSeqDeadBall);

@@ -35,6 +35,8 @@ int CutScene_playerReady(World const& w, int row);
 int Training_ctrl66741C(World const& w);
 
 namespace detail {
+// Back to open play once a restart (or a shoot-out kick) has been taken.
+void resumeOpenPlay(World& w, int team);
 // Appends one outward event stamped with the current tick.
 void appendSimEvent(World& w, int kind, int team, int player, int32_t data0 = 0, int32_t data1 = 0);
 // Appends a packed word to a bounded list (goals, bookings): at the cap the

@@ -6,6 +6,7 @@
 #include "sim/anim.hpp"
 #include "sim/ball.hpp"
 #include "sim/formation.hpp"
+#include "sim/match_events.hpp"
 #include "sim/periods.hpp"
 #include "sim/player.hpp"
 #include "sim/rules.hpp"
@@ -169,19 +170,7 @@ void afterKick(World& w, bool scored, int team)
 void kickTaken(World& w, int team)
 {
     MatchState& m = w.match;
-    m.status &= ~0x3u;
-    m.runFlags &= ~0x2u;
-    w.ball.ballFlags &= ~0x1u;
-    m.previousPhase = m.phase;
-    w.timing.footPossessor = -1;
-    m.restartTeam = team == 1 ? 1 : 0;
-    m.phase = kPhaseOpenPlay;
-    m.restartEnd = w.teams[m.restartTeam].direction;
-    Team_setPlayersFlag80(w, 0, 0);
-    Team_setPlayersFlag80(w, 1, 0);
-    phaseChangeForTeams(w);
-    Team_resetPlayersPeriod(w, 0);
-    Team_resetPlayersPeriod(w, 1);
+    detail::resumeOpenPlay(w, team);
     m.sequenceTicks = 0;
     appendEvent(w, 29, team, m.shootoutTaker, 0, 0);
     MatchSeq_push(w, kSeqBallDead);
