@@ -148,8 +148,11 @@ std::vector<uint8_t> decompress(std::span<const uint8_t> data)
             // overwrite the spill.
             uint8_t* const o = out.data();
             if (static_cast<size_t>(inEnd - in) >= literals + 16) {
-                for (size_t i = 0; i < literals; i += 16)
+                // One chunk even for no literals: cheaper than the branch.
+                size_t i = 0;
+                do
                     std::memcpy(o + n + i, in + i, 16);
+                while ((i += 16) < literals);
             } else {
                 std::memcpy(o + n, in, literals);
             }
