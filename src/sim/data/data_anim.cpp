@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "core/format_error.hpp"
@@ -60,9 +61,7 @@ std::string_view clipBaseName(std::string_view member)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return asciiEqualNoCase(a, b);
 }
 
 // Reads the header words and the base channels of every key into `clip`; true
