@@ -144,6 +144,32 @@ TEST(Anim, RoundTripsKeys)
     EXPECT_EQ(AnimClip::parse(writeAnim(tripletClip(walk))).frames[0][0], 5);
 }
 
+TEST(Anim, BaseKeysAsStored)
+{
+    // The base-channel walk keeps channel 0 whole (the decode drops its top
+    // bit), stops after the keys asked for, and keeps what it took when the
+    // blocks run out.
+    const Frames walk = {key12(0x8005, -3, -32768, 32767, 0), key12(6, 100, -32767, 32000, 0),
+                         key12(7, -100, 0, 0, 0)};
+    const auto bytes = writeAnim(tripletClip(walk));
+    const AnimHeader h = AnimHeader::read(bytes);
+    EXPECT_EQ(h.keyCount, 3);
+    std::vector<std::array<int16_t, 9>> keys;
+    EXPECT_TRUE(readAnimBaseKeys(bytes, 3, keys));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(static_cast<uint16_t>(keys[0][0]), 0x8005);
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t c = 1; c < 9; ++c)
+            EXPECT_EQ(keys[k][c], walk[k][c]) << k << " " << c;
+    keys.clear();
+    EXPECT_TRUE(readAnimBaseKeys(bytes, 2, keys));
+    EXPECT_EQ(keys.size(), 2u);
+    keys.clear();
+    EXPECT_FALSE(readAnimBaseKeys(bytes, 4, keys));
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_THROW(AnimHeader::read(std::span(bytes).first(15)), FormatError);
+}
+
 TEST(Anim, RejectsMalformedClips)
 {
     const Frames two = {key12(0, 0, 0, 0, 0), key12(0, 0, -20000, -1, 0)};
