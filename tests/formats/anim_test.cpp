@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -25,11 +26,10 @@ using fixtures::writeAnim;
 using testing::ElementsAre;
 using testing::FloatEq;
 using testing::FloatNear;
-using testing::StrEq;
-using testing::ThrowsMessage;
 
 using Bytes = std::vector<uint8_t>;
 using Frames = std::vector<std::vector<int32_t>>;
+using vd26::fixtures::throwsFormat;
 
 void setLe16(Bytes& b, size_t at, uint32_t v)
 {
@@ -72,7 +72,7 @@ TEST(Anim, EmptyClipAndKeyCount)
 
     Bytes claimsOne = empty;
     setLe16(claimsOne, 6, 1);
-    EXPECT_THAT(parsing(claimsOne), ThrowsMessage<FormatError>(StrEq("ANIM: decoded 0 keys, header says 1")));
+    EXPECT_THAT(parsing(claimsOne), throwsFormat("ANIM: decoded 0 keys, header says 1"));
 }
 
 TEST(Anim, ReadsHeaderFields)
@@ -223,7 +223,7 @@ TEST(Anim, RejectsMalformedClips)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT(parsing(c.bytes), ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT(parsing(c.bytes), throwsFormat(c.message));
     }
     EXPECT_NO_THROW(AnimClip::parse(good));
 }
@@ -298,7 +298,7 @@ TEST_F(Rig, RefusesModelsWithoutThePlayerJoints)
     for (const PcmdModel* m : {&meshAt5, &shortName, &renamed, &fourteen}) {
         EXPECT_FALSE(PlayerRig::isPlayerModel(*m));
         EXPECT_THAT([m] { (void)PlayerRig::fromModel(*m); },
-                    ThrowsMessage<FormatError>(StrEq("player rig: model does not start with the 15 player joints")));
+                    throwsFormat("player rig: model does not start with the 15 player joints"));
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(Rig, QuaternionLengthMatters)
     auto zero = playerKey();
     zero[playerQuatChannel(6, 3)] = 0;
     EXPECT_THAT([&] { (void)rig.localPose(clipOf({zero}), 0); },
-                ThrowsMessage<FormatError>(StrEq("player rig: zero quaternion")));
+                throwsFormat("player rig: zero quaternion"));
     auto five = playerKey();
     five[playerQuatChannel(6, 3)] = 5;
     EXPECT_THAT(rig.localPose(clipOf({five}), 0)[7].rotation, ElementsAre(0, 0, 0, 1));
@@ -356,7 +356,7 @@ TEST_F(Rig, RefusesClipsAndKeysThatDoNotFit)
     spec.frames = {std::vector<int32_t>(fixtures::animChannels(4, 14), 0)};
     const AnimClip fourTriplets = AnimClip::parse(writeAnim(spec));
     EXPECT_THAT([&] { (void)rig.localPose(fourTriplets, 7); },
-                ThrowsMessage<FormatError>(StrEq("player rig: clip has 4 triplets / 14 quaternions, need 5 / 14")));
+                throwsFormat("player rig: clip has 4 triplets / 14 quaternions, need 5 / 14"));
 }
 
 TEST_F(Rig, PosedModelSkinsAlongTheBones)
