@@ -244,6 +244,8 @@ TEST(SlotFiles, ReadOnlyFolderLeavesTheOldSave)
         // Root ignores permissions: the save runs as nobody.
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             return std::string("skip: cannot drop to uid/gid 65534: ") + std::strerror(errno);
+        if (::access(folder.c_str(), R_OK | X_OK) != 0)
+            return "skip: " + folder.native() + " is out of reach: " + std::strerror(errno);
         saveTournament(slot, randomState(17, 10));
         return std::string("saved");
     });
