@@ -43,16 +43,16 @@ int inOwnBox(World const& w, Vec3 const& p, int offender)
 
 int controllerWord(World const& w, int row) { return isPlayerRow(row) ? w.players[row].controller : 0; }
 
-PlayerAttr& attrOf(World& w, int row) { return w.attrs[w.players[row].attrIndex]; }
-
 bool holdsBall(World const& w, int row) { return w.ball.possessor == row && (w.ball.ballFlags & 0x20) != 0; }
 
 void countFoul(World& w, int offender, int victim)
 {
     if (!isPlayerRow(offender) || !isPlayerRow(victim))
         return;
-    attrOf(w, offender).matchTallies[kTallyFoulsCommitted] += 1;
-    attrOf(w, victim).matchTallies[kTallyFoulsSuffered] += 1;
+    if (PlayerAttr* a = rules::rowAttr(w, offender))
+        a->matchTallies[kTallyFoulsCommitted] += 1;
+    if (PlayerAttr* a = rules::rowAttr(w, victim))
+        a->matchTallies[kTallyFoulsSuffered] += 1;
     w.match.teamStats[teamOf(offender)].fouls += 1;
 }
 
@@ -67,7 +67,9 @@ void rollInjury(World& w, int victim)
     } else {
         m.foulWord[1] = kInjuryInjured;
         m.foulWord[0] = victim;
-        if (!(attrOf(w, victim).attrFlags & 0x1)) {
+        // A row without an attribute record cannot be marked injured.
+        const PlayerAttr* a = rules::rowAttr(w, victim);
+        if (a && !(a->attrFlags & 0x1)) {
             Player_injure(w, victim);
             TeamState& team = w.teams[teamOf(victim)];
             team.injuries += 1;

@@ -7,6 +7,7 @@
 #include "sim/match/sequences.hpp"
 #include "sim/match/shootout.hpp"
 #include "sim/team/team.hpp"
+#include "sim/match/rules.hpp"
 #include "sim/team/team_phase.hpp"
 #include "sim/world/world.hpp"
 
@@ -32,27 +33,14 @@ uint8_t rowByte(int row)
     return row >= 0 ? static_cast<uint8_t>(row) : 0xFF;
 }
 
-int teamOfRow(int row)
-{
-    return row >= 0 && row < kRefereeRow ? row / kTeamPlayers : -1;
-}
-
 // The squad member playing at the row's place in his team's list.
 uint32_t currentSquadIndex(World const& w, int row)
 {
-    const int team = teamOfRow(row);
+    const int team = rules::rowTeam(row);
     const int listIndex = team >= 0 ? w.players[row].teamIndex : -1;
     if (listIndex < 0 || listIndex >= kTeamPlayers)
         return 0xFF;
     return w.shared.subs[team].current[listIndex];
-}
-
-PlayerAttr* attrOfRow(World& w, int row)
-{
-    if (teamOfRow(row) < 0)
-        return nullptr;
-    const int index = w.players[row].attrIndex;
-    return index >= 0 && index < kAttrCount ? &w.attrs[index] : nullptr;
 }
 
 // The prologue every handler shares: earlier staging that has not started is
@@ -79,11 +67,11 @@ bool onGoal(World& w, int team)
     const bool ownGoal = m.ownGoalPlayer >= 0;
     // A goal without any recorded toucher has no scorer row; it is credited
     // to the event's team and the scorer-dependent bookkeeping is left out.
-    const int scorerTeam = scorer >= 0 ? teamOfRow(scorer) : team;
+    const int scorerTeam = scorer >= 0 ? rules::rowTeam(scorer) : team;
 
     m.status |= 0x1;
     if (ownGoal)
-        m.restartTeam = teamOfRow(m.ownGoalPlayer);
+        m.restartTeam = rules::rowTeam(m.ownGoalPlayer);
     else if (isTeam(scorerTeam))
         m.restartTeam = 1 - scorerTeam;
 
@@ -99,7 +87,7 @@ bool onGoal(World& w, int team)
     detail::appendPackedWord(m.goalList, m.goalCount, kGoalListCap, word, 0xF0u);
 
     if (counted) {
-        if (PlayerAttr* attr = attrOfRow(w, scorer))
+        if (PlayerAttr* attr = rules::rowAttr(w, scorer))
             attr->matchTallies[ownGoal ? kTallyOwnGoals : kTallyGoals] += 1;
     }
 
@@ -137,7 +125,7 @@ bool onFoul(World& w)
         return false;
     MatchState& m = w.match;
     const int offender = m.foulOffender;
-    const int offenderTeam = teamOfRow(offender);
+    const int offenderTeam = rules::rowTeam(offender);
     m.status |= 0x1;
     // The restart follows the whistle; without it play would stay stopped
     // for good (the clock cannot end a period outside open play).
@@ -163,12 +151,12 @@ Offside onOffside(World& w)
         return Offside::RuleOff;
 
     const int offender = m.foulOffender;
-    const int offenderTeam = teamOfRow(offender);
+    const int offenderTeam = rules::rowTeam(offender);
     m.status |= 0x1;
     m.pendingRestart = kPhaseFreeKick;
     if (isTeam(offenderTeam)) {
         m.restartTeam = 1 - offenderTeam;
-        if (PlayerAttr* attr = attrOfRow(w, offender))
+        if (PlayerAttr* attr = rules::rowAttr(w, offender))
             attr->matchTallies[kTallyOffsides] += 1;
         m.teamStats[offenderTeam].offsides += 1;
     }
@@ -192,8 +180,8 @@ int practiceGoalTeam(World const& w, int team)
 {
     const MatchState& m = w.match;
     if (m.ownGoalPlayer >= 0)
-        return 1 - teamOfRow(m.ownGoalPlayer);
-    return m.scorer >= 0 ? teamOfRow(m.scorer) : team;
+        return 1 - rules::rowTeam(m.ownGoalPlayer);
+    return m.scorer >= 0 ? rules::rowTeam(m.scorer) : team;
 }
 
 void stopPractice(World& w, int result)

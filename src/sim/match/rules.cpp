@@ -428,6 +428,19 @@ bool Pitch_inGoal(World const& w, int side, Vec3 const& p)
 
 // ---- team searches ----------------------------------------------------
 
+PlayerAttr const* rules::rowAttr(World const& w, int row)
+{
+    if (!isPlayerRow(row))
+        return nullptr;
+    const int index = w.players[row].attrIndex;
+    return index >= 0 && index < kAttrCount ? &w.attrs[index] : nullptr;
+}
+
+PlayerAttr* rules::rowAttr(World& w, int row)
+{
+    return const_cast<PlayerAttr*>(rowAttr(static_cast<World const&>(w), row));
+}
+
 int rules::onPitchCount(TeamState const& t)
 {
     return std::clamp(t.playersOnPitch, 0, kTeamPlayers);

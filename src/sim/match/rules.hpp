@@ -11,6 +11,7 @@ namespace vd26::sim {
 
 struct World;
 struct TeamState;
+struct PlayerAttr;
 
 // Decides a ball that has left the field and raises the matching event.
 void Rules_checkBallOut(World& w);
@@ -54,6 +55,11 @@ inline int rowTeam(int row)
 {
     return isPlayerRow(row) ? row / kTeamPlayers : -1;
 }
+
+// The attribute record of a player row; null for nobody and for an attribute
+// index outside the records, so a damaged word reads nothing.
+PlayerAttr* rowAttr(World& w, int row);
+PlayerAttr const* rowAttr(World const& w, int row);
 
 // The team's on-pitch count as a bound on its list.
 int onPitchCount(TeamState const& t);

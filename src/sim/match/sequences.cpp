@@ -165,19 +165,6 @@ void enterPhaseWithWinner(World& w, int phase)
     detail::enterPhase(w, phase);
 }
 
-int teamOfRow(int row)
-{
-    return row >= 0 && row < kRefereeRow ? row / kTeamPlayers : -1;
-}
-
-PlayerAttr* attrOfRow(World& w, int row)
-{
-    if (teamOfRow(row) < 0)
-        return nullptr;
-    const int index = w.players[row].attrIndex;
-    return index >= 0 && index < kAttrCount ? &w.attrs[index] : nullptr;
-}
-
 bool isDeadBallPhase(int phase)
 {
     return phase == kPhaseKickOff || phase == kPhasePenalty || phase == kPhaseFreeKick ||
@@ -406,8 +393,8 @@ void showCard(World& w)
 {
     MatchState& m = w.match;
     const int offender = m.foulOffender;
-    const int team = teamOfRow(offender);
-    PlayerAttr* attr = attrOfRow(w, offender);
+    const int team = rules::rowTeam(offender);
+    PlayerAttr* attr = rules::rowAttr(w, offender);
     if (m.foulCard == 0 || team < 0 || attr == nullptr)
         return;
 
@@ -441,8 +428,8 @@ void showCard(World& w)
 bool enforceSendingOff(World& w, int offender)
 {
     MatchState& m = w.match;
-    const int team = teamOfRow(offender);
-    PlayerAttr* attr = attrOfRow(w, offender);
+    const int team = rules::rowTeam(offender);
+    PlayerAttr* attr = rules::rowAttr(w, offender);
     if (attr == nullptr || (attr->attrFlags & kAttrSentOffTest) == 0)
         return false;
     Team_sendOff(w, team, w.players[offender].teamIndex);

@@ -58,9 +58,9 @@ int classify(World& w, int team, int squad, bool f)
     const bool p = lastHolding(w, team, r.pending, squad) != kNoSquad;
     const MatchState& m = w.match;
     const int booked = m.foulOffender;
-    const bool beingBooked = m.phase == kPhaseFoulStoppage && m.foulCard != 0 && booked >= 0 &&
-                             booked < kRowCount - 1 && booked / kTeamPlayers == team &&
-                             w.attrs[w.players[booked].attrIndex].squadIndex == squad;
+    const PlayerAttr* bookedAttr = rules::rowAttr(w, booked);
+    const bool beingBooked = m.phase == kPhaseFoulStoppage && m.foulCard != 0 && bookedAttr &&
+                             booked / kTeamPlayers == team && bookedAttr->squadIndex == squad;
     if (c && q)
         return !p || beingBooked ? 0 : f ? 1 : 3;
     if (c)

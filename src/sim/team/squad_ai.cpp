@@ -80,8 +80,6 @@ int playerRating(PlayerAttr const& a)
     return sum;
 }
 
-PlayerAttr const& attrOfRow(World const& w, int row) { return w.attrs[w.players[row].attrIndex]; }
-
 // The squad index of a player to take off, or kNoSquad.
 int pickTiredOrBooked(World& w, int team, SubPlan const& p)
 {
@@ -89,9 +87,12 @@ int pickTiredOrBooked(World& w, int team, SubPlan const& p)
     const int n = rules::onPitchCount(t);
     if (n == 0)
         return kNoSquad;
+    // A list entry naming no player (or one without attributes) counts for
+    // nothing and is never taken off.
     int total = 0;
     for (int i = 0; i < n; ++i)
-        total += playerRating(attrOfRow(w, t.onPitch[i]));
+        if (PlayerAttr const* a = rules::rowAttr(w, t.onPitch[i]))
+            total += playerRating(*a);
     const int average = total / n;
     const int limit = 4 - static_cast<int>(Rng_step(w.rng) & 1);
 
@@ -99,8 +100,11 @@ int pickTiredOrBooked(World& w, int team, SubPlan const& p)
     int count = 0;
     for (int i = 0; i < n; ++i) {
         const int row = t.onPitch[i];
+        PlayerAttr const* attr = rules::rowAttr(w, row);
+        if (!attr)
+            continue;
         PlayerState const& pl = w.players[row];
-        PlayerAttr const& a = attrOfRow(w, row);
+        PlayerAttr const& a = *attr;
         if (pl.slot == 0 || playerRating(a) >= average)
             continue;
         const bool tired = p.tired && a.stamina <= limit;
@@ -131,7 +135,7 @@ int firstInjured(World const& w, int team)
         return kNoSquad;
     const int n = rules::onPitchCount(t);
     for (int i = 0; i < n; ++i)
-        if (attrOfRow(w, t.onPitch[i]).attrFlags & 0x1)
+        if (PlayerAttr const* a = rules::rowAttr(w, t.onPitch[i]); a && (a->attrFlags & 0x1))
             return r.current[i];
     return kNoSquad;
 }

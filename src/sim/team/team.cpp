@@ -178,7 +178,9 @@ void Team_bindFormationSlots(World& w, int team)
     SubstitutionRecord& subs = w.shared.subs[team];
     subs.pendingCount = 0;
     subs.queuedCount = 0;
-    subs.remainingSubs = static_cast<uint16_t>(w.options.substitutions);
+    // Clamped as every other reader of the option clamps it: 100000 must not
+    // wrap to 34464 substitutions, nor -1 to 65535.
+    subs.remainingSubs = Squad_clampCount(w.options.substitutions);
     const TeamSheet* sheet = sheetOf(w, team);
     if (sheet == nullptr || sheet->players.empty())
         return;

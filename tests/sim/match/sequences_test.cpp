@@ -3,6 +3,7 @@
 // every frame, raises event 11 when the restart is taken, and checks the
 // events emitted, the phases passed, the operations called and the random
 // draws made.
+#include "sim/data/data.hpp"
 #include "sim/match/sequences.hpp"
 
 #include <cstddef>
@@ -699,11 +700,10 @@ struct RunnerStorage {
     RunnerStorage(const RunnerStorage&) = delete;
     RunnerStorage& operator=(const RunnerStorage&) = delete;
 
-    // Nothing in this build reads the match data.
     static MatchData const& noMatchData()
     {
-        alignas(std::max_align_t) static const unsigned char bytes[256] = {};
-        return *reinterpret_cast<MatchData const*>(bytes);
+        static const MatchData empty{};
+        return empty;
     }
 
     void* storage;

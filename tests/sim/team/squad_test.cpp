@@ -450,6 +450,23 @@ TEST(Squad, ComputerReplacesAnInjuredPlayerWhenNothingElseIsDue)
     EXPECT_EQ(w->shared.subs[0].pending[7], 18);
 }
 
+TEST(Squad, ComputerSkipsListEntriesNamingNobody)
+{
+    // A damaged on-pitch list (an entry of -1) or attribute index must read
+    // no record; the injured player is still replaced.
+    auto w = squadWorld();
+    sheetPositions442();
+    w->match.periodIndex = 4;
+    w->match.periodSeconds = 20;
+    w->attrs[7].attrFlags = 0x1;
+    w->teams[0].injuredWaiting = 1;
+    w->teams[0].onPitch[2] = -1;
+    w->players[4].attrIndex = 9999;
+    ASSERT_TRUE(advanceUntil(w->rng, [](Rng const& r) { return (peekDraw(r) & 3) == 0; }));
+    Team_aiSubstitutions_453E58(*w);
+    EXPECT_EQ(w->shared.subs[0].pending[7], 18);
+}
+
 TEST(Squad, NextSubstitutionLooksAtTeamZeroFirst)
 {
     auto w = squadWorld();

@@ -183,6 +183,20 @@ TEST(TeamTactics, EmptyRosterOnlyResetsTheSubstitutionCounters)
     EXPECT_EQ(countCalls("Player_bindSquadMember"), 0);
 }
 
+TEST(TeamTactics, BindingClampsTheSubstitutionAllowance)
+{
+    // The allowance is held in 16 bits: out-of-range options are clamped as
+    // every other reader clamps them, never cut to their low bits.
+    const std::pair<int, int> cases[] = {{3, 3}, {9999, 9999}, {65535, 65535}, {100000, 65535}, {-1, 0}};
+    for (const auto& [option, held] : cases) {
+        SCOPED_TRACE(option);
+        TeamWorld tw(0, 0);
+        tw.w.options.substitutions = option;
+        tw.setUpTeam(0, 5);
+        EXPECT_EQ(tw.w.shared.subs[0].remainingSubs, held);
+    }
+}
+
 TEST(TeamLinks, SupportOrderAndPreferredPartners)
 {
     TeamWorld tw;
