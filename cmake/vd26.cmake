@@ -81,3 +81,47 @@ function(vd26_bench name)
     add_executable(bench_${name} ${PROJECT_SOURCE_DIR}/bench/${name}_bench.cpp)
     target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} vd26_fixtures benchmark::benchmark_main)
 endfunction()
+
+# vd26_shaders(<target> <dir>)
+# Compiles every GLSL stage in <dir> for Vulkan 1.3 (SPIR-V 1.6), checks it
+# with spirv-val and leaves it as comma-separated words <name>.inc beside the
+# build's shaders/ folder, ready to #include into a uint32_t array. Nothing
+# compiled is kept in the source tree.
+function(vd26_shaders target dir)
+    find_program(GLSLC glslc REQUIRED)
+    find_program(SPIRV_VAL spirv-val REQUIRED)
+    file(GLOB stages CONFIGURE_DEPENDS ${dir}/*.vert ${dir}/*.frag)
+    set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_gen/shaders)
+    file(MAKE_DIRECTORY ${outdir})
+    set(outputs)
+    foreach(src IN LISTS stages)
+        get_filename_component(name ${src} NAME)
+        set(spv ${outdir}/${name}.spv)
+        set(inc ${outdir}/${name}.inc)
+        add_custom_command(OUTPUT ${inc}
+            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -o ${spv} ${src}
+            COMMAND ${SPIRV_VAL} --target-env vulkan1.3 ${spv}
+            COMMAND ${GLSLC} --target-env=vulkan1.3 -mfmt=num -o ${inc} ${src}
+            DEPENDS ${src}
+            DEPFILE ${spv}.d
+            COMMENT "Compiling shader ${name}"
+            VERBATIM)
+        list(APPEND outputs ${inc})
+    endforeach()
+    target_sources(${target} PRIVATE ${outputs})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_gen)
+endfunction()
+
+# vd26_gpu_tests(<area> <test>...)
+# Marks tests that run on a real Vulkan driver: label `gpu` beside the area,
+# and Mesa's software rasteriser picked as the only driver so the result is
+# the same beside any GPU.
+function(vd26_gpu_tests area)
+    find_file(VD26_LVP_ICD lvp_icd.x86_64.json PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH)
+    foreach(name IN LISTS ARGN)
+        set_tests_properties(${area}.${name} PROPERTIES LABELS "${area};gpu")
+        if(VD26_LVP_ICD)
+            set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "VK_ICD_FILENAMES=${VD26_LVP_ICD}")
+        endif()
+    endforeach()
+endfunction()
