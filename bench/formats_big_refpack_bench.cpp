@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,134 @@ void unpack(benchmark::State& state, Bytes (*make)())
     state.counters["ratio"] = double(kStreamSize) / double(packed.size());
 }
 
+// A corpus that resembles game data: text, images and program bytes the
+// machine already has (whatever of them is present), beside generated tables
+// and art, each packed on its own as archive members are.
+struct Corpus {
+    std::vector<Bytes> plain;
+    std::vector<Bytes> packed;
+    size_t bytes = 0;
+};
+
+const Corpus& corpus()
+{
+    static const Corpus c = [] {
+        Corpus out;
+        auto add = [&](Bytes b) {
+            if (b.empty())
+                return;
+            out.bytes += b.size();
+            out.packed.push_back(vd26::fixtures::refpackCompress(b));
+            out.plain.push_back(std::move(b));
+        };
+        auto file = [](const std::filesystem::path& path, size_t limit) {
+            std::ifstream in(path, std::ios::binary);
+            Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (b.size() > limit)
+                b.resize(limit);
+            return b;
+        };
+        for (const char* name : {"GPL-3", "GPL-2", "LGPL-2.1", "Apache-2.0", "GFDL-1.3"})
+            add(file(std::filesystem::path("/usr/share/common-licenses") / name, 1 << 20));
+        for (const char* path : {"/usr/share/pixmaps/debian-logo.png", "/usr/share/X11/rgb.txt"})
+            add(file(path, 1 << 20));
+        add(file("/bin/bash", 1 << 20));
+        // Eight-bit images: flat areas, gradients and a dithered band, as the
+        // front-end art has them.
+        Bytes image(640 * 480);
+        for (size_t y = 0; y < 480; ++y)
+            for (size_t x = 0; x < 640; ++x)
+                image[y * 640 + x] = static_cast<uint8_t>(y < 160 ? 12 : y < 320 ? (x / 5) : ((x ^ y) & 3) + 200);
+        add(image);
+        add(realistic());
+        add(mixed());
+        return out;
+    }();
+    return c;
+}
+
+// An unchecked decoder in the common public style (pointer walk, byte-wise
+// copies, output sized from the header and trusted): the speed a checked
+// decoder is measured against. Only ever fed the fixture packer's output.
+size_t uncheckedDecode(const uint8_t* in, uint8_t* out)
+{
+    const bool wide = in[0] & 0x80;
+    in += (in[0] & 0x01) ? (wide ? 10 : 8) : (wide ? 6 : 5);
+    uint8_t* o = out;
+    for (;;) {
+        const uint8_t b0 = *in++;
+        size_t lit, len = 0, dist = 0;
+        if (b0 < 0x80) {
+            lit = b0 & 3;
+            len = ((b0 >> 2) & 7) + 3;
+            dist = ((b0 & 0x60) << 3) + *in++ + 1;
+        } else if (b0 < 0xC0) {
+            const uint8_t b1 = *in++, b2 = *in++;
+            lit = b1 >> 6;
+            len = (b0 & 0x3F) + 4;
+            dist = ((b1 & 0x3F) << 8) + b2 + 1;
+        } else if (b0 < 0xE0) {
+            const uint8_t b1 = *in++, b2 = *in++, b3 = *in++;
+            lit = b0 & 3;
+            len = ((b0 & 0x0C) << 6) + b3 + 5;
+            dist = ((b0 & 0x10) << 12) + (b1 << 8) + b2 + 1;
+        } else if (b0 < 0xFC) {
+            lit = ((b0 & 0x1F) + 1) * 4;
+        } else {
+            lit = b0 & 3;
+            while (lit--)
+                *o++ = *in++;
+            return static_cast<size_t>(o - out);
+        }
+        while (lit--)
+            *o++ = *in++;
+        const uint8_t* src = o - dist;
+        while (len--)
+            *o++ = *src++;
+    }
+}
+
+void BM_CorpusChecked(benchmark::State& state)
+{
+    const Corpus& c = corpus();
+    for (auto _ : state)
+        for (const auto& p : c.packed) {
+            auto out = vd26::formats::refpack::decompress(p);
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+    state.counters["members"] = double(c.packed.size());
+    size_t packedBytes = 0;
+    for (const auto& p : c.packed)
+        packedBytes += p.size();
+    state.counters["ratio"] = double(c.bytes) / double(packedBytes);
+}
+
+void BM_CorpusUnchecked(benchmark::State& state)
+{
+    const Corpus& c = corpus();
+    for (auto _ : state)
+        for (size_t i = 0; i < c.packed.size(); ++i) {
+            Bytes out(c.plain[i].size());
+            benchmark::DoNotOptimize(uncheckedDecode(c.packed[i].data(), out.data()));
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+}
+
+// The ceiling: copying the same output bytes into fresh buffers.
+void BM_CorpusMemcpy(benchmark::State& state)
+{
+    const Corpus& c = corpus();
+    for (auto _ : state)
+        for (const auto& plain : c.plain) {
+            Bytes out(plain.size());
+            std::memcpy(out.data(), plain.data(), plain.size());
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+}
+
 void BM_BigDirectory(benchmark::State& state)
 {
     vd26::fixtures::BigWriter writer;
@@ -128,4 +260,7 @@ BENCHMARK_CAPTURE(unpack, literal_heavy, literalHeavy);
 BENCHMARK_CAPTURE(unpack, long_copies, longCopies);
 BENCHMARK_CAPTURE(unpack, mixed, mixed);
 BENCHMARK_CAPTURE(unpack, realistic, realistic);
+BENCHMARK(BM_CorpusChecked);
+BENCHMARK(BM_CorpusUnchecked);
+BENCHMARK(BM_CorpusMemcpy);
 BENCHMARK(BM_BigDirectory)->Arg(1000)->Arg(5000);

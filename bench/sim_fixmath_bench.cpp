@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/fixmath.hpp"
+#include "sim/world/fixmath.hpp"
 
 // Cost of one call of each fixed-point routine (ns per iteration), over a
 // spread of arguments so that every branch and table region is visited.

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "sim/data.hpp"
+#include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
-#include "sim/match_events.hpp"
+#include "sim/match/match_events.hpp"
 
 namespace {
 

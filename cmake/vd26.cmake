@@ -33,11 +33,13 @@ function(vd26_library area)
 endfunction()
 
 # vd26_tests(<area> LIBS lib...)
-# One executable per tests/<area>/*_test.cpp, each registered with ctest under
+# One executable per tests/<area>/**/*_test.cpp, each registered with ctest under
 # the area's label.
 function(vd26_tests area)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
+    # Areas with sub-folders (the simulation) keep their tests in matching
+    # sub-folders; the label stays the area's.
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
     foreach(src IN LISTS tests)
         get_filename_component(name ${src} NAME_WE)
         set(target ${area}_${name})

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/data.hpp"
+#include "sim/data/data.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/sim/fixmath_tables.cpp: the integer tables behind the simulation's
+"""Writes src/sim/world/fixmath_tables.cpp: the integer tables behind the simulation's
 fixed-point maths, evaluated once here in high precision so that the game
 itself never touches floating point for them.
 
@@ -81,7 +81,7 @@ def emit(name, ctype, values, per_line=12):
 
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else \
-        Path(__file__).resolve().parent.parent / "src/sim/fixmath_tables.cpp"
+        Path(__file__).resolve().parent.parent / "src/sim/world/fixmath_tables.cpp"
     sinq = sin_quarter()
     octant = atan_table(1024)
     atan16 = atan_table(65536)

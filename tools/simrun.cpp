@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/data.hpp"
+#include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
 #include "sim/doubles/headless_scripts.hpp"
 

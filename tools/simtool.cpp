@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "sim/data.hpp"
-#include "sim/rng.hpp"
+#include "sim/data/data.hpp"
+#include "sim/world/rng.hpp"
 
 namespace {
 

@@ -39,6 +39,45 @@ Header header(std::span<const uint8_t> data)
     throw FormatError("RefPack: truncated input");
 }
 
+[[noreturn]] void badDistance(size_t distance, size_t at)
+{
+    throw FormatError(format("RefPack: bad distance {} at out {}", distance, at));
+}
+
+[[noreturn]] void produced(size_t got, uint32_t declared)
+{
+    throw FormatError(format("RefPack: produced {} bytes, header says {}", got, declared));
+}
+
+// The widest spill past a command's own output: a 16-byte chunk started at
+// its last byte.
+constexpr size_t kSlack = 16;
+
+// Appends `length` bytes, each the byte `distance` before it (1 <= distance,
+// distance <= bytes already written before dst). May write up to 15 bytes past
+// dst + length.
+inline void copyMatch(uint8_t* dst, size_t distance, size_t length)
+{
+    const uint8_t* src = dst - distance;
+    if (distance >= 16) {
+        // Every 16-byte chunk reads bytes written before it starts.
+        for (size_t i = 0; i < length; i += 16)
+            std::memcpy(dst + i, src + i, 16);
+    } else if (distance >= 8) {
+        for (size_t i = 0; i < length; i += 8)
+            std::memcpy(dst + i, src + i, 8);
+    } else {
+        // A period shorter than a chunk: widen it to an 8-byte pattern and
+        // step by the largest multiple of the period that fits in 8.
+        uint8_t pattern[8];
+        for (size_t i = 0; i < 8; ++i)
+            pattern[i] = src[i % distance];
+        const size_t step = 8 - 8 % distance;
+        for (size_t i = 0; i < length; i += step)
+            std::memcpy(dst + i, pattern, 8);
+    }
+}
+
 } // namespace
 
 bool isCompressed(std::span<const uint8_t> data)
@@ -54,76 +93,109 @@ uint32_t uncompressedSize(std::span<const uint8_t> data)
 std::vector<uint8_t> decompress(std::span<const uint8_t> data)
 {
     const Header h = header(data);
-    Reader r(data);
-    r.seek(h.length);
+    const uint8_t* in = data.data() + h.length;
+    const uint8_t* const inEnd = data.data() + data.size();
 
-    // The declared size is only a claim: reserve no more than the remaining
-    // input could ever expand to, so a tiny header cannot demand gigabytes.
-    // Well-formed streams still get their exact size reserved up front.
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(std::min<uint64_t>(h.size, kMaxExpansion * r.remaining())));
+    // The declared size is only a claim: size the buffer no larger than the
+    // remaining input could ever expand to, so a tiny header cannot demand
+    // gigabytes. Well-formed streams get their exact size in one allocation.
+    std::vector<uint8_t> out(static_cast<size_t>(
+        std::min<uint64_t>(h.size, kMaxExpansion * static_cast<uint64_t>(inEnd - in))));
+    size_t n = 0; // bytes produced
 
     for (;;) {
-        if (r.remaining() == 0)
+        if (in == inEnd)
             truncated();
-        const uint8_t b0 = r.u8();
-        size_t commandBytes = 0, literals = 0, length = 0, distance = 0;
+        const uint8_t b0 = *in++;
+        size_t literals, length = 0, distance = 0;
         bool end = false;
+        // Command bytes and literals are checked against the input once; the
+        // copies below then run without per-byte checks.
         if (b0 < 0x80) {
-            commandBytes = 1;
-        } else if (b0 < 0xC0) {
-            commandBytes = 2;
-        } else if (b0 < 0xE0) {
-            commandBytes = 3;
-        }
-        if (r.remaining() < commandBytes)
-            truncated();
-        const auto b = r.bytes(commandBytes);
-        if (b0 < 0x80) {
+            if (inEnd - in < 1)
+                truncated();
             literals = b0 & 3;
             length = ((b0 >> 2) & 7) + 3;
-            distance = ((b0 & 0x60) << 3) + b[0] + 1;
+            distance = ((b0 & 0x60) << 3) + in[0] + 1;
+            in += 1;
         } else if (b0 < 0xC0) {
-            literals = b[0] >> 6;
+            if (inEnd - in < 2)
+                truncated();
+            literals = in[0] >> 6;
             length = (b0 & 0x3F) + 4;
-            distance = ((b[0] & 0x3F) << 8) + b[1] + 1;
+            distance = ((in[0] & 0x3F) << 8) + in[1] + 1;
+            in += 2;
         } else if (b0 < 0xE0) {
+            if (inEnd - in < 3)
+                truncated();
             literals = b0 & 3;
-            length = ((b0 & 0x0C) << 6) + b[2] + 5;
-            distance = ((b0 & 0x10) << 12) + (b[0] << 8) + b[1] + 1;
+            length = ((b0 & 0x0C) << 6) + in[2] + 5;
+            distance = ((b0 & 0x10) << 12) + (in[0] << 8) + in[1] + 1;
+            in += 3;
         } else if (b0 < 0xFC) {
             literals = ((b0 & 0x1F) + 1) * 4;
         } else {
             literals = b0 & 3;
             end = true;
         }
-
-        if (r.remaining() < literals)
+        if (static_cast<size_t>(inEnd - in) < literals)
             truncated();
-        const auto lit = r.bytes(literals);
-        out.insert(out.end(), lit.begin(), lit.end());
 
-        if (length) {
-            const size_t at = out.size();
-            if (distance > at)
-                throw FormatError(format("RefPack: bad distance {} at out {}", distance, at));
-            if (length <= 16 || distance < length) {
-                // Short or overlapping: byte by byte, each byte possibly one
-                // this copy has just written.
-                for (size_t i = at - distance; i < at - distance + length; ++i)
-                    out.push_back(out[i]);
+        const size_t need = n + literals + length;
+        if (need + kSlack <= out.size()) {
+            // Room for the widest write: literals and copies go in 16- or
+            // 8-byte chunks that may spill into the slack; later commands
+            // overwrite the spill.
+            uint8_t* const o = out.data();
+            if (static_cast<size_t>(inEnd - in) >= literals + 16) {
+                // One chunk even for no literals: cheaper than the branch.
+                size_t i = 0;
+                do
+                    std::memcpy(o + n + i, in + i, 16);
+                while ((i += 16) < literals);
             } else {
-                out.resize(at + length);
-                std::memcpy(out.data() + at, out.data() + at - distance, length);
+                std::memcpy(o + n, in, literals);
+            }
+            in += literals;
+            n += literals;
+            if (length) {
+                if (distance > n)
+                    badDistance(distance, n);
+                copyMatch(o + n, distance, length);
+                n += length;
+            }
+        } else {
+            // Near the end of the buffer: exact writes, and a stream that
+            // would run past the declared size is refused before writing.
+            if (need > h.size) {
+                if (length && distance > n + literals)
+                    badDistance(distance, n + literals);
+                if (end)
+                    produced(n + literals, h.size);
+                throw FormatError("RefPack: output exceeds declared size");
+            }
+            if (need > out.size())
+                out.resize(static_cast<size_t>(std::min<uint64_t>(h.size, std::max<uint64_t>(need + kSlack, 2 * uint64_t{out.size()}))));
+            uint8_t* const o = out.data();
+            if (literals) // an empty buffer has no data pointer to copy to
+                std::memcpy(o + n, in, literals);
+            in += literals;
+            n += literals;
+            if (length) {
+                if (distance > n)
+                    badDistance(distance, n);
+                for (size_t i = 0; i < length; ++i, ++n)
+                    o[n] = o[n - distance];
             }
         }
 
         if (end) {
-            if (out.size() != h.size)
-                throw FormatError(format("RefPack: produced {} bytes, header says {}", out.size(), h.size));
+            if (n != h.size)
+                produced(n, h.size);
+            out.resize(n);
             return out;
         }
-        if (out.size() > h.size)
+        if (n > h.size)
             throw FormatError("RefPack: output exceeds declared size");
     }
 }

@@ -292,3 +292,56 @@ TEST(RefPack, RoundTripsThroughThePacker)
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4}));
 }
+
+TEST(RefPack, CopiesOfEveryShortPeriodAndLength)
+{
+    // Copies are written in chunks wider than short periods and spill past
+    // their own end; each period from 1 to 20 at copy lengths up to 1028 must
+    // still come back byte for byte, both far from the end of the output and
+    // as its very last bytes.
+    XorShift rng{77};
+    for (size_t period = 1; period <= 20; ++period) {
+        for (size_t length : {3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 67, 100, 1028}) {
+            Bytes data;
+            for (size_t i = 0; i < period; ++i)
+                data.push_back(static_cast<uint8_t>(rng.next()));
+            for (size_t i = 0; i < length; ++i)
+                data.push_back(data[data.size() - period]);
+            const Bytes atEnd = data;
+            for (size_t i = 0; i < 300; ++i)
+                data.push_back(static_cast<uint8_t>(rng.next()));
+            for (const Bytes& original : {atEnd, data}) {
+                SCOPED_TRACE(testing::Message() << "period " << period << " length " << length
+                                                << " tail " << original.size() - atEnd.size());
+                EXPECT_EQ(refpack::decompress(fixtures::refpackCompress(original)), original);
+            }
+        }
+    }
+}
+
+TEST(RefPack, DamageNearTheEndOfTheOutputKeepsItsMessage)
+{
+    // The last commands of a stream are decoded without spill room; their
+    // errors must read as they do anywhere else.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"copy past the declared size", stream(6, {0xE0, 1, 2, 3, 4, 0x04, 0x00, 0xFC}),
+         "RefPack: output exceeds declared size"},
+        {"bad distance past the declared size", stream(6, {0xE0, 1, 2, 3, 4, 0x04, 0x09, 0xFC}),
+         "RefPack: bad distance 10 at out 4"},
+        {"end literals past the declared size", stream(5, {0xE0, 1, 2, 3, 4, 0xFE, 5, 6}),
+         "RefPack: produced 6 bytes, header says 5"},
+        {"exact fill then end", stream(7, {0xE0, 1, 2, 3, 4, 0x00, 0x00, 0xFC}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.message.empty())
+            EXPECT_EQ(refpack::decompress(c.bytes), (Bytes{1, 2, 3, 4, 4, 4, 4}));
+        else
+            EXPECT_THAT([&] { refpack::decompress(c.bytes); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+    }
+}

@@ -1,12 +1,12 @@
 // The stand-ins must keep matching the declared operations (they are
 // defined by qualified name, so a drifted signature fails here first) and
 // log calls in order for the tests of match control.
-#include "sim/anim.hpp"
-#include "sim/input.hpp"
-#include "sim/keeper_ai.hpp"
-#include "sim/player.hpp"
-#include "sim/player_helpers.hpp"
-#include "sim/world.hpp"
+#include "sim/anim/anim.hpp"
+#include "sim/control/input.hpp"
+#include "sim/keeper/keeper_ai.hpp"
+#include "sim/players/player.hpp"
+#include "sim/players/player_helpers.hpp"
+#include "sim/world/world.hpp"
 #include "sim/doubles/seam_calls.hpp"
 
 #include <memory>

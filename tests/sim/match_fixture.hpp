@@ -7,8 +7,8 @@
 
 #include "sim/doubles/fouls_doubles.hpp"
 #include "sim/doubles/seam_calls.hpp"
-#include "sim/rng.hpp"
-#include "sim/world.hpp"
+#include "sim/world/rng.hpp"
+#include "sim/world/world.hpp"
 
 namespace vd26::sim::testing {
 

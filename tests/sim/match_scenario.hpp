@@ -15,8 +15,8 @@
 
 #include "core/format.hpp"
 #include "sim/doubles/seam_calls.hpp"
-#include "sim/sequences.hpp"
-#include "sim/world.hpp"
+#include "sim/match/sequences.hpp"
+#include "sim/world/world.hpp"
 
 namespace vd26::sim::testing {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/data.hpp"
-#include "sim/formation.hpp"
-#include "sim/team.hpp"
-#include "sim/world.hpp"
+#include "sim/data/data.hpp"
+#include "sim/team/formation.hpp"
+#include "sim/team/team.hpp"
+#include "sim/world/world.hpp"
 
 namespace vd26::sim::testing {
 

@@ -1,12 +1,12 @@
 #include "sim/doubles/headless_scripts.hpp"
 
 #include "core/format.hpp"
-#include "sim/hash.hpp"
-#include "sim/match_events.hpp"
+#include "sim/world/hash.hpp"
+#include "sim/match/match_events.hpp"
 #include "sim/match_scenario.hpp"
-#include "sim/rng.hpp"
-#include "sim/sequences.hpp"
-#include "sim/world.hpp"
+#include "sim/world/rng.hpp"
+#include "sim/match/sequences.hpp"
+#include "sim/world/world.hpp"
 
 namespace vd26::sim::headless {
 

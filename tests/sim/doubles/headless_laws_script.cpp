@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "sim/fouls.hpp"
-#include "sim/hash.hpp"
+#include "sim/match/fouls.hpp"
+#include "sim/world/hash.hpp"
 #include "sim/match_fixture.hpp"
-#include "sim/rng.hpp"
-#include "sim/shootout.hpp"
-#include "sim/squad.hpp"
+#include "sim/world/rng.hpp"
+#include "sim/match/shootout.hpp"
+#include "sim/team/squad.hpp"
 
 namespace vd26::sim::headless {
 

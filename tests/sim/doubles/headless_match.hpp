@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/format.hpp"
-#include "sim/hash.hpp"
-#include "sim/match_events.hpp"
-#include "sim/periods.hpp"
-#include "sim/sim.hpp"
+#include "sim/world/hash.hpp"
+#include "sim/match/match_events.hpp"
+#include "sim/match/periods.hpp"
+#include "sim/match/sim.hpp"
 #include "sim/doubles/match_control_doubles.hpp"
 
 namespace vd26::sim::doubles {

@@ -7,12 +7,12 @@
 #include <new>
 
 #include "core/format.hpp"
-#include "sim/data.hpp"
-#include "sim/hash.hpp"
-#include "sim/match_events.hpp"
-#include "sim/sequences.hpp"
-#include "sim/shootout.hpp"
-#include "sim/team.hpp"
+#include "sim/data/data.hpp"
+#include "sim/world/hash.hpp"
+#include "sim/match/match_events.hpp"
+#include "sim/match/sequences.hpp"
+#include "sim/match/shootout.hpp"
+#include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
 
 namespace vd26::sim::headless {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/world.hpp"
+#include "sim/world/world.hpp"
 
-#include "sim/sim.hpp"
+#include "sim/match/sim.hpp"
 
 namespace vd26::sim {
 struct MatchData;

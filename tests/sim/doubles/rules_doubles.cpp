@@ -1,5 +1,5 @@
 // The World the restart-rule tests start from.
-#include "sim/world.hpp"
+#include "sim/world/world.hpp"
 
 #include "sim/doubles/rules_world.hpp"
 

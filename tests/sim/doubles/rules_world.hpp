@@ -6,7 +6,7 @@
 // players stand (and aim) at distinct points of their own half.
 #include <memory>
 
-#include "sim/world.hpp"
+#include "sim/world/world.hpp"
 
 namespace vd26::sim::doubles {
 

@@ -2,18 +2,18 @@
 // operations that match control calls. Each records its name in seamCalls()
 // and changes nothing else. They are weak, so real code replaces them as it
 // lands.
-#include "sim/anim.hpp"
-#include "sim/ball.hpp"
-#include "sim/flight.hpp"
-#include "sim/input.hpp"
-#include "sim/keeper_ai.hpp"
-#include "sim/kick.hpp"
-#include "sim/motion.hpp"
-#include "sim/player.hpp"
-#include "sim/player_helpers.hpp"
-#include "sim/player_states.hpp"
-#include "sim/team_ai_ball.hpp"
-#include "sim/world.hpp"
+#include "sim/anim/anim.hpp"
+#include "sim/ball/ball.hpp"
+#include "sim/ball/flight.hpp"
+#include "sim/control/input.hpp"
+#include "sim/keeper/keeper_ai.hpp"
+#include "sim/kicks/kick.hpp"
+#include "sim/players/motion.hpp"
+#include "sim/players/player.hpp"
+#include "sim/players/player_helpers.hpp"
+#include "sim/ai/player_states.hpp"
+#include "sim/ai/team_ai_ball.hpp"
+#include "sim/world/world.hpp"
 
 #include <algorithm>
 #include <cstdlib>

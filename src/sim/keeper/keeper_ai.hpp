@@ -1,0 +1,19 @@
+#pragma once
+// This folder: the goalkeeper (move tables, positioning, planning, saves
+// and claims).
+//
+// Goalkeeper planning and the byte-addressed goalkeeper and angle tables.
+#include <cstdint>
+
+namespace vd26::sim {
+
+struct World;
+
+// Clears both goalkeeper blocks and rebuilds the process-wide move table
+// from the loaded animations; one World at a time may be simulated.
+void PlayerAI_reset_4BEC34(World& w);
+// One byte of the tables by its fixed key; 0 outside them.
+int Keeper_d8(unsigned key);
+uint32_t Keeper_d32(unsigned key);
+
+} // namespace vd26::sim

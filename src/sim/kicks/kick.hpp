@@ -1,0 +1,13 @@
+#pragma once
+// This folder: kick planning and execution, kick types and aiming,
+// receiver choice and tackle moves.
+//
+// Kick planning and execution.
+namespace vd26::sim {
+
+struct World;
+
+// Cancels an armed kick of the row.
+void Kick_clearPending(World& w, int row);
+
+} // namespace vd26::sim

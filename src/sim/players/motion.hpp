@@ -1,0 +1,16 @@
+#pragma once
+// Player motion toward targets.
+#include "sim/world/records_common.hpp"
+
+namespace vd26::sim {
+
+struct World;
+
+Vec3 const& Motion_targetVec(World const& w, int row);
+void Motion_setTarget(World& w, int row, Vec3 const& target);
+// True when the player is already within 8 units of it.
+bool Motion_setTargetAlt(World& w, int row, Vec3 const& target);
+// No turning when faceTo is null.
+void Motion_warpTo(World& w, int row, Vec3 const* pos, Vec3 const* faceTo);
+
+} // namespace vd26::sim
