@@ -51,6 +51,14 @@ SDL_Event added(int deviceIndex)
     return e;
 }
 
+SDL_Event removed(SDL_JoystickID pad)
+{
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = pad;
+    return e;
+}
+
 std::vector<uint32_t> samples(Input& in, unsigned id, int n)
 {
     std::vector<uint32_t> out;
@@ -127,6 +135,9 @@ TEST_F(InputPads, ControllerWords)
         {"pad events reach no other device", {button(p, SDL_CONTROLLER_BUTTON_A, true)}, 1, {0}},
         {"keys reach only the keyboard", {key(true, SDL_SCANCODE_S)}, 2, {0}},
         {"events for an unknown pad", {button(p + 100, SDL_CONTROLLER_BUTTON_A, true)}, 2, {0}},
+        // Removal itself lets go of everything held, whatever events came first.
+        {"removed while held", {button(p, SDL_CONTROLLER_BUTTON_A, true), removed(p)}, 2, {kPass, 0}},
+        {"no events once removed", {removed(p), button(p, SDL_CONTROLLER_BUTTON_A, true)}, 2, {0}},
         {"unknown device", {key(true, SDL_SCANCODE_S)}, 7, {0}},
     };
     for (const auto& c : cases) {
@@ -235,19 +246,18 @@ TEST_F(InputPads, HotPlugKeepsDevices)
     }
     in.assign(2, 1);
 
-    // "A" in the file matches the held "a".
+    // "A" in the file matches the held "a". Unplugged while held, before the
+    // next step: the press is still seen, then the release, and the device
+    // stays, disconnected, with its id and side.
     first->button(SDL_CONTROLLER_BUTTON_A, true);
     first->axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
     feed(in);
-    EXPECT_EQ(in.sample(2), kPass | kLeft);
-
-    // Unplugged while held: a release of each bit is queued and the device
-    // stays, disconnected, with its id and side.
+    EXPECT_EQ(in.humans().size(), 1u);
     first->unplug();
     feed(in);
     EXPECT_FALSE(in.devices()[1].connected);
     EXPECT_TRUE(in.state(2).held.empty());
-    EXPECT_EQ(in.sample(2), 0u);
+    EXPECT_EQ(samples(in, 2, 3), (std::vector<uint32_t>{kPass | kLeft, 0, 0}));
     EXPECT_TRUE(in.humans().empty());
 
     // Back again: the same device, not a new one, still on its side.
