@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/ascii.hpp"
+
 namespace vd26::config::detail {
 
 std::string_view trim(std::string_view s)
@@ -15,11 +17,7 @@ std::string_view trim(std::string_view s)
 
 std::string lower(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return asciiLowered(s);
 }
 
 std::optional<int64_t> parseInt(std::string_view s)

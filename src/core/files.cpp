@@ -1,3 +1,4 @@
+#include "core/ascii.hpp"
 #include "core/files.hpp"
 
 #include <cerrno>
@@ -84,19 +85,6 @@ void writeFile(const fs::path& path, std::span<const uint8_t> bytes)
     syncFolder(parent);
 }
 
-namespace {
-
-std::string lowerAscii(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-} // namespace
-
 fs::path findCaseInsensitive(const fs::path& root, const fs::path& rel)
 {
     // Names reach here from data files; none of them may climb out of the root.
@@ -113,7 +101,7 @@ fs::path findCaseInsensitive(const fs::path& root, const fs::path& rel)
             current = std::move(candidate);
             continue;
         }
-        const std::string wanted = lowerAscii(component.native());
+        const std::string wanted = asciiLowered(component.native());
         std::error_code ec;
         fs::directory_iterator it(current, ec);
         bool found = false;
@@ -121,7 +109,7 @@ fs::path findCaseInsensitive(const fs::path& root, const fs::path& rel)
             for (; it != fs::directory_iterator(); it.increment(ec)) {
                 if (ec)
                     throw fs::filesystem_error("directory iteration failed", current, ec);
-                if (lowerAscii(it->path().filename().native()) == wanted) {
+                if (asciiLowered(it->path().filename().native()) == wanted) {
                     current = it->path();
                     found = true;
                     break;

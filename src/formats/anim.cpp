@@ -86,6 +86,44 @@ std::vector<int32_t> readKey(Reader& payload, const AnimClip& clip, const std::v
 
 } // namespace
 
+AnimHeader AnimHeader::read(std::span<const uint8_t> data)
+{
+    Reader r(data);
+    r.seek(2);
+    AnimHeader h;
+    h.headerSize = r.u16le();
+    h.header4 = r.u16le();
+    h.keyCount = r.u16le();
+    h.mark0 = static_cast<int16_t>(r.u16le());
+    h.mark1 = static_cast<int16_t>(r.u16le());
+    h.mark2 = static_cast<int16_t>(r.u16le());
+    h.flags = r.u16le();
+    return h;
+}
+
+bool readAnimBaseKeys(std::span<const uint8_t> data, size_t count, std::vector<std::array<int16_t, 9>>& out)
+{
+    if (count == 0)
+        return true;
+    Reader r(data);
+    uint64_t at = AnimHeader::read(data).headerSize;
+    for (size_t taken = 0;;) {
+        if (data.size() < at + 20)
+            return false;
+        r.seek(static_cast<size_t>(at));
+        const uint16_t blockSize = r.u16le();
+        std::array<int16_t, kBaseChannels> key;
+        for (int16_t& v : key)
+            v = static_cast<int16_t>(r.u16le());
+        out.push_back(key);
+        if (blockSize == 0)
+            return false;
+        at += blockSize;
+        if (++taken == count)
+            return true;
+    }
+}
+
 bool AnimClip::isAnim(std::span<const uint8_t> data)
 {
     return data.size() > 35 && data[0] == 0x01 && data[1] == 0x0B;
@@ -95,16 +133,17 @@ AnimClip AnimClip::parse(std::span<const uint8_t> data)
 {
     if (!isAnim(data))
         throw FormatError("ANIM: bad magic (expected 01 0B)");
-    Reader r(data);
-    r.seek(2);
+    const AnimHeader h = AnimHeader::read(data);
     AnimClip clip;
-    clip.headerSize = r.u16le();
-    clip.header4 = r.u16le();
-    clip.keyCount = r.u16le();
-    clip.mark0 = static_cast<int16_t>(r.u16le());
-    clip.mark1 = static_cast<int16_t>(r.u16le());
-    clip.mark2 = static_cast<int16_t>(r.u16le());
-    clip.flags = r.u16le();
+    clip.headerSize = h.headerSize;
+    clip.header4 = h.header4;
+    clip.keyCount = h.keyCount;
+    clip.mark0 = h.mark0;
+    clip.mark1 = h.mark1;
+    clip.mark2 = h.mark2;
+    clip.flags = h.flags;
+    Reader r(data);
+    r.seek(16);
     clip.channels = r.u16le();
     clip.header18 = r.u16le();
     clip.triplets = r.u16le();

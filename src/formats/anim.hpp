@@ -12,6 +12,27 @@ namespace vd26::formats {
 
 struct PcmdModel;
 
+// The first eight header words (bytes 0..15): what the match data reads of a
+// clip before, and whether or not, its keys decode.
+struct AnimHeader {
+    uint16_t headerSize = 0;
+    uint16_t header4 = 0;
+    uint16_t keyCount = 0;
+    int16_t mark0 = 0;
+    int16_t mark1 = 0;
+    int16_t mark2 = 0;
+    uint16_t flags = 0;
+
+    // Throws FormatError for fewer than 16 bytes; the magic is not checked.
+    static AnimHeader read(std::span<const uint8_t> data);
+};
+
+// The nine base channels of the first `count` keys as stored (channel 0 with
+// all 16 bits), walking the key blocks from the header size. Stops early at a
+// block of fewer than 20 bytes or a block size of 0 (after taking that key);
+// true when `count` keys were taken. What was taken stays in `out`.
+bool readAnimBaseKeys(std::span<const uint8_t> data, size_t count, std::vector<std::array<int16_t, 9>>& out);
+
 struct AnimClip {
     uint16_t headerSize = 0; // offset of the first key block
     uint16_t header4 = 0;

@@ -1,3 +1,4 @@
+#include "core/ascii.hpp"
 #include "formats/big.hpp"
 
 #include <algorithm>
@@ -37,11 +38,10 @@ std::string readName(Reader& r)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Archive names compare with either slash and in any letter case.
 char foldName(char c)
 {
-    if (c == '\\')
-        return '/';
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return c == '\\' ? '/' : asciiLower(c);
 }
 
 } // namespace

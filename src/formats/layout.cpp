@@ -1,3 +1,4 @@
+#include "core/ascii.hpp"
 #include "formats/layout.hpp"
 
 #include <algorithm>
@@ -7,11 +8,6 @@
 namespace vd26::formats {
 
 namespace {
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // A ';' outside double quotes starts a comment. There is no escape, so an
 // unbalanced quote turns every later ';' on the line into text.
@@ -56,7 +52,7 @@ public:
                 doc.warnings.push_back(vd26::format("line {}: unterminated platform prefix", number));
                 return;
             }
-            platform = detail::upperAscii(detail::trim(text.substr(1, close - 1)));
+            platform = asciiUppered(detail::trim(text.substr(1, close - 1)));
             text = detail::trim(text.substr(close + 1));
             // A tag alone on a line carries nothing.
             if (text.empty())
@@ -103,20 +99,11 @@ std::string_view trim(std::string_view s)
     return s.substr(b, e - b);
 }
 
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = upper(c);
-    return out;
-}
-
 } // namespace detail
 
 bool iequals(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+    return asciiEqualNoCase(a, b);
 }
 
 LayoutDocument LayoutDocument::parse(std::string_view text)

@@ -45,8 +45,6 @@ struct LayoutDocument {
 namespace detail {
 // Strips space, tab and carriage return from both ends (nothing else).
 std::string_view trim(std::string_view s);
-// a-z changed to A-Z, every other byte kept.
-std::string upperAscii(std::string_view s);
 } // namespace detail
 
 } // namespace vd26::formats

@@ -1,3 +1,5 @@
+#include "core/ascii.hpp"
+#include "core/bytes_out.hpp"
 #include "formats/rply.hpp"
 
 #include <algorithm>
@@ -47,8 +49,7 @@ std::vector<uint8_t> RplyFile::serialize() const
         total += record.size();
     out.reserve(total);
     for (uint32_t word : headerWords)
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<uint8_t>(word >> shift));
+        putLe32(out, word);
     for (const auto& record : records)
         out.insert(out.end(), record.begin(), record.end());
     return out;
@@ -105,23 +106,11 @@ std::vector<uint8_t> serializeRplyIndex(std::span<const RplyIndexEntry> entries)
     return out;
 }
 
-namespace {
-
-bool equalsAsciiNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-} // namespace
-
 bool isRplyFileName(std::string_view name)
 {
-    return name.size() == 12 && equalsAsciiNoCase(name.substr(0, 4), "rply") &&
+    return name.size() == 12 && asciiEqualNoCase(name.substr(0, 4), "rply") &&
            std::all_of(name.begin() + 4, name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
-           equalsAsciiNoCase(name.substr(8), ".dat");
+           asciiEqualNoCase(name.substr(8), ".dat");
 }
 
 std::optional<std::filesystem::path> rplyFilePath(const std::filesystem::path& userFolder, std::string_view name)

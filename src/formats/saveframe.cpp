@@ -1,3 +1,4 @@
+#include "core/bytes_out.hpp"
 #include "formats/saveframe.hpp"
 
 #include <limits>
@@ -23,12 +24,6 @@ constexpr std::array<uint16_t, 256> makeCrcTable()
 }
 
 constexpr std::array<uint16_t, 256> kCrcTable = makeCrcTable();
-
-void putLe32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
 
 } // namespace
 
@@ -63,8 +58,7 @@ std::vector<uint8_t> SaveFrameStream::serialize() const
         putLe32(out, size);
         out.insert(out.end(), chunk.payload.begin(), chunk.payload.end());
         const uint16_t crc = crc16SaveFormat(std::span(out).subspan(start), kSaveFrameCrcInit);
-        out.push_back(static_cast<uint8_t>(crc));
-        out.push_back(static_cast<uint8_t>(crc >> 8));
+        putLe16(out, crc);
     }
     return out;
 }

@@ -1,3 +1,4 @@
+#include "core/ascii.hpp"
 #include "formats/screen_layout.hpp"
 
 #include <charconv>
@@ -11,7 +12,6 @@ namespace vd26::formats {
 namespace {
 
 using detail::trim;
-using detail::upperAscii;
 
 // An optional '-', then digits; the rest is ignored. No '+', no white space.
 std::optional<int> decimal(std::string_view s)
@@ -57,7 +57,7 @@ public:
                 }
                 continue;
             }
-            keys[upperAscii(e.key)] = e.value;
+            keys[asciiUppered(e.key)] = e.value;
         }
     }
 
@@ -171,7 +171,7 @@ std::optional<LayoutMessage> parseLayoutMessage(std::string_view text)
 
 const std::string* LayoutObject::prop(std::string_view key) const
 {
-    const auto it = props.find(upperAscii(key));
+    const auto it = props.find(asciiUppered(key));
     return it == props.end() ? nullptr : &it->second;
 }
 

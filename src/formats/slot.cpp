@@ -1,3 +1,4 @@
+#include "core/bytes_out.hpp"
 #include "formats/slot.hpp"
 
 #include <exception>
@@ -25,8 +26,7 @@ std::vector<uint8_t> SlotSave::serialize() const
     chunk.formatId = kSlotFormatId;
     chunk.payload.reserve(kSummaryBytes + body.size());
     for (uint32_t v : summary)
-        for (int shift = 0; shift < 32; shift += 8)
-            chunk.payload.push_back(static_cast<uint8_t>(v >> shift));
+        putLe32(chunk.payload, v);
     chunk.payload.insert(chunk.payload.end(), body.begin(), body.end());
     SaveFrameStream stream;
     stream.chunks.push_back(std::move(chunk));

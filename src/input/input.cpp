@@ -3,30 +3,13 @@
 #include <SDL.h>
 #include <algorithm>
 
+#include "core/ascii.hpp"
+
 namespace vd26::input {
 
 using config::DeviceKind;
 
 namespace {
-
-// Held names come from SDL, bound names from the settings file, and SDL
-// accepted the bound ones ignoring letter case; matching must do the same.
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 constexpr int kHeldThreshold = 16384; // exactly this much is not held
 
@@ -134,7 +117,10 @@ void Input::recompute(Device& device)
     for (size_t a = 0; a < config::kActions.size(); ++a) {
         const auto& bound = s.bindings.inputs[a];
         const bool on = std::any_of(bound.begin(), bound.end(), [&](const std::string& b) {
-            return std::any_of(s.held.begin(), s.held.end(), [&](const std::string& h) { return sameName(b, h); });
+            // Held names come from SDL, bound names from the settings file, and
+            // SDL accepted the bound ones ignoring letter case: match the same way.
+            return std::any_of(s.held.begin(), s.held.end(),
+                               [&](const std::string& h) { return asciiEqualNoCase(b, h); });
         });
         if (on)
             word |= actionBit(static_cast<config::Action>(a));

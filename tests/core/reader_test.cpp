@@ -3,13 +3,13 @@
 
 #include <vector>
 
+#include "fixtures/expect.hpp"
 #include "core/format_error.hpp"
 #include "core/reader.hpp"
 
-using testing::StrEq;
-using testing::ThrowsMessage;
 using vd26::FormatError;
 using vd26::Reader;
+using vd26::fixtures::throwsFormat;
 
 TEST(Reader, ReadsLittleAndBigEndian)
 {
@@ -28,11 +28,11 @@ TEST(Reader, BoundsOnATwelveByteSpan)
     Reader r(d);
     r.seek(12);
     EXPECT_NO_THROW(r.need(0));
-    EXPECT_THAT([&] { r.seek(13); }, ThrowsMessage<FormatError>(StrEq("seek to 13 past end (12)")));
+    EXPECT_THAT([&] { r.seek(13); }, throwsFormat("seek to 13 past end (12)"));
     r.seek(10);
-    EXPECT_THAT([&] { r.u32le(); }, ThrowsMessage<FormatError>(StrEq("read of 4 bytes at 10 past end (12)")));
+    EXPECT_THAT([&] { r.u32le(); }, throwsFormat("read of 4 bytes at 10 past end (12)"));
     EXPECT_EQ(r.pos(), 10u);
-    EXPECT_THAT([&] { vd26::be24(r); }, ThrowsMessage<FormatError>(StrEq("read of 3 bytes at 10 past end (12)")));
+    EXPECT_THAT([&] { vd26::be24(r); }, throwsFormat("read of 3 bytes at 10 past end (12)"));
     EXPECT_EQ(r.pos(), 10u);
 }
 
@@ -45,5 +45,5 @@ TEST(Reader, BytesIsAViewAndSkipCannotWrap)
     EXPECT_EQ(r.pos(), 2u);
     EXPECT_THROW(r.skip(SIZE_MAX), FormatError);
     EXPECT_EQ(r.pos(), 2u);
-    EXPECT_THAT([&] { r.bytes(2); }, ThrowsMessage<FormatError>(StrEq("read of 2 bytes at 2 past end (3)")));
+    EXPECT_THAT([&] { r.bytes(2); }, throwsFormat("read of 2 bytes at 2 past end (3)"));
 }

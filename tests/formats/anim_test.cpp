@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -25,11 +26,10 @@ using fixtures::writeAnim;
 using testing::ElementsAre;
 using testing::FloatEq;
 using testing::FloatNear;
-using testing::StrEq;
-using testing::ThrowsMessage;
 
 using Bytes = std::vector<uint8_t>;
 using Frames = std::vector<std::vector<int32_t>>;
+using vd26::fixtures::throwsFormat;
 
 void setLe16(Bytes& b, size_t at, uint32_t v)
 {
@@ -72,7 +72,7 @@ TEST(Anim, EmptyClipAndKeyCount)
 
     Bytes claimsOne = empty;
     setLe16(claimsOne, 6, 1);
-    EXPECT_THAT(parsing(claimsOne), ThrowsMessage<FormatError>(StrEq("ANIM: decoded 0 keys, header says 1")));
+    EXPECT_THAT(parsing(claimsOne), throwsFormat("ANIM: decoded 0 keys, header says 1"));
 }
 
 TEST(Anim, ReadsHeaderFields)
@@ -144,6 +144,32 @@ TEST(Anim, RoundTripsKeys)
     EXPECT_EQ(AnimClip::parse(writeAnim(tripletClip(walk))).frames[0][0], 5);
 }
 
+TEST(Anim, BaseKeysAsStored)
+{
+    // The base-channel walk keeps channel 0 whole (the decode drops its top
+    // bit), stops after the keys asked for, and keeps what it took when the
+    // blocks run out.
+    const Frames walk = {key12(0x8005, -3, -32768, 32767, 0), key12(6, 100, -32767, 32000, 0),
+                         key12(7, -100, 0, 0, 0)};
+    const auto bytes = writeAnim(tripletClip(walk));
+    const AnimHeader h = AnimHeader::read(bytes);
+    EXPECT_EQ(h.keyCount, 3);
+    std::vector<std::array<int16_t, 9>> keys;
+    EXPECT_TRUE(readAnimBaseKeys(bytes, 3, keys));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(static_cast<uint16_t>(keys[0][0]), 0x8005);
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t c = 1; c < 9; ++c)
+            EXPECT_EQ(keys[k][c], walk[k][c]) << k << " " << c;
+    keys.clear();
+    EXPECT_TRUE(readAnimBaseKeys(bytes, 2, keys));
+    EXPECT_EQ(keys.size(), 2u);
+    keys.clear();
+    EXPECT_FALSE(readAnimBaseKeys(bytes, 4, keys));
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_THROW(AnimHeader::read(std::span(bytes).first(15)), FormatError);
+}
+
 TEST(Anim, RejectsMalformedClips)
 {
     const Frames two = {key12(0, 0, 0, 0, 0), key12(0, 0, -20000, -1, 0)};
@@ -197,7 +223,7 @@ TEST(Anim, RejectsMalformedClips)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT(parsing(c.bytes), ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT(parsing(c.bytes), throwsFormat(c.message));
     }
     EXPECT_NO_THROW(AnimClip::parse(good));
 }
@@ -272,7 +298,7 @@ TEST_F(Rig, RefusesModelsWithoutThePlayerJoints)
     for (const PcmdModel* m : {&meshAt5, &shortName, &renamed, &fourteen}) {
         EXPECT_FALSE(PlayerRig::isPlayerModel(*m));
         EXPECT_THAT([m] { (void)PlayerRig::fromModel(*m); },
-                    ThrowsMessage<FormatError>(StrEq("player rig: model does not start with the 15 player joints")));
+                    throwsFormat("player rig: model does not start with the 15 player joints"));
     }
 }
 
@@ -314,7 +340,7 @@ TEST_F(Rig, QuaternionLengthMatters)
     auto zero = playerKey();
     zero[playerQuatChannel(6, 3)] = 0;
     EXPECT_THAT([&] { (void)rig.localPose(clipOf({zero}), 0); },
-                ThrowsMessage<FormatError>(StrEq("player rig: zero quaternion")));
+                throwsFormat("player rig: zero quaternion"));
     auto five = playerKey();
     five[playerQuatChannel(6, 3)] = 5;
     EXPECT_THAT(rig.localPose(clipOf({five}), 0)[7].rotation, ElementsAre(0, 0, 0, 1));
@@ -330,7 +356,7 @@ TEST_F(Rig, RefusesClipsAndKeysThatDoNotFit)
     spec.frames = {std::vector<int32_t>(fixtures::animChannels(4, 14), 0)};
     const AnimClip fourTriplets = AnimClip::parse(writeAnim(spec));
     EXPECT_THAT([&] { (void)rig.localPose(fourTriplets, 7); },
-                ThrowsMessage<FormatError>(StrEq("player rig: clip has 4 triplets / 14 quaternions, need 5 / 14")));
+                throwsFormat("player rig: clip has 4 triplets / 14 quaternions, need 5 / 14"));
 }
 
 TEST_F(Rig, PosedModelSkinsAlongTheBones)

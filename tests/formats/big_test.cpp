@@ -7,6 +7,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/big_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_archives.hpp"
@@ -15,8 +16,7 @@
 using namespace vd26;
 using namespace vd26::formats;
 using fixtures::BigWriter;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -44,11 +44,6 @@ std::vector<uint8_t> entryBytes(uint32_t offset, uint32_t size, std::string_view
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(0);
     return out;
-}
-
-void expectFormatError(const std::function<void()>& f, const std::string& message)
-{
-    EXPECT_THAT(f, ThrowsMessage<FormatError>(StrEq(message)));
 }
 
 } // namespace
@@ -110,7 +105,7 @@ TEST(Big, RejectsWhatIsNotAnArchive)
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         for (bool lenient : {false, true})
-            expectFormatError([&] { BigArchive::parse(cases[i], lenient); }, "not a BIGF archive");
+            EXPECT_THAT([&] { BigArchive::parse(cases[i], lenient); }, throwsFormat("not a BIGF archive"));
     }
 }
 
@@ -119,7 +114,7 @@ TEST(Big, ImplausibleCountFailsStrictAndIsBoundedWhenLenient)
     auto data = rawBig(0xFFFFFFFF, entryBytes(0, 0, "a"));
     auto more = entryBytes(0, 0, "bb");
     data.insert(data.end(), more.begin(), more.end());
-    expectFormatError([&] { BigArchive::parse(data); }, "BIG entry count 4294967295 implausible");
+    EXPECT_THAT([&] { BigArchive::parse(data); }, throwsFormat("BIG entry count 4294967295 implausible"));
 
     const auto archive = BigArchive::parse(data, true);
     ASSERT_EQ(archive.entries.size(), 2u);
@@ -130,7 +125,7 @@ TEST(Big, ImplausibleCountFailsStrictAndIsBoundedWhenLenient)
     auto prefixed = rawBig(5, {});
     prefixed.resize(59, 0);
     prefixed.insert(prefixed.begin(), 48, 0x33);
-    expectFormatError([&] { BigArchive::parse(prefixed); }, "BIG entry count 5 implausible");
+    EXPECT_THAT([&] { BigArchive::parse(prefixed); }, throwsFormat("BIG entry count 5 implausible"));
     prefixed[48 + 11] = 4;  // four empty entries of 9 bytes fit in 59 - 16
     const auto four = BigArchive::parse(prefixed);
     ASSERT_EQ(four.entries.size(), 4u);
@@ -147,7 +142,7 @@ TEST(Big, MemberBounds)
 
     auto over = rawBig(1, entryBytes(26, 5, "m"));
     over.insert(over.end(), {1, 2, 3, 4});
-    expectFormatError([&] { BigArchive::parse(over); }, "BIG entry 'm' [26+5] exceeds archive (30)");
+    EXPECT_THAT([&] { BigArchive::parse(over); }, throwsFormat("BIG entry 'm' [26+5] exceeds archive (30)"));
     const auto clipped = BigArchive::parse(over, true).entries.at(0);
     EXPECT_TRUE(clipped.truncated);
     EXPECT_EQ(clipped.size, 4u);
@@ -157,7 +152,7 @@ TEST(Big, MemberBounds)
     auto wrap = rawBig(2, entryBytes(0xFFFFFFFF, 2, "w"));
     auto far = entryBytes(100, 0, "f");
     wrap.insert(wrap.end(), far.begin(), far.end());
-    expectFormatError([&] { BigArchive::parse(wrap); }, "BIG entry 'w' [4294967295+2] exceeds archive (36)");
+    EXPECT_THAT([&] { BigArchive::parse(wrap); }, throwsFormat("BIG entry 'w' [4294967295+2] exceeds archive (36)"));
     const auto lenient = BigArchive::parse(wrap, true);
     ASSERT_EQ(lenient.entries.size(), 2u);
     for (const auto& e : lenient.entries) {
@@ -171,14 +166,14 @@ TEST(Big, PrefixShiftsOffsetsAndMessages)
 {
     auto data = rawBig(1, entryBytes(0xFFFFFFF0, 1, "p"));
     data.insert(data.begin(), 48, 0);
-    expectFormatError([&] { BigArchive::parse(data); }, "BIG entry 'p' [4294967328+1] exceeds archive (74)");
+    EXPECT_THAT([&] { BigArchive::parse(data); }, throwsFormat("BIG entry 'p' [4294967328+1] exceeds archive (74)"));
     const auto e = BigArchive::parse(data, true).entries.at(0);
     EXPECT_TRUE(BigArchive::payload(data, e).empty());
 
     auto cut = rawBig(1, {0, 0, 0});
     cut.insert(cut.begin(), 48, 0);
     cut.resize(64 + 3, 0);
-    expectFormatError([&] { BigArchive::parse(cut); }, "read of 4 bytes at 16 past end (19)");
+    EXPECT_THAT([&] { BigArchive::parse(cut); }, throwsFormat("read of 4 bytes at 16 past end (19)"));
 }
 
 TEST(Big, TruncatedDirectory)
@@ -210,9 +205,9 @@ TEST(Big, TruncatedDirectory)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto data = rawBig(c.count, c.directory);
-        expectFormatError([&] { BigArchive::parse(data); }, c.strict);
+        EXPECT_THAT([&] { BigArchive::parse(data); }, throwsFormat(c.strict));
         if (c.lenientEntries == SIZE_MAX)
-            expectFormatError([&] { BigArchive::parse(data, true); }, c.strict);
+            EXPECT_THAT([&] { BigArchive::parse(data, true); }, throwsFormat(c.strict));
         else
             EXPECT_EQ(BigArchive::parse(data, true).entries.size(), c.lenientEntries);
     }

@@ -6,6 +6,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/fclg_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -20,15 +21,9 @@ using vd26::fixtures::putLe32;
 using vd26::fixtures::writeStr0;
 using vd26::fixtures::writeStr1;
 using testing::ElementsAre;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
-
-void expectError(const std::vector<uint8_t>& bytes, const std::string& message)
-{
-    EXPECT_THAT([&] { FcdbNames::parse(bytes); }, ThrowsMessage<FormatError>(StrEq(message)));
-}
 
 } // namespace
 
@@ -111,7 +106,7 @@ TEST(FcdbNames, RejectsBadFiles)
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expectError(c.bytes, c.message);
+        EXPECT_THAT([&] { FcdbNames::parse(c.bytes); }, throwsFormat(c.message));
     }
 }
 

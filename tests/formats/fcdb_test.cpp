@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/dbi.hpp"
@@ -21,8 +22,7 @@ using vd26::fixtures::encodeTeam;
 using vd26::fixtures::putLe32;
 using vd26::fixtures::Records;
 using vd26::fixtures::writeFcdb;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -60,11 +60,6 @@ std::vector<uint8_t> withRecords(FcdbSchema schema, const Records& leagues, cons
     return w.bytes();
 }
 
-void expectError(const std::vector<uint8_t>& bytes, FcdbSchema expected, const std::string& message)
-{
-    EXPECT_THAT([&] { FcdbDatabase::parse(bytes, expected); }, ThrowsMessage<FormatError>(StrEq(message)));
-}
-
 } // namespace
 
 TEST(FcdbDatabase, RejectsBadHeaders)
@@ -73,10 +68,10 @@ TEST(FcdbDatabase, RejectsBadHeaders)
     nineteen.resize(19);
     std::vector<uint8_t> v500 = DbiWriter("FCDB", 500).bytes();
     std::vector<uint8_t> str0 = DbiWriter("STR0").bytes();
-    expectError(nineteen, k68, "not a FCDB DBI");
-    expectError(v500, k68, "FCDB DBI: unexpected version");
-    expectError(str0, k68, "not a FCDB DBI");
-    expectError({}, k68, "not a FCDB DBI");
+    EXPECT_THAT([&] { FcdbDatabase::parse(nineteen, k68); }, throwsFormat("not a FCDB DBI"));
+    EXPECT_THAT([&] { FcdbDatabase::parse(v500, k68); }, throwsFormat("FCDB DBI: unexpected version"));
+    EXPECT_THAT([&] { FcdbDatabase::parse(str0, k68); }, throwsFormat("not a FCDB DBI"));
+    EXPECT_THAT([&] { FcdbDatabase::parse({}, k68); }, throwsFormat("not a FCDB DBI"));
 }
 
 TEST(FcdbDatabase, RejectsBadTables)
@@ -128,18 +123,17 @@ TEST(FcdbDatabase, RejectsBadTables)
                      "FCDB player record size 16 != 20"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expectError(c.bytes, k68, c.message);
+        EXPECT_THAT([&] { FcdbDatabase::parse(c.bytes, k68); }, throwsFormat(c.message));
     }
     EXPECT_NO_THROW(FcdbDatabase::parse(good, k68));
 }
 
 TEST(FcdbDatabase, CallersGetOnlyTheLayoutTheyAskFor)
 {
-    expectError(writeFcdb(smallDatabase(k68)), k80, "FCDB uses the Vendaro layout (team record 68 B), not ZARN 99");
-    expectError(writeFcdb(smallDatabase(k80)), k68, "FCDB uses the ZARN 99 layout (team record 80 B), not Vendaro");
+    EXPECT_THAT([&] { FcdbDatabase::parse(writeFcdb(smallDatabase(k68)), k80); }, throwsFormat("FCDB uses the Vendaro layout (team record 68 B), not ZARN 99"));
+    EXPECT_THAT([&] { FcdbDatabase::parse(writeFcdb(smallDatabase(k80)), k68); }, throwsFormat("FCDB uses the ZARN 99 layout (team record 80 B), not Vendaro"));
     // Any non-zero request is named as the 80-byte layout.
-    expectError(writeFcdb(smallDatabase(k68)), static_cast<FcdbSchema>(7),
-                "FCDB uses the Vendaro layout (team record 68 B), not ZARN 99");
+    EXPECT_THAT([&] { FcdbDatabase::parse(writeFcdb(smallDatabase(k68)), static_cast<FcdbSchema>(7)); }, throwsFormat("FCDB uses the Vendaro layout (team record 68 B), not ZARN 99"));
     EXPECT_EQ(FcdbDatabase::parse(writeFcdb(smallDatabase(k80)), k80).schema, k80);
 }
 
@@ -206,7 +200,7 @@ TEST(FcdbDatabase, TeamRecordsByLayout)
     EXPECT_EQ(t.styleCode, 0);
 
     wide.roster.push_back(1);
-    expectError(withRecords(k80, {}, {encodeTeam(wide, k80)}, 80, {}), k80, "FCDB team 9 roster count 27 > 26");
+    EXPECT_THAT([&] { FcdbDatabase::parse(withRecords(k80, {}, {encodeTeam(wide, k80)}, 80, {}), k80); }, throwsFormat("FCDB team 9 roster count 27 > 26"));
 }
 
 TEST(FcdbDatabase, TeamFieldsOfAllOnesReadAtFullWidth)

@@ -6,6 +6,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/fclg_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_database.hpp"
@@ -16,8 +17,7 @@ using vd26::fixtures::bytesOf;
 using vd26::fixtures::writeFclg;
 using vd26::formats::FclgStrings;
 using testing::ElementsAre;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(FclgStrings, RejectsOtherFiles)
     for (auto bytes : {raw("FCLG"sv), raw("FCLGx"sv), raw("FCLX\0A\0"sv), raw(""sv), raw("FC"sv)}) {
         SCOPED_TRACE(std::string(bytes.begin(), bytes.end()));
         EXPECT_THAT([&] { FclgStrings::parse(bytes); },
-                    ThrowsMessage<FormatError>(StrEq("not an FCLG string table")));
+                    throwsFormat("not an FCLG string table"));
     }
 }
 

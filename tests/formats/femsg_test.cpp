@@ -6,25 +6,20 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/layouts.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/femsg.hpp"
 #include "formats/screen_layout.hpp"
 
-using testing::StrEq;
-using testing::ThrowsMessage;
 using vd26::FormatError;
 using vd26::fixtures::femsgFile;
 using vd26::formats::FemsgTable;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
 const std::vector<std::pair<std::string, uint32_t>> kTwo = {{"MSG_QUIT", 5}, {"msg_quit", 9}};
-
-void expectFailure(const std::vector<uint8_t>& bytes, const std::string& message)
-{
-    EXPECT_THAT([&] { FemsgTable::parse(bytes); }, ThrowsMessage<FormatError>(StrEq(message)));
-}
 
 } // namespace
 
@@ -65,21 +60,21 @@ TEST(Femsg, RejectsMalformedFiles)
 {
     auto noTrailer = femsgFile(kTwo, false);
     noTrailer.resize(152, 0);
-    expectFailure(noTrailer, "FEMSG: size 152 is not a multiple of 72");
-    expectFailure({}, "FEMSG: size 0 is not a multiple of 72");
-    expectFailure(femsgFile({}, true), "FEMSG: size 0 is not a multiple of 72");
-    expectFailure(std::vector<uint8_t>(71, 1), "FEMSG: size 71 is not a multiple of 72");
+    EXPECT_THAT([&] { FemsgTable::parse(noTrailer); }, throwsFormat("FEMSG: size 152 is not a multiple of 72"));
+    EXPECT_THAT([&] { FemsgTable::parse({}); }, throwsFormat("FEMSG: size 0 is not a multiple of 72"));
+    EXPECT_THAT([&] { FemsgTable::parse(femsgFile({}, true)); }, throwsFormat("FEMSG: size 0 is not a multiple of 72"));
+    EXPECT_THAT([&] { FemsgTable::parse(std::vector<uint8_t>(71, 1)); }, throwsFormat("FEMSG: size 71 is not a multiple of 72"));
 
     auto kind = femsgFile(kTwo, true);
     kind[72] = 2;
-    expectFailure(kind, "FEMSG: record @72 has kind != 1");
+    EXPECT_THAT([&] { FemsgTable::parse(kind); }, throwsFormat("FEMSG: record @72 has kind != 1"));
     auto kindZero = femsgFile(kTwo, false);
     kindZero[0] = 0;
-    expectFailure(kindZero, "FEMSG: record @0 has kind != 1");
+    EXPECT_THAT([&] { FemsgTable::parse(kindZero); }, throwsFormat("FEMSG: record @0 has kind != 1"));
 
     auto empty = femsgFile({{"A", 1}, {"B", 2}, {"C", 3}}, false);
     empty[144 + 1] = 0;
-    expectFailure(empty, "FEMSG: record @144 has an empty name");
+    EXPECT_THAT([&] { FemsgTable::parse(empty); }, throwsFormat("FEMSG: record @144 has an empty name"));
 }
 
 TEST(Femsg, LookupFirstMatchIgnoringAsciiCase)

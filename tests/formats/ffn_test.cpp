@@ -7,13 +7,12 @@
 #include "core/format.hpp"
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/ffn_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/ffn.hpp"
 
 using testing::ElementsAre;
-using testing::StrEq;
-using testing::ThrowsMessage;
 using vd26::FormatError;
 using namespace vd26::formats;
 using namespace vd26::fixtures;
@@ -38,11 +37,6 @@ FfnWriter twoGlyphFont(uint8_t atlasType)
     else
         w.atlas = {fshBitmapRecord(0x7D, 4, 2, fshEncodeDirect(0x7D, std::vector<Rgba>(8, {1, 2, 3, 4})))};
     return w;
-}
-
-auto throwsFormat(const std::string& message)
-{
-    return ThrowsMessage<FormatError>(StrEq(message));
 }
 
 } // namespace

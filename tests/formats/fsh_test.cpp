@@ -6,6 +6,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/refpack_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -17,8 +18,6 @@
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
-using testing::StrEq;
-using testing::ThrowsMessage;
 using vd26::FormatError;
 using namespace vd26::formats;
 using namespace vd26::fixtures;
@@ -38,11 +37,6 @@ FshBitmap decodeOne(std::vector<FshRecord> chain)
     EXPECT_EQ(file.entries.size(), 1u);
     EXPECT_TRUE(file.entries[0].bitmap.has_value());
     return *file.entries[0].bitmap;
-}
-
-auto throwsFormat(const std::string& message)
-{
-    return ThrowsMessage<FormatError>(StrEq(message));
 }
 
 const Rgba kRed{255, 0, 0, 255};

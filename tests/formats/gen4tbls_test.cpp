@@ -12,6 +12,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/gen4_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/gen4tbls.hpp"
@@ -21,8 +22,7 @@ using vd26::FormatError;
 using vd26::fixtures::Gen4Member;
 using vd26::fixtures::gen4Archive;
 using vd26::fixtures::gen4Members;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -74,12 +74,6 @@ void expectSame(const Gen4Tables& a, const Gen4Tables& b)
     EXPECT_TRUE(a.ko == b.ko && a.pl == b.pl && a.pk == b.pk && a.fk == b.fk);
     EXPECT_TRUE(a.at == b.at && a.df == b.df);
     EXPECT_EQ(a.hasAtDf, b.hasAtDf);
-}
-
-void expectError(const std::vector<Gen4Member>& members, const std::string& message)
-{
-    const auto bytes = gen4Archive(members);
-    EXPECT_THAT([&] { Gen4Tables::parse(bytes); }, ThrowsMessage<FormatError>(StrEq(message)));
 }
 
 } // namespace
@@ -168,14 +162,14 @@ TEST(Gen4Tables, RejectsMissingAndMisSizedMembers)
         SCOPED_TRACE(c.what);
         auto members = gen4Members(t);
         c.edit(members);
-        expectError(members, c.message);
+        EXPECT_THAT([&] { Gen4Tables::parse(gen4Archive(members)); }, throwsFormat(c.message));
     }
 
     // The archive and packing readers' errors pass through.
     const std::vector<uint8_t> notBig(40, 'x');
-    EXPECT_THAT([&] { Gen4Tables::parse(notBig); }, ThrowsMessage<FormatError>(StrEq("not a BIGF archive")));
+    EXPECT_THAT([&] { Gen4Tables::parse(notBig); }, throwsFormat("not a BIGF archive"));
     const std::vector<uint8_t> badPack = {0x10, 0xFB, 0, 0, 9, 0xE0};
-    EXPECT_THAT([&] { Gen4Tables::parse(badPack); }, ThrowsMessage<FormatError>(StrEq("RefPack: truncated input")));
+    EXPECT_THAT([&] { Gen4Tables::parse(badPack); }, throwsFormat("RefPack: truncated input"));
 }
 
 TEST(Gen4FmtTable, ColumnsOfSignedBytesOrBigEndianWords)
@@ -220,8 +214,7 @@ TEST(Gen4FmtTable, RejectsSizesNotDividedBySeventeen)
     for (size_t n : {size_t(0), size_t(18), size_t(16), size_t(4353)}) {
         const std::vector<uint8_t> bytes(n, 1);
         EXPECT_THAT([&] { Gen4FmtTable::parse(bytes, "G98PL.FMT"); },
-                    ThrowsMessage<FormatError>(
-                        StrEq("G98 fmt table 'G98PL.FMT' size " + std::to_string(n) + " is not a multiple of 17")));
+                    throwsFormat("G98 fmt table 'G98PL.FMT' size " + std::to_string(n) + " is not a multiple of 17"));
     }
 }
 

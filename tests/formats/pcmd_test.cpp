@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/pcmd_writer.hpp"
 #include "fixtures/tree.hpp"
 
@@ -19,10 +20,9 @@ using fixtures::pcmdPolygon;
 using fixtures::writePcmd;
 using testing::ElementsAre;
 using testing::FloatNear;
-using testing::StrEq;
-using testing::ThrowsMessage;
 
 using Bytes = std::vector<uint8_t>;
+using vd26::fixtures::throwsFormat;
 
 void expectNear(const std::array<float, 3>& got, const std::array<float, 3>& want)
 {
@@ -140,8 +140,8 @@ TEST(Pcmd, EmptyModelAndTrailers)
     wrongMarker.insert(wrongMarker.end(), {0x01, 0x63, 0x52, 0x43, 0, 0, 0, 0});
     Bytes four = emptyModel();
     four.insert(four.end(), {0x00, 0x63, 0x52, 0x43});
-    EXPECT_THAT(parsing(wrongMarker), ThrowsMessage<FormatError>(StrEq("PCMD: 8 unexpected trailing bytes")));
-    EXPECT_THAT(parsing(four), ThrowsMessage<FormatError>(StrEq("PCMD: 4 unexpected trailing bytes")));
+    EXPECT_THAT(parsing(wrongMarker), throwsFormat("PCMD: 8 unexpected trailing bytes"));
+    EXPECT_THAT(parsing(four), throwsFormat("PCMD: 4 unexpected trailing bytes"));
 
     EXPECT_TRUE(PcmdModel::isPcmd(fixtures::bytesOf("PCMD")));
     EXPECT_FALSE(PcmdModel::isPcmd(fixtures::bytesOf("PCM")));
@@ -217,7 +217,7 @@ TEST(Pcmd, RejectsMalformedFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT(parsing(c.bytes), ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT(parsing(c.bytes), throwsFormat(c.message));
     }
 }
 
@@ -270,7 +270,7 @@ TEST(Pcmd, NodeWorldRejectsParentCycles)
     tail.nodes = {pcmdJoint("Tail", 1, {}), pcmdJoint("A", 2, {}), pcmdJoint("B", 1, {})};
     for (const PcmdModel* m : {&self, &ring, &tail})
         EXPECT_THAT([m] { (void)pcmdNodeWorld(*m); },
-                    ThrowsMessage<FormatError>(StrEq("PCMD: node parent cycle")));
+                    throwsFormat("PCMD: node parent cycle"));
 }
 
 TEST(Pcmd, NodeWorldWalksLongChainsWithoutRecursion)
@@ -334,7 +334,7 @@ TEST(Pcmd, SkinningStaysInsideTheMesh)
     m.nodes[2].vertices.clear();
     m.nodes[0].weights[0].vertex = 0xFFFFFFFFu;
     EXPECT_THAT([&] { (void)skinMesh(m, 2, poses); },
-                ThrowsMessage<FormatError>(StrEq("PCMD: mesh 'Skin' has 4294967296 vertices, more than 65536")));
+                throwsFormat("PCMD: mesh 'Skin' has 4294967296 vertices, more than 65536"));
 }
 
 TEST(Cmap, ParsesColourSets)
@@ -375,7 +375,7 @@ TEST(Cmap, RejectsMismatchedSizes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT([&] { (void)CmapFile::parse(c.bytes); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT([&] { (void)CmapFile::parse(c.bytes); }, throwsFormat(c.message));
     }
 }
 

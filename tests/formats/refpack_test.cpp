@@ -9,14 +9,14 @@
 #include <set>
 
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/refpack_writer.hpp"
 #include "fixtures/tree.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
 using Bytes = std::vector<uint8_t>;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 // The largest single allocation since the last reset: how the test sees what
 // the unpacker reserves.
@@ -192,7 +192,7 @@ TEST(RefPack, RejectsDamagedStreams)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT([&] { refpack::decompress(c.bytes); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT([&] { refpack::decompress(c.bytes); }, throwsFormat(c.message));
     }
 }
 
@@ -342,6 +342,6 @@ TEST(RefPack, DamageNearTheEndOfTheOutputKeepsItsMessage)
         if (c.message.empty())
             EXPECT_EQ(refpack::decompress(c.bytes), (Bytes{1, 2, 3, 4, 4, 4, 4}));
         else
-            EXPECT_THAT([&] { refpack::decompress(c.bytes); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+            EXPECT_THAT([&] { refpack::decompress(c.bytes); }, throwsFormat(c.message));
     }
 }

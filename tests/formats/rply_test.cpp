@@ -5,6 +5,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/rply.hpp"
 
@@ -15,6 +16,7 @@ using vd26::fixtures::putLe32;
 using vd26::fixtures::TempDir;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -42,11 +44,6 @@ RplyFile sampleReplay()
     file.records.push_back(makeRplyRecord({}));
     file.headerWords[0] = static_cast<uint32_t>(file.records.size());
     return file;
-}
-
-auto throwsFormat(const std::string& message)
-{
-    return ThrowsMessage<FormatError>(StrEq(message));
 }
 
 } // namespace

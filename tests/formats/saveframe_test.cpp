@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/saveframe.hpp"
 
 using namespace vd26::formats;
 using vd26::FormatError;
 using vd26::fixtures::bytesOf;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -19,11 +19,6 @@ SaveFrameStream twoChunks()
     s.chunks.push_back({0x544F4C53, 0x10000, {1, 2, 3, 4, 5}});
     s.chunks.push_back({0x41424344, 7, {}});
     return s;
-}
-
-auto throwsFormat(const std::string& message)
-{
-    return ThrowsMessage<FormatError>(StrEq(message));
 }
 
 } // namespace

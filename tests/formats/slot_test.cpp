@@ -5,6 +5,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/saveframe.hpp"
 #include "formats/slot.hpp"
@@ -12,8 +13,7 @@
 using namespace vd26::formats;
 using vd26::FormatError;
 using vd26::fixtures::TempDir;
-using testing::StrEq;
-using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(Slot, RejectsBadContainers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT([&] { SlotSave::parse(c.bytes); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT([&] { SlotSave::parse(c.bytes); }, throwsFormat(c.message));
     }
 }
 

@@ -1,7 +1,6 @@
 // Animation inputs of a match: the sequence table, the clips of the archive,
 // the player rig and the locomotion and skill-move choice tables.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <span>
 #include <exception>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "core/format_error.hpp"
@@ -60,42 +60,23 @@ std::string_view clipBaseName(std::string_view member)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return asciiEqualNoCase(a, b);
 }
 
 // Reads the header words and the base channels of every key into `clip`; true
 // when all keys were there. A clip cut short keeps what was written.
 bool readRootTrack(AnimClip& clip, std::span<const uint8_t> bytes)
 {
-    Reader r(bytes);
-    r.seek(6);
-    clip.frameCount = r.u16le();
-    clip.mark0 = static_cast<int16_t>(r.u16le());
-    clip.mark1 = static_cast<int16_t>(r.u16le());
-    clip.mark2 = static_cast<int16_t>(r.u16le());
-    clip.flags = r.u16le();
+    const formats::AnimHeader h = formats::AnimHeader::read(bytes);
+    clip.frameCount = h.keyCount;
+    clip.mark0 = h.mark0;
+    clip.mark1 = h.mark1;
+    clip.mark2 = h.mark2;
+    clip.flags = h.flags;
     clip.rootTrack.clear();
-    if (clip.frameCount == 0)
-        return true;
-    r.seek(2);
-    uint64_t at = r.u16le();
-    for (size_t taken = 0;;) {
-        if (bytes.size() < at + 20)
-            return false;
-        r.seek(at);
-        const uint16_t blockSize = r.u16le();
-        std::array<int16_t, 9> key;
-        for (int16_t& v : key)
-            v = static_cast<int16_t>(r.u16le());
-        clip.rootTrack.push_back(key);
-        if (blockSize == 0)
-            return false;
-        at += blockSize;
-        if (++taken == clip.frameCount)
-            return true;
-    }
+    // The walk reads the stored base channels only, so a clip whose full
+    // decode fails still has its root motion and contact points.
+    return formats::readAnimBaseKeys(bytes, clip.frameCount, clip.rootTrack);
 }
 
 void loadClips(AnimData& anim, std::span<const uint8_t> archiveBytes)
