@@ -32,11 +32,12 @@ function(vd26_library area)
     endif()
 endfunction()
 
-# vd26_tests(<area> LIBS lib...)
+# vd26_tests(<area> LIBS lib... [WINDOW name...])
 # One executable per tests/<area>/**/*_test.cpp, each registered with ctest under
-# the area's label.
+# the area's label. The files named in WINDOW (without ".cpp") open windows:
+# they also get the label "window" and run under their own virtual X server.
 function(vd26_tests area)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;WINDOW" ${ARGN})
     # Areas with sub-folders (the simulation) keep their tests in matching
     # sub-folders; the label stays the area's.
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
@@ -47,9 +48,28 @@ function(vd26_tests area)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} vd26_fixtures GTest::gmock GTest::gtest_main)
         # One ctest entry per program: a program builds its fixtures (the
         # synthetic tree among them) once for all its cases.
-        add_test(NAME ${area}.${name} COMMAND ${target} --gtest_brief=1)
-        set_tests_properties(${area}.${name} PROPERTIES LABELS ${area})
+        if(name IN_LIST ARG_WINDOW)
+            vd26_window_test(${area}.${name} ${area} ${target})
+        else()
+            add_test(NAME ${area}.${name} COMMAND ${target} --gtest_brief=1)
+            set_tests_properties(${area}.${name} PROPERTIES LABELS ${area})
+        endif()
     endforeach()
+endfunction()
+
+# vd26_window_test(<test name> <area label> <target>)
+# A test that needs a display runs against a virtual X server of its own
+# (cmake/run-with-xvfb.sh), which picks a free display as it starts, so window
+# tests may run in parallel, also from other build trees; a missing Xvfb makes
+# them fail rather than skip. SDL is held to X11 so that a lost server reads as
+# such instead of a fallback driver without Vulkan. SDL's X11 start-up leaks
+# one fixed block inside libdbus; the suppression names only that library.
+function(vd26_window_test test area target)
+    add_test(NAME ${test}
+        COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-with-xvfb.sh $<TARGET_FILE:${target}> --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES
+        LABELS "${area};window"
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # vd26_fuzz(<name> LIBS lib... [RUNS n])
