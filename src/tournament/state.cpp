@@ -1,3 +1,4 @@
+#include "platform/user_dirs.hpp"
 #include "tournament/state.hpp"
 
 #include <algorithm>
@@ -158,6 +159,11 @@ std::array<uint32_t, 6> summaryFields(const TournamentState& state)
 fs::path defaultSlotDir(const fs::path& dataDir)
 {
     return dataDir / "user";
+}
+
+fs::path defaultSlotDir()
+{
+    return defaultSlotDir(platform::userDirs("vd26-native").data);
 }
 
 void saveTournament(const fs::path& slotFile, const TournamentState& state)

@@ -43,6 +43,10 @@ std::array<uint32_t, 6> summaryFields(const TournamentState& state);
 // The slot folder inside an application data folder (the "vd26-native" data
 // folder of the user directories): its "user" subfolder. Not created here.
 std::filesystem::path defaultSlotDir(const std::filesystem::path& dataDir);
+// The slot folder of this user: the "vd26-native" data folder of the user
+// directories plus "user". Throws what the user-directory lookup throws when
+// no home folder is known.
+std::filesystem::path defaultSlotDir();
 
 // Writes the slot file (summary and image) atomically, creating its folder.
 // Saves to one folder are serialised by a lock on the folder, so two writers

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/format_error.hpp"
+#include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "tournament/state_fixture.hpp"
 
@@ -146,4 +149,27 @@ TEST(State, SummaryCountsDecidedMatches)
 TEST(State, SlotFolderIsTheDataFolderUserSubfolder)
 {
     EXPECT_EQ(defaultSlotDir("/home/u/.local/share/vd26-native"), "/home/u/.local/share/vd26-native/user");
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string folder; // empty: the lookup fails
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/u", "/x/data/vd26-native/user"},
+        {std::nullopt, "/home/u", "/home/u/.local/share/vd26-native/user"},
+        {"relative/data", "/home/u", "/home/u/.local/share/vd26-native/user"},
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // The other homes are set, so only the data folder can be missing.
+        vd26::fixtures::ScopedEnv env({{"XDG_DATA_HOME", c.xdg},
+                                       {"HOME", c.home},
+                                       {"XDG_CONFIG_HOME", "/x/config"},
+                                       {"XDG_STATE_HOME", "/x/state"}});
+        if (c.folder.empty())
+            EXPECT_THAT([] { defaultSlotDir(); },
+                        ThrowsMessage<std::runtime_error>(StrEq("neither XDG_DATA_HOME nor HOME is set")));
+        else
+            EXPECT_EQ(defaultSlotDir(), c.folder);
+    }
 }
