@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "assets/disk.hpp"
 #include "assets/detect.hpp"
 #include "assets/paths.hpp"
 #include "assets/unprivileged.hpp"
@@ -14,6 +15,7 @@
 namespace fs = std::filesystem;
 using namespace vd26::assets;
 using vd26::fixtures::TempDir;
+using vd26::testing::put;
 
 namespace {
 
@@ -23,15 +25,6 @@ const std::string kNeither = "regular file that is neither an ISO9660 image nor 
 const std::string kIso = "ISO9660 image; extract it with a standard tool and add the folder";
 const std::string kZip = "ZIP archive; unpack it and add the extracted Vendaro folder";
 
-void put(const fs::path& p, std::string_view bytes, uint64_t at = 0)
-{
-    fs::create_directories(p.parent_path());
-    std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
-    if (!f.is_open())
-        f.open(p, std::ios::binary | std::ios::out);
-    f.seekp(static_cast<std::streamoff>(at));
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 const std::string_view kPk("PK\x03\x04", 4);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "assets/disk.hpp"
 #include "assets/search.hpp"
 #include "assets/unprivileged.hpp"
 #include "fixtures/tree.hpp"
@@ -14,6 +15,7 @@
 namespace fs = std::filesystem;
 using namespace vd26::assets;
 using vd26::fixtures::TempDir;
+using vd26::testing::put;
 
 namespace {
 
@@ -47,13 +49,6 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-void put(const fs::path& p, std::string_view bytes, uint64_t at = 0)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary);
-    f.seekp(static_cast<std::streamoff>(at));
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void gameTree(const fs::path& at)
 {
