@@ -47,8 +47,9 @@ TEST(Manifest, RowsAreCanonicalSortedUniqueAndUnderTheSevenFolders)
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(std::string(rows[i].path));
         EXPECT_EQ(normalizeGamePath(rows[i].path), rows[i].path);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(rows[i - 1].path, rows[i].path);
+        }
         const auto slash = rows[i].path.find('/');
         ASSERT_NE(slash, std::string_view::npos);
         EXPECT_TRUE(folders.contains(rows[i].path.substr(0, slash)));

@@ -281,15 +281,22 @@ TEST(Validate, TheSyntheticTreePassesItsReadersAndDamageIsCaught)
     fs::copy(vd26::fixtures::sharedTree(), t / "tree", fs::copy_options::recursive);
     const Report r = validate(t / "tree");
     std::map<std::string, FileStatus> seen;
+    std::map<std::string, uint64_t> sizes;
     for (const FileResult& f : r.files)
-        if (f.status != FileStatus::missing) seen[f.path] = f.status;
+        if (f.status != FileStatus::missing) {
+            seen[f.path] = f.status;
+            sizes[f.path] = f.size;
+        }
     std::vector<std::string> checked;
     for (const ManifestEntry& row : vd26Manifest()) {
         if (!seen.contains(std::string(row.path)))
             continue;
         SCOPED_TRACE(std::string(row.path));
-        // The synthetic files are smaller than the CD's where a size is known.
-        EXPECT_EQ(seen[std::string(row.path)], row.size ? FileStatus::unknownVariant : FileStatus::ok);
+        // Where the CD's size is known the synthetic file differs from it
+        // (an unknown variant), unless it was generated at exactly that size
+        // (the head-to-head resource of 40 teams).
+        const bool sizeDiffers = row.size && row.size != sizes[std::string(row.path)];
+        EXPECT_EQ(seen[std::string(row.path)], sizeDiffers ? FileStatus::unknownVariant : FileStatus::ok);
         if (!row.size && row.kind != Kind::opaque)
             checked.push_back(std::string(row.path));
     }
