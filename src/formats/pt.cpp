@@ -143,8 +143,11 @@ Pcm decodePlayTrack(std::span<const uint8_t> data, size_t offset)
         throw FormatError("PT play track has no data offset (tag 0x88)");
     if (*h.dataOffset > data.size())
         throw FormatError(format("PT play track: data offset {} past end", *h.dataOffset));
-    const auto payload = data.subspan(static_cast<size_t>(*h.dataOffset));
+    return decodePtData(h, data.subspan(static_cast<size_t>(*h.dataOffset)), "PT play track");
+}
 
+Pcm decodePtData(const PtHeader& h, std::span<const uint8_t> payload, std::string_view who)
+{
     Pcm pcm;
     pcm.sampleRate = h.sampleRate;
     pcm.channels = h.channels;
@@ -152,12 +155,14 @@ Pcm decodePlayTrack(std::span<const uint8_t> data, size_t offset)
     switch (h.codec()) {
     case QkCodec::pcm16le:
         if (payload.size() / 2 < total)
-            throw FormatError("PT play track: PCM data truncated");
+            throw FormatError(format("{}: PCM data truncated", who));
         pcm.samples.resize(static_cast<size_t>(total));
         for (size_t i = 0; i < pcm.samples.size(); ++i)
             pcm.samples[i] = static_cast<int16_t>(payload[2 * i] | (payload[2 * i + 1] << 8));
         break;
     case QkCodec::qkxaV1: {
+        // Whole frames cover the count, and the frame decoder has checked
+        // them against the data, so this only ever cuts.
         int32_t history[4] = {};
         qkxa::decodeFrames(payload, h.channels, (uint64_t{h.sampleCount} + 27) / 28, history, pcm.samples);
         pcm.samples.resize(static_cast<size_t>(total));

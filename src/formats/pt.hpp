@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace vd26::formats {
@@ -55,6 +56,11 @@ struct PtHeader {
 // A single PT-headed sound whose header starts at offset. Bytes that are not
 // a PT header give an empty Pcm; a damaged sound throws FormatError.
 Pcm decodePlayTrack(std::span<const uint8_t> data, size_t offset);
+
+// The sound a parsed header describes, from its data bytes: exactly
+// channels × sample count samples (sample count for Loquel, which is mono).
+// `who` starts the truncation message ("PT play track", "BNK sound 3").
+Pcm decodePtData(const PtHeader& header, std::span<const uint8_t> data, std::string_view who);
 
 // A RIFF WAVE file of the sound.
 std::vector<uint8_t> toWav(const Pcm& pcm);
