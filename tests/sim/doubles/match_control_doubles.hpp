@@ -25,6 +25,7 @@
 
 #include "core/format.hpp"
 #include "sim/anim/anim.hpp"
+#include "sim/data/data.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/team/formation.hpp"
 #include "sim/control/input.hpp"
@@ -84,12 +85,12 @@ inline void resetScript(bool logging)
     script().logging = logging;
 }
 
-// Nothing in the doubles reads the match data, so a runner can be built
-// without loading any.
+// Empty match data: a runner can be built without loading any (the
+// animation engine reads its empty tables).
 inline MatchData const& noMatchData()
 {
-    alignas(std::max_align_t) static const unsigned char storage[64] = {};
-    return *reinterpret_cast<MatchData const*>(storage);
+    static const MatchData empty;
+    return empty;
 }
 
 // What the event handler and the end sequence do with the events a headless

@@ -4,6 +4,7 @@
 // events emitted, the phases passed, the operations called and the random
 // draws made.
 #include "sim/match/sequences.hpp"
+#include "sim/data/data.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -644,7 +645,8 @@ TEST(MatchSequences, ResetRestoresTheRefereesMotionWords)
     EXPECT_EQ(referee.accelRun, 0x18000);
     EXPECT_EQ(referee.invAccelSprint, 0xAAAA);
     EXPECT_EQ(referee.headPitchRest, -14);
-    EXPECT_EQ(countCalls("Anim_init"), 1);
+    EXPECT_EQ(referee.animCallback, 0x6757FC) << "the referee is put into his standing clip";
+    EXPECT_EQ(referee.skillDir, 0);
 }
 
 TEST(MatchSequences, UnknownKindsDoNothing)
@@ -699,11 +701,11 @@ struct RunnerStorage {
     RunnerStorage(const RunnerStorage&) = delete;
     RunnerStorage& operator=(const RunnerStorage&) = delete;
 
-    // Nothing in this build reads the match data.
+    // Empty match data: the animation engine reads its (empty) tables.
     static MatchData const& noMatchData()
     {
-        alignas(std::max_align_t) static const unsigned char bytes[256] = {};
-        return *reinterpret_cast<MatchData const*>(bytes);
+        static const MatchData empty;
+        return empty;
     }
 
     void* storage;
