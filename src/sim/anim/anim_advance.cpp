@@ -36,15 +36,6 @@ void contactEvent(World& w, AnimInstance& x, uint32_t flags)
     }
 }
 
-// Frame event bits as the callback reads them; a mirrored clip swaps left
-// and right (bits 1 and 2, bits 3..5 and 6..8).
-int eventBits(AnimClip const& c, AnimInstance const& x)
-{
-    const int raw = static_cast<uint16_t>(frameAt(c, x.frameA)[0]);
-    if (!(x.flags & kMirrored))
-        return raw;
-    return (raw & 0x601) | ((raw & 0x2) << 1) | ((raw & 0x4) >> 1) | ((raw & 0x38) << 3) | ((raw & 0x1C0) >> 3);
-}
 
 // The same locomotion sequence keeps playing: it takes the speed asked for.
 void keepLocomotion(World& w, PlayerState& p, int player)
@@ -62,7 +53,7 @@ int phaseCallback(World& w, AnimInstance& x)
     const int player = x.player;
     PlayerState& p = w.players[static_cast<size_t>(player)];
     evalKeys(w, x);
-    const int bits = eventBits(clipAt(w, x.clip), x);
+    const int bits = eventBits(static_cast<uint16_t>(frameAt(clipAt(w, x.clip), x.frameA)[0]), (x.flags & kMirrored) != 0);
     const uint32_t before = x.flags;
     x.flags &= ~(kPeriodic | kWrapped | kContactPending | kMark0Pending);
     if (x.flags & kBlendingOut)
@@ -230,6 +221,13 @@ void advance(World& w, AnimInstance& x)
 }
 
 } // namespace
+
+int eventBits(int raw, bool mirrored)
+{
+    if (!mirrored)
+        return raw;
+    return (raw & 0x601) | ((raw & 0x2) << 1) | ((raw & 0x4) >> 1) | ((raw & 0x38) << 3) | ((raw & 0x1C0) >> 3);
+}
 
 void fireAt(World& w, AnimInstance& x, int32_t t)
 {

@@ -135,6 +135,11 @@ void settle(World& w, AnimInstance& x);
 // Frees the instance, handing the player over to its older or newer one.
 void release(World& w, AnimInstance& x);
 
+// Frame event bits as the callbacks read them: a mirrored clip swaps left and
+// right (bits 1 and 2, bits 3..5 with 6..8); bits 0, 9 and 10 stay and the
+// rest are dropped.
+int eventBits(int raw, bool mirrored);
+
 // Runs the instance's callback (by its kind); the result of any start.
 int runCallback(World& w, AnimInstance& x);
 // Fires the callback as at event time t.
