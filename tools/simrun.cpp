@@ -1,5 +1,5 @@
-// simrun: runs one whole match headless on the real match control, with the
-// players, ball and animation stood in for, and prints one line per match
+// simrun: runs one whole match headless on the real match control and
+// animation, with the players and ball stood in for, and prints one line per match
 // event and per period change, then the final state hash. The same run must
 // print the same lines from every build (Debug, Release, sanitizers).
 //

@@ -3,11 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/ai/player_states.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_detail.hpp"
 #include "sim/anim/anim_fixture.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "sim/world/hash.hpp"
+
+// The clip-script chooser of this program also notes the play time of the
+// player's instance when it is asked, and keeps the sequence it is offered.
+int vd26::sim::Player_animChooser(World& w, int row, int callback, int a, int b, unsigned*)
+{
+    const AnimInstance* x = anim::instanceOf(w, row);
+    doubles::seamCall("Player_animChooser", {row, callback, a, b, x ? x->time : -1});
+    return b;
+}
 
 namespace {
 
@@ -301,11 +311,12 @@ TEST(AnimAdvance, EndOfClipChainsToTheNextSequence)
     // The chained clip starts where the first one's root ended.
     EXPECT_EQ(instanceOf(*w, kRow).origin.z, 2 << 16);
 
-    // With a chooser word the chooser picks (its stand-in keeps the offer).
+    // With a chooser word the chooser picks, asked at the clip's exact end
+    // (4 ticks) though the frame ran 6.
     Anim_start(*w, kRow, 1, 77, 0);
     doubles::clearSeamCalls();
     frame(*w, kRow, 6);
-    EXPECT_THAT(doubles::seamArgsOf("Player_animChooser"), ElementsAre(ElementsAre(kRow, 77, 1, 2)));
+    EXPECT_THAT(doubles::seamArgsOf("Player_animChooser"), ElementsAre(ElementsAre(kRow, 77, 1, 2, 1024)));
 }
 
 TEST(AnimAdvance, TickWordsPastTick65535)
@@ -340,6 +351,20 @@ TEST(AnimAdvance, TickWordsPastTick65535)
         Anim_selectLocomotion(*w, kRow);
         EXPECT_EQ(p.skillDir, wrapped ? 2 : 1);
     }
+}
+
+TEST(AnimAdvanceDeathTest, ChainThatLoopsIsCaught)
+{
+    AnimBuilder b;
+    b.play(1, b.addClip(walkingClip(40, 0)));
+    b.play(2, b.addClip(walkingClip(40, 0)));
+    auto w = animWorld(*b.data);
+    Anim_start(*w, kRow, 1, 0, 0);
+    Anim_start(*w, 5, 2, 0, 0);
+    // Damage the pool: each instance names the other as its older one.
+    instanceOf(*w, kRow).older = w->players[5].animInstance;
+    instanceOf(*w, 5).older = w->players[kRow].animInstance;
+    EXPECT_DEBUG_DEATH(frame(*w, kRow, 2), "animation chain loops");
 }
 
 TEST(AnimEvents, MirroringSwapsLeftAndRight)

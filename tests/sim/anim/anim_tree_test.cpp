@@ -37,6 +37,11 @@ MatchData const& treeData()
 
 TEST(AnimOnTree, GaitFollowsSpeedAndTurn)
 {
+    // Locomotion follows the heading, is moved by the player's motion and
+    // loops; clips with a mark are phase-matched.
+    for (const auto& row : treeData().locomotion)
+        for (const LocomotionEntry& e : row)
+            EXPECT_EQ(treeData().animData.sequences[e.seq].flags & 0x20007u, 0x20007u) << e.seq;
     auto w = animWorld(treeData());
     PlayerState& p = w->players[kRow];
     Anim_init(*w, kRow, true);
@@ -124,6 +129,20 @@ TEST(AnimOnTree, SkeletonPosesTheRigOrStands)
     EXPECT_EQ(standing[3], (Vec3{100 << 16, 84 << 16, 200 << 16}));
     EXPECT_EQ(standing[12], (Vec3{89 << 16, 3 << 16, 211 << 16}));
     EXPECT_NE(std::vector<Vec3>(posed, posed + kBodyPoints), std::vector<Vec3>(standing, standing + kBodyPoints));
+
+    // A clip without its decoded payload stands too.
+    MatchData noPayload;
+    noPayload.animData = treeData().animData;
+    noPayload.playerRig = treeData().playerRig;
+    noPayload.playerRigLoaded = true;
+    for (AnimClip& c : noPayload.animData.clips)
+        c.payload.reset();
+    auto u = animWorld(noPayload);
+    u->players[kRow].pos = {100, 0, 200};
+    Anim_start(*u, kRow, kPass, 0, 0);
+    Vec3 bare[kBodyPoints];
+    Anim_evalSkeleton(*u, kRow, bare);
+    EXPECT_EQ(std::vector<Vec3>(bare, bare + kBodyPoints), std::vector<Vec3>(standing, standing + kBodyPoints));
 }
 
 TEST(AnimOnTree, SkeletonBlendsOnlyBetweenTheEnds)

@@ -1,5 +1,5 @@
-// Stand-ins for the player-motion, ball, animation and player-state
-// operations that match control calls. Each records its name in seamCalls()
+// Stand-ins for the player-motion, ball and player-state operations that
+// match control and the animation engine call. Each records its name in seamCalls()
 // and changes nothing else. They are weak, so real code replaces them as it
 // lands.
 #include "sim/ball/ball.hpp"
