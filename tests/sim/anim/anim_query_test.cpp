@@ -237,6 +237,47 @@ TEST(AnimLocomotion, ChoiceBySpeedTurnAndFlags)
     }
 }
 
+TEST(AnimSkill, TableByMoveFlagsAndGait)
+{
+    AnimBuilder b;
+    for (auto& row : b.data->skillMoves)
+        row.fill(kNoSkillMove);
+    b.data->skillMovesAlt = b.data->skillMoves;
+    b.data->skillMoves[0][2] = 20;
+    b.data->skillMoves[0][3] = 21;
+    b.data->skillMoves[5][2] = 22;
+    b.data->skillMovesAlt[0][2] = 23;
+    for (int id = 20; id <= 23; ++id)
+        b.play(id, b.addClip(walkingClip(10, 8)));
+    auto w = animWorld(*b.data);
+    struct Case {
+        const char* what;
+        int moveFlagsHigh, skillDir, skill;
+        int started, seq;
+    };
+    const Case cases[] = {
+        {"no gait reads column 2", 0, 11, 0, 1, 20},
+        {"gait 3", 0, 3, 0, 1, 21},
+        {"second table", 0x800, 11, 0, 1, 23},
+        {"held ball: none", 1, 11, 0, 0, -1},
+        {"none in the table", 0, 4, 0, 0, -1},
+        {"skill past the table reads row 5", 0, 11, 9, 1, 22},
+        {"negative skill reads row 0", 0, 11, -3, 1, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerState& p = w->players[kRow];
+        p.animSeq = 0;
+        p.moveFlagsHigh = c.moveFlagsHigh;
+        p.skillDir = static_cast<uint8_t>(c.skillDir);
+        p.driftTicks = 5;
+        EXPECT_EQ(Anim_trySkill(*w, kRow, c.skill, 0), c.started);
+        EXPECT_EQ(p.animSeq - 1, c.seq);
+        EXPECT_EQ(p.skillDir, c.started ? 11 : c.skillDir);
+        EXPECT_EQ(p.driftTicks, c.started ? 0 : 5);
+    }
+}
+
 TEST(AnimHead, TurnsWithinTheStepAndTheNeck)
 {
     AnimBuilder b;
