@@ -6,9 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 
-#include "core/format_error.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_detail.hpp"
 
@@ -105,8 +103,8 @@ std::optional<Joints> localJoints(PlayerRig const& rig, formats::AnimClip const&
         for (size_t j = 0; j < out.size(); ++j)
             out[j] = blendPose(a[j], b[j], t);
         return out;
-    } catch (const FormatError&) {
-    } catch (const std::out_of_range&) {
+    } catch (const std::exception&) {
+        // A clip the rig cannot pose (a format error) leaves the body standing.
     }
     return std::nullopt;
 }

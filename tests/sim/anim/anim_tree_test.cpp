@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,19 +131,32 @@ TEST(AnimOnTree, SkeletonPosesTheRigOrStands)
     EXPECT_EQ(standing[12], (Vec3{89 << 16, 3 << 16, 211 << 16}));
     EXPECT_NE(std::vector<Vec3>(posed, posed + kBodyPoints), std::vector<Vec3>(standing, standing + kBodyPoints));
 
-    // A clip without its decoded payload stands too.
-    MatchData noPayload;
-    noPayload.animData = treeData().animData;
-    noPayload.playerRig = treeData().playerRig;
-    noPayload.playerRigLoaded = true;
-    for (AnimClip& c : noPayload.animData.clips)
-        c.payload.reset();
-    auto u = animWorld(noPayload);
-    u->players[kRow].pos = {100, 0, 200};
-    Anim_start(*u, kRow, kPass, 0, 0);
-    Vec3 bare[kBodyPoints];
-    Anim_evalSkeleton(*u, kRow, bare);
-    EXPECT_EQ(std::vector<Vec3>(bare, bare + kBodyPoints), std::vector<Vec3>(standing, standing + kBodyPoints));
+    // A clip without its decoded payload stands too, and so does one the rig
+    // refuses (a joint without rotation).
+    for (const bool dropPayload : {true, false}) {
+        SCOPED_TRACE(dropPayload ? "no payload" : "zero quaternion");
+        MatchData broken;
+        broken.animData = treeData().animData;
+        broken.playerRig = treeData().playerRig;
+        broken.playerRigLoaded = true;
+        for (AnimClip& c : broken.animData.clips) {
+            if (dropPayload || !c.payload) {
+                c.payload.reset();
+                continue;
+            }
+            auto copy = std::make_shared<vd26::formats::AnimClip>(*c.payload);
+            for (auto& key : copy->frames)
+                for (size_t k = 0; k < 4; ++k)
+                    key[24 + k] = 0; // joint 1's quaternion
+            c.payload = copy;
+        }
+        auto u = animWorld(broken);
+        u->players[kRow].pos = {100, 0, 200};
+        Anim_start(*u, kRow, kPass, 0, 0);
+        Vec3 bare[kBodyPoints];
+        Anim_evalSkeleton(*u, kRow, bare);
+        EXPECT_EQ(std::vector<Vec3>(bare, bare + kBodyPoints), std::vector<Vec3>(standing, standing + kBodyPoints));
+    }
 }
 
 TEST(AnimOnTree, SkeletonBlendsOnlyBetweenTheEnds)
