@@ -9,5 +9,8 @@ struct World;
 
 void SkillMoves_build(World& w);
 void Keeper_release_4BF29C(World& w, int row);
+// The next clip of a clip script when a clip ends or loops (for the current
+// row); *keep receives the chooser's word for the next clip.
+int Player_animChooser(World& w, int row, int callback, int a, int b, unsigned* keep);
 
 } // namespace vd26::sim

@@ -20,5 +20,7 @@ void Ball_takePossession(World& w, int row, int flag);
 void Ball_releaseFromPossessor(World& w, int row);
 // Marker 0 net, 1 woodwork, 2 goal area.
 bool Ball_markerInForecast(World const& w, int marker);
+// The dribbled ball follows the holder's foot (integer point).
+void Ball_setDribblePosition(World& w, Vec3 const& p);
 
 } // namespace vd26::sim
