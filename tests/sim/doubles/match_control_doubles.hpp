@@ -25,6 +25,7 @@
 
 #include "core/format.hpp"
 #include "sim/anim/anim.hpp"
+#include "sim/data/data.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/team/formation.hpp"
 #include "sim/control/input.hpp"
@@ -84,12 +85,12 @@ inline void resetScript(bool logging)
     script().logging = logging;
 }
 
-// Nothing in the doubles reads the match data, so a runner can be built
-// without loading any.
+// Match data without teams, formation tables or animations: the player
+// code reads the (empty) team sheets of it.
 inline MatchData const& noMatchData()
 {
-    alignas(std::max_align_t) static const unsigned char storage[64] = {};
-    return *reinterpret_cast<MatchData const*>(storage);
+    static const MatchData data;
+    return data;
 }
 
 // What the event handler and the end sequence do with the events a headless
@@ -198,7 +199,11 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updatePlayers(World& w, int team)
         doubles::script().onPlayerUpdate(w, team);
 }
 VD26_TEST_DOUBLE void vd26::sim::Team_applyFatigue(World&, int team) { doubles::record("Team_applyFatigue", team); }
-VD26_TEST_DOUBLE void vd26::sim::Player_frameMove(World&, int row, int, int, int) { doubles::record("Player_frameMove", row); }
+VD26_TEST_DOUBLE int vd26::sim::Player_frameMove(World&, int row, int, int, int)
+{
+    doubles::record("Player_frameMove", row);
+    return -1;
+}
 VD26_TEST_DOUBLE void vd26::sim::Players_buildSpeedTables(World&) { doubles::record("Players_buildSpeedTables"); }
 // Two draws per record, as the real form offsets take.
 VD26_TEST_DOUBLE void vd26::sim::PlayerAttr_resetTeam(World& w, int team)
