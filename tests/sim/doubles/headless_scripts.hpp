@@ -21,4 +21,9 @@ std::vector<std::string> playEventsScript();
 // sending-off, logged dispatch and SimEvent, then "score G-G winner W hash H".
 std::vector<std::string> playLawsScript();
 
+// Players walking to their attacking formation points in open play on the
+// synthetic tree: a hash line every 100 of 600 frames, then how many stand
+// on their targets.
+std::vector<std::string> playWalkScript();
+
 } // namespace vd26::sim::headless
