@@ -5,6 +5,7 @@
 
 #include "sim/match_fixture.hpp"
 #include "sim/players/motion.hpp"
+#include "sim/players/player.hpp"
 
 using namespace vd26::sim;
 using namespace vd26::sim::testing;
@@ -213,4 +214,45 @@ TEST(HandOver, StickAngle)
         c.dirZ = k.z;
         EXPECT_EQ(Player_inputAimAngle(*w, 4), k.angle) << k.x << ", " << k.z;
     }
+}
+
+TEST(HandOver, FarthestHumanHandsToTheReceiver)
+{
+    auto w = lineWorld();
+    w->teams[0].humanControllers = 2;
+    w->players[1].controller = 1;
+    w->players[9].controller = 2;
+    Player_assignControlToReceiver(*w, 4, -1);
+    EXPECT_EQ(w->players[4].controller, 2) << "row 9 is farther from row 4 than row 1";
+    EXPECT_EQ(w->players[9].controller, 0);
+    Player_assignControlToReceiver(*w, 6, 4);
+    EXPECT_EQ(w->players[6].controller, 1) << "the excluded row keeps his";
+    w->teams[1].humanControllers = 0;
+    w->players[12].controller = 3;
+    Player_assignControlToReceiver(*w, 15, -1);
+    EXPECT_EQ(w->players[15].controller, 0) << "a team without human controllers";
+}
+
+TEST(SkillMoveBall, PushBySequence)
+{
+    struct Case {
+        int seq, turn, base;
+    };
+    const Case cases[] = {{109, 28, 10}, {119, 28, 10}, {110, -28, 10}, {111, 28, 8},
+                          {112, -28, 8}, {124, 128, 8}, {125, -128, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seq);
+        auto w = lineWorld();
+        w->attrs[w->players[3].attrIndex].attrBytes[42 - kAttrFirst] = 10;
+        w->attrs[w->players[3].attrIndex].attrBytes[50 - kAttrFirst] = 12;
+        Player_skillMoveBall(*w, c.seq, 100, 3);
+        const int64_t s = (int64_t{c.base << 16} * (10 * 1275 + 65536)) >> 16;
+        int32_t sn, cs;
+        sinCos10(100 + c.turn, sn, cs);
+        EXPECT_EQ(w->ball.velocitySnapshot, (Vec3{scale16(s, sn), 0, scale16(s, cs)}));
+        EXPECT_EQ(w->ball.velocityHoldTicks, (12 * 54000 + 0x2D8000) >> 16);
+    }
+    auto w = lineWorld();
+    Player_skillMoveBall(*w, 113, 100, 3);
+    EXPECT_EQ(w->ball.velocityHoldTicks, 0) << "other sequences push nothing";
 }

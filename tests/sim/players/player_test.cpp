@@ -290,3 +290,51 @@ TEST(PlayerLineUp, KeepAwayOnlyNearTheRestart)
         }
     }
 }
+
+TEST(PlayerSpeedCap, TheStickDecidesForAnAnaloguePlayer)
+{
+    struct Case {
+        int32_t magnitude;
+        int state;
+        int32_t cap;
+    };
+    const Case cases[] = {{0, 0, 0},           {26213, 0, 104857}, {26214, 0, 294912},
+                          {42598, 0, 255588}, {65536, 0, 0x60000}, {0, 0x308, 442368}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.magnitude);
+        auto w = makeMatchWorld();
+        PlayerState& p = w->players[7];
+        p.controller = 2;
+        p.runSpeed = 0x60000;
+        p.stateId = c.state;
+        p.ballDist = 100;
+        p.flags = 0x100000;
+        w->controllers[1].analogPresent = 1;
+        w->controllers[1].analogMagnitude = c.magnitude;
+        Player_updateSpeedCap(*w, 7);
+        EXPECT_EQ(p.speedCap, c.cap);
+        EXPECT_EQ(p.flags & 0x100000, 0);
+        // Without the stick flag, or with a digital pad, the run speed.
+        p.speedCap = 1;
+        Player_updateSpeedCap(*w, 7);
+        EXPECT_EQ(p.speedCap, 0x60000);
+    }
+}
+
+TEST(PlayerKeeper, HandsAndFeet)
+{
+    auto w = makeMatchWorld();
+    PlayerState& k = w->players[11];
+    w->teams[1].keeper = -1;
+    w->attrs[k.attrIndex].attrBytes[58 - kAttrFirst] = 19;
+    k.runSpeed = 1;
+    Player_onBallLost(*w, 11);
+    EXPECT_EQ(w->teams[1].keeper, 11);
+    EXPECT_EQ(k.runSpeed, kKeeperSpeed[19]) << "the keeper's speed once he plays as one";
+    k.runSpeed = 1;
+    Player_onBallLost(*w, 11);
+    EXPECT_EQ(k.runSpeed, 1) << "already the keeper-ball goalkeeper";
+    Keeper_dropPossession_4BF788(*w, 11);
+    EXPECT_EQ(w->teams[1].keeper, -1);
+    EXPECT_EQ(k.runSpeed, kRunSpeed[19]) << "outfield speeds outside his area";
+}
