@@ -26,5 +26,9 @@ std::vector<std::string> playLawsScript();
 // of pool and player hashes every 90 frames, then the posed and standing
 // skeletons' hashes and "hash H".
 std::vector<std::string> playAnimScript();
+// Players walking to their attacking formation points in open play on the
+// synthetic tree: a hash line every 100 of 600 frames, then how many stand
+// on their targets.
+std::vector<std::string> playWalkScript();
 
 } // namespace vd26::sim::headless
