@@ -23,6 +23,8 @@ void Player_moveToward_4BE804(World& w, int row, Vec3 const& target);
 void Player_lineUp_4BCDE0(World& w, int row);
 void Player_clearArrivalCb(World& w, int row);
 void Player_injure(World& w, int row);
+// A goalkeeper who lost or let go of the ball plays on as his team's keeper.
+void Player_onBallLost(World& w, int row);
 // Returns the roster size when the squad index is not below it.
 int Player_bindSquadMember(World& w, int team, int listPos, int squadIndex);
 void Player_setSpeedScale(World& w, int row);

@@ -78,16 +78,6 @@ VD26_TEST_DOUBLE int vd26::sim::Anim_init(World&, int, bool) { doubles::seamCall
 VD26_TEST_DOUBLE bool vd26::sim::Anim_setDrift(World&, int, int, int, int) { doubles::seamCall("Anim_setDrift"); return false; }
 VD26_TEST_DOUBLE vd26::sim::Vec3 vd26::sim::clipPoint(AnimClip const&, int, bool, bool) { doubles::seamCall("clipPoint"); return {}; }
 
-VD26_TEST_DOUBLE void vd26::sim::Ball_init(World&) { doubles::seamCall("Ball_init"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_setSurface(World&, int) { doubles::seamCall("Ball_setSurface"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_update(World&) { doubles::seamCall("Ball_update"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_resetForPeriod(World&) { doubles::seamCall("Ball_resetForPeriod"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_kick(World&, int, int, int, int, int) { doubles::seamCall("Ball_kick"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_placeAt(World&, Vec3 const&, bool, int) { doubles::seamCall("Ball_placeAt"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_takePossession(World&, int, int) { doubles::seamCall("Ball_takePossession"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_releaseFromPossessor(World&, int) { doubles::seamCall("Ball_releaseFromPossessor"); }
-VD26_TEST_DOUBLE bool vd26::sim::Ball_markerInForecast(World const&, int) { doubles::seamCall("Ball_markerInForecast"); return false; }
-
 VD26_TEST_DOUBLE void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
 VD26_TEST_DOUBLE void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
 
@@ -119,6 +109,7 @@ VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 
 VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_clearArrivalCb(World&, int row) { doubles::seamCall("Player_clearArrivalCb", {row}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_injure(World&, int) { doubles::seamCall("Player_injure"); }
+VD26_TEST_DOUBLE void vd26::sim::Player_onBallLost(World&, int row) { doubles::seamCall("Player_onBallLost", {row}); }
 // Binds as the player code does: the three substitution tables at the list
 // position, the row's squad-index word and its attribute record.
 VD26_TEST_DOUBLE int vd26::sim::Player_bindSquadMember(World& w, int team, int listPos, int squadIndex)
@@ -205,6 +196,7 @@ VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("S
 VD26_TEST_DOUBLE void vd26::sim::Keeper_release_4BF29C(World&, int) { doubles::seamCall("Keeper_release_4BF29C"); }
 
 VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 

@@ -118,7 +118,9 @@ TEST(Shootout, StartSetsUpTheFirstKick)
     // The spot's zone, the ball placed there, then the other keeper reset.
     // The spot at -1968 of a 5088 pitch lies in row 3 of 21, middle column 6.
     EXPECT_THAT(w->ball.restartZone, ElementsAre(6 + 13 * 3, kZoneCount - 1 - (6 + 13 * 3)));
-    EXPECT_THAT(callsAmong({"Ball_placeAt", "Player_reset"}), ElementsAre("Ball_placeAt", "Player_reset"));
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
+    EXPECT_EQ(w->ball.pos16, (Vec3{0, 0, w->pitch.spotZ[0] * 65536}));
+    EXPECT_THAT(callsAmong({"Player_reset"}), ElementsAre("Player_reset"));
 }
 
 TEST(Shootout, ThreeNilEndsAfterTheThirdMiss)
@@ -292,7 +294,11 @@ TEST(Shootout, KeeperRelease)
     w->ball.possessor = 11;
     w->ball.ballFlags = 0x20;
     keeperRelease(*w, 1);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_releaseFromPossessor", "Anim_start", "Keeper_release_4BF29C"));
+    EXPECT_EQ(w->ball.possessor, -1);
+    EXPECT_EQ(w->ball.lastPossessor, 11);
+    EXPECT_EQ(w->ball.ballFlags & 0x20u, 0u);
+    // Letting go, the goalkeeper plays on as his team's keeper.
+    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Player_onBallLost", "Anim_start", "Keeper_release_4BF29C"));
 }
 
 TEST(Shootout, TeamActionPending)

@@ -1,0 +1,143 @@
+#include "sim/doubles/headless_scripts.hpp"
+
+#include "core/format.hpp"
+#include "sim/ball/ball.hpp"
+#include "sim/data/data.hpp"
+#include "sim/doubles/headless_run.hpp"
+#include "sim/match/match_events.hpp"
+#include "sim/match/sequences.hpp"
+#include "sim/world/hash.hpp"
+
+namespace vd26::sim::headless {
+
+namespace {
+
+constexpr int32_t kFx = 65536;
+
+struct Shot {
+    const char* name;
+    bool ownHalfEnd; // aimed at the goal team 0 defends
+    Vec3 from;       // integer; z measured toward the goal aimed at
+    Vec3 velocity;   // 16.16; z toward the goal aimed at
+    int spin;
+};
+
+// Takes restarts as soon as they stand, until open play runs again. The
+// players are stood in: whoever walks to his place for a restart is taken
+// to have arrived, and the taker puts the ball on the restart spot.
+bool toOpenPlay(SimRunner& run)
+{
+    World& w = run.world;
+    for (int i = 0; i < 20000; ++i) {
+        MatchState& m = w.match;
+        const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
+        if (m.phase == kPhaseOpenPlay && idle)
+            return true;
+        if (m.phase <= kPhaseShootoutKick && idle) {
+            Ball_placeAt(w, w.ball.restartSpot, false, 0);
+            Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+        }
+        for (int row = 0; row < 2 * kTeamPlayers; ++row)
+            w.players[row].flags &= ~0x180;
+        if (!run.tick())
+            return false;
+    }
+    return false;
+}
+
+bool isRestart(int kind)
+{
+    return kind == kEventGoal || kind == kEventGoal2 || kind == kEventThrowIn || kind == kEventCorner ||
+           kind == kEventGoalKick;
+}
+
+std::string joined(std::vector<int> const& v)
+{
+    std::string s;
+    for (int k : v)
+        s += vd26::format("{}{}", s.empty() ? "" : ",", k);
+    return s.empty() ? "-" : s;
+}
+
+} // namespace
+
+std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::string>* lines)
+{
+    RunnerPtr runner = makeRunner(data, defaultOptions(), 11898);
+    SimRunner& run = *runner;
+    World& w = run.world;
+    // The goal nets as the flight tables' set-up leaves them.
+    Ball_buildNetBounds(w);
+    const int HL = w.pitch.halfLength;
+    const int HW = w.pitch.halfWidth;
+    const Shot shots[] = {
+        {"post", false, {231, 0, HL - 60}, {0, 0, 6 * kFx}, 0},
+        {"bar", false, {0, 150, HL - 60}, {0, 3 * 0x2F5C, 6 * kFx}, 0},
+        {"over the bar", false, {0, 200, HL - 60}, {0, kFx, 6 * kFx}, 0},
+        {"net", false, {20, 0, HL - 60}, {0, 3 * kFx / 2, 8 * kFx}, 0},
+        {"other net", true, {-20, 0, HL - 60}, {0, 3 * kFx / 2, 8 * kFx}, 0},
+        {"touch line", false, {HW - 40, 0, 300}, {6 * kFx, 0, kFx}, 0},
+        {"curling lob", false, {0, 0, 0}, {2 * kFx, 4 * kFx, 6 * kFx}, 2000},
+    };
+    std::vector<ShotReport> reports;
+    for (const Shot& s : shots) {
+        ShotReport r;
+        r.name = s.name;
+        if (!toOpenPlay(run))
+            break;
+        // Team 0 attacks the goal it does not defend; each side shoots at
+        // the goal it attacks.
+        const int attack0 = w.teams[0].direction == 0 ? 1 : -1;
+        const int dir = s.ownHalfEnd ? -attack0 : attack0;
+        const int kicker = s.ownHalfEnd ? 20 : 9;
+        Ball_placeAt(w, Vec3{s.from.x, s.from.y, dir * s.from.z}, false, 0);
+        w.ball.lastKicker = kicker;
+        w.ball.teamLastKicker[kicker / kTeamPlayers] = kicker;
+        const size_t before = w.events.size();
+        Ball_kick(w, s.velocity.x, s.velocity.y, dir * s.velocity.z, s.spin, 180);
+        for (size_t i = before; i < w.events.size(); ++i)
+            r.kickEvents.push_back(w.events[i].kind);
+        r.stampNet = w.ball.stampNet;
+        r.stampWoodwork = w.ball.stampWoodwork;
+        r.stampOut = w.ball.stampOut;
+        r.stampBoards = w.ball.stampBoards;
+
+        const int path = w.ball.pathCounter;
+        size_t seen = w.events.size();
+        while (w.ball.pathCounter == path && w.ball.pathAge < 170) {
+            if (!run.tick())
+                break;
+            const int age = w.ball.pathAge;
+            if (r.outAge < 0 && (w.ball.ballFlags & 0x1u) != 0)
+                r.outAge = age;
+            if (r.netFlagAge < 0 && (w.ball.ballFlags & 0x2u) != 0)
+                r.netFlagAge = age;
+            for (; seen < w.events.size(); ++seen)
+                if (r.restartKind < 0 && isRestart(w.events[seen].kind)) {
+                    r.restartKind = w.events[seen].kind;
+                    r.restartAge = age;
+                }
+            if (r.restartKind >= 0)
+                break;
+        }
+        if (lines != nullptr)
+            lines->push_back(vd26::format("shot {}: net {} woodwork {} out {} boards {} events {} | out at {} net at {} "
+                                          "restart {} at {}",
+                                          r.name, r.stampNet, r.stampWoodwork, r.stampOut, r.stampBoards,
+                                          joined(r.kickEvents), r.outAge, r.netFlagAge, r.restartKind, r.restartAge));
+        reports.push_back(r);
+    }
+    if (lines != nullptr)
+        lines->push_back(vd26::format("hash {:016x}", stateHash(w)));
+    return reports;
+}
+
+std::vector<std::string> playBallScript()
+{
+    MatchData data;
+    std::vector<std::string> lines;
+    playBallShots(data, &lines);
+    return lines;
+}
+
+} // namespace vd26::sim::headless
