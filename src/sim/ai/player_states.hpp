@@ -9,5 +9,7 @@ struct World;
 
 void SkillMoves_build(World& w);
 void Keeper_release_4BF29C(World& w, int row);
+// The row's current animation sequence id, -1 none.
+int Player_animId(World const& w, int row);
 
 } // namespace vd26::sim

@@ -71,6 +71,10 @@ inline int wrapOnce(int64_t slot)
     return slot >= 0 && slot < kBallRingSize ? static_cast<int>(slot) : -1;
 }
 
+// The unit vector (x, z) of a 10-bit heading from the quarter-sine table,
+// without interpolation.
+Vec3 headingUnit(int heading10);
+
 // The 10-bit direction of (dx, dz), 0 = +z, 256 = +x, -511..512.
 int vectorAngle(int32_t dx, int32_t dz);
 

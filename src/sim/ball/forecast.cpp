@@ -4,6 +4,7 @@
 
 #include "sim/ball/ball.hpp"
 #include "sim/ball/ball_detail.hpp"
+#include "sim/ball/flight.hpp"
 #include "sim/world/world.hpp"
 
 namespace vd26::sim {
@@ -83,6 +84,19 @@ int predictVel(World& w, int n, bool mayExtend, Vec3* out)
     return 2;
 }
 
+int predictVy(World& w, int n, bool mayExtend, int* apex)
+{
+    const BallState& b = w.ball;
+    if (n < 1)
+        return n == 0 ? 2 : 0;
+    if (!reach(w, n, mayExtend))
+        return 0;
+    const int32_t y = b.ring[slotAhead(b, n)].y;
+    const int32_t before = n == 1 ? b.pos16.y : b.ring[slotAhead(b, n - 1)].y;
+    *apex = Flight_heightAt(y, Flight_timeFromVy(wrapSub(y, before)));
+    return 2;
+}
+
 } // namespace
 
 int Ball_ringIndex(World const& w, int n)
@@ -148,6 +162,16 @@ int Ball_predictVel(World& w, int n, bool mayExtend, Vec3* out)
 int Ball_predictVelRaw(World& w, int n, bool mayExtend, Vec3* out)
 {
     return predictVel(w, n, mayExtend, out);
+}
+
+int Ball_predictVy(World& w, int n, bool mayExtend, int* apex)
+{
+    return predictVy(w, clampToPathEnd(w, n), mayExtend, apex);
+}
+
+int Ball_predictVyRaw(World& w, int n, bool mayExtend, int* apex)
+{
+    return predictVy(w, n, mayExtend, apex);
 }
 
 int Ball_firstStampAfter(short const* stamps, int count, int t)

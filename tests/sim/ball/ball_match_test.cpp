@@ -82,4 +82,20 @@ TEST(BallInMatch, ScriptIsReproducible)
         std::printf("%s\n", line.c_str());
 }
 
+TEST(BallInMatch, LaunchesLandWhereAimedWhileFramesConsumeThem)
+{
+    const auto lines = headless::playFlightScript();
+    EXPECT_EQ(lines, headless::playFlightScript());
+    ASSERT_EQ(lines.size(), 9u);
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const auto at = lines[i].rfind("miss ");
+        ASSERT_NE(at, std::string::npos);
+        // Within the last tick's travel of the aim (at most 30 units).
+        EXPECT_LE(std::stoi(lines[i].substr(at + 5)), 40);
+    }
+    for (const auto& line : lines)
+        std::printf("%s\n", line.c_str());
+}
+
 } // namespace

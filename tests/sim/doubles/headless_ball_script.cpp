@@ -2,6 +2,9 @@
 
 #include "core/format.hpp"
 #include "sim/ball/ball.hpp"
+#include "sim/ball/ball_tables.hpp"
+#include "sim/ball/flight.hpp"
+#include "sim/world/fixmath.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
 #include "sim/match/match_events.hpp"
@@ -59,7 +62,95 @@ std::string joined(std::vector<int> const& v)
     return s.empty() ? "-" : s;
 }
 
+uint64_t fnv1a(uint64_t h, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+int octDist(Vec3 const& a, Vec3 const& b)
+{
+    const int dx = a.x > b.x ? a.x - b.x : b.x - a.x;
+    const int dz = a.z > b.z ? a.z - b.z : b.z - a.z;
+    return (dx > dz ? dx : dz) + (dx > dz ? dz : dx) / 2;
+}
+
+struct Launch {
+    int kind;
+    Vec3 from;
+    Vec3 target;
+    int ticks; // kinds 2 and 3; the apex height for 4 and 6
+    int spin;
+};
+
+void launch(World& w, Launch const& l)
+{
+    const OctDist d = Math_vecTo(l.from, l.target);
+    switch (l.kind) {
+    case kLaunchLob: Ball_kickLob(w, 9, d); break;
+    case kLaunchGroundPass: Ball_kickGroundPass(w, 9, l.target, l.ticks, 1); break;
+    case kLaunchTimed: Ball_kickTimed(w, 9, l.target, l.ticks, l.spin, 1); break;
+    case kLaunchLofted: Ball_kickLofted(w, 9, l.target, l.spin, 0, l.ticks, 1); break;
+    case kLaunchDriven: Ball_kickDriven(w, 9, l.target, 22 * kFx, l.spin, 1); break;
+    default: Ball_kickToTarget(w, 9, d, 0, l.ticks, l.spin, 1); break;
+    }
+}
+
 } // namespace
+
+std::vector<std::string> playFlightScript()
+{
+    MatchData data;
+    RunnerPtr runner = makeRunner(data, defaultOptions(), 11898);
+    SimRunner& run = *runner;
+    World& w = run.world;
+    std::vector<std::string> lines;
+    uint64_t sum = fnv1a(0xcbf29ce484222325ull, &balltab::kFlightData, sizeof balltab::kFlightData);
+    sum = fnv1a(sum, w.ball.flightTimeTable, sizeof w.ball.flightTimeTable);
+    sum = fnv1a(sum, w.ball.spinTable, sizeof w.ball.spinTable);
+    sum = fnv1a(sum, w.ball.lobTable, sizeof w.ball.lobTable);
+    lines.push_back(vd26::format("tables {:016x}", sum));
+
+    const Launch launches[] = {
+        {kLaunchLob, {0, 0, 0}, {300, 0, 200}, 0, 0},      {kLaunchLob, {-200, 0, -400}, {400, 0, 700}, 0, 0},
+        {kLaunchGroundPass, {0, 0, 0}, {-250, 0, 150}, 40, 0}, {kLaunchTimed, {100, 0, 0}, {-500, 0, 900}, 80, 1500},
+        {kLaunchLofted, {0, 0, -300}, {600, 0, 500}, 120, 0}, {kLaunchDriven, {-600, 0, 0}, {600, 0, -600}, 0, -800},
+        {kLaunchToTarget, {0, 0, 600}, {-700, 0, -300}, 90, 0},
+    };
+    for (const Launch& l : launches) {
+        if (!toOpenPlay(run))
+            break;
+        Ball_placeAt(w, l.from, false, 0);
+        launch(w, l);
+        const bool timed = l.kind == kLaunchGroundPass || l.kind == kLaunchTimed;
+        const int path = w.ball.pathCounter;
+        // The tick whose position the aim is about: after `ticks` for the
+        // timed kinds, the lob's stamp, else the first bounce the forecast
+        // holds once it is topped up frame by frame.
+        int aimStamp = timed ? l.ticks - 1 : -1;
+        if (l.kind == kLaunchLob) // the lob's own aim: rolling through the target then
+            aimStamp = Math_vecTo(l.from, l.target).dist <= 480 ? w.ball.firstBounceStamp - 1 : w.ball.firstBounceStamp;
+        Vec3 landed{-99999, 0, -99999};
+        while (w.ball.pathCounter == path && w.ball.pathAge < 170) {
+            const int before = w.ball.pathAge;
+            if (!run.tick())
+                break;
+            if (aimStamp < 0 && w.ball.stampFirstBounce != -1)
+                aimStamp = w.ball.stampFirstBounce;
+            for (int k = before; k < w.ball.pathAge && k - before < 6; ++k)
+                if (k == aimStamp)
+                    landed = w.ball.frameTrail[k - before];
+            if (aimStamp >= 0 && w.ball.pathAge > aimStamp)
+                break;
+        }
+        lines.push_back(vd26::format("launch kind {} to ({}, {}): at stamp {} ({}, {}), miss {}", l.kind, l.target.x,
+                                     l.target.z, aimStamp, landed.x, landed.z, octDist(landed, l.target)));
+    }
+    lines.push_back(vd26::format("hash {:016x}", stateHash(w)));
+    return lines;
+}
 
 std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::string>* lines)
 {

@@ -46,4 +46,10 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
 // The same on empty match data: one line per shot, then "hash H".
 std::vector<std::string> playBallScript();
 
+// One launch of each kind from open play on empty match data, consumed frame
+// by frame: where the ball came down (or stood after the timed kinds' ticks)
+// against its aim. First "tables C" (the flight tables' checksum), then one
+// line per launch, then "hash H".
+std::vector<std::string> playFlightScript();
+
 } // namespace vd26::sim::headless

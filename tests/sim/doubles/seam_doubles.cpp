@@ -78,9 +78,6 @@ VD26_TEST_DOUBLE int vd26::sim::Anim_init(World&, int, bool) { doubles::seamCall
 VD26_TEST_DOUBLE bool vd26::sim::Anim_setDrift(World&, int, int, int, int) { doubles::seamCall("Anim_setDrift"); return false; }
 VD26_TEST_DOUBLE vd26::sim::Vec3 vd26::sim::clipPoint(AnimClip const&, int, bool, bool) { doubles::seamCall("clipPoint"); return {}; }
 
-VD26_TEST_DOUBLE void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
-
 VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::seamCall("Kick_clearPending", {row}); }
 
 VD26_TEST_DOUBLE vd26::sim::Vec3 const& vd26::sim::Motion_targetVec(World const& w, int row) { doubles::seamCall("Motion_targetVec"); return w.players[row].target; }
@@ -194,6 +191,7 @@ VD26_TEST_DOUBLE void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_release_4BF29C(World&, int) { doubles::seamCall("Keeper_release_4BF29C"); }
+VD26_TEST_DOUBLE int vd26::sim::Player_animId(World const& w, int row) { return w.players[row].animSeq - 1; }
 
 VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
