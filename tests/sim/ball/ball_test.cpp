@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "sim/ball/ball.hpp"
@@ -278,6 +279,22 @@ TEST(Ball, ForecastQueries)
     EXPECT_EQ(at.x, w->ball.ring[4].x >> 16);
     Ball_consumeTrajectory(*w, 6);
     EXPECT_FALSE(Ball_forecast(*w, 4, &at, &ahead, &flags)) << "already consumed";
+
+    // The vertical speed between two entries gives the height still to come.
+    Ball_placeAt(*w, Vec3{}, false, 0);
+    Ball_kick(*w, 0, 5 * kFx, 0, 0, 60);
+    int top = 0;
+    for (int k = 0; k < 60; ++k)
+        top = std::max(top, w->ball.ring[k].y);
+    int apex = -7;
+    EXPECT_EQ(Ball_predictVy(*w, 0, false, &apex), 2);
+    EXPECT_EQ(Ball_predictVy(*w, -1, false, &apex), 0);
+    EXPECT_EQ(apex, -7) << "nothing written";
+    EXPECT_EQ(Ball_predictVyRaw(*w, 3, false, &apex), 2);
+    // From the height after tick 3 with that tick's speed: the apex within
+    // one tick's rise.
+    EXPECT_NEAR(apex, top, 5 * kFx);
+    EXPECT_GT(apex, top);
 
     const short stamps[] = {5, 9, 12};
     EXPECT_EQ(Ball_firstStampAfter(stamps, 3, 9), 12);

@@ -123,6 +123,32 @@ TEST(FlightClosedForms, EdgeCases)
     EXPECT_EQ(Flight_timeForApex(100 * kFx, 0), -1) << "an apex below the start";
 }
 
+TEST(FlightClosedForms, WholeRangesStayDefined)
+{
+    // Wide constants multiply in 64 bits: sweeping every speed and time a
+    // launch can hand over (and well past them) must stay well defined under
+    // the sanitizers and keep the times ordered.
+    int lastT = INT32_MIN;
+    for (int vy = -3381099 + 1; vy <= 60 * kFx; vy += 4099) {
+        const int T = Flight_timeFromVy(vy);
+        EXPECT_GE(T, lastT) << vy;
+        lastT = T;
+        int down = 0, up = 0;
+        Flight_rootsForHeight(0, 30 * kFx, vy, &down, &up);
+        (void)Flight_heightAt(vy, T);
+        (void)Flight_vyForApexTime(T);
+    }
+    for (int t = -400 * kFx; t <= 400 * kFx; t += 3 * kFx + 7) {
+        (void)Flight_vyForTime(0, 100 * kFx, t);
+        (void)Flight_heightAt(0, t);
+        (void)Flight_timeForApex(0, t);
+    }
+    for (int x : {INT32_MIN, -681392, -1, 1, 0xFFFF, 0x10000, INT32_MAX}) {
+        (void)Flight_dragPow(x);
+        (void)Flight_dragLog(x);
+    }
+}
+
 TEST(FlightClosedForms, RollingOnTheDefaultSurface)
 {
     auto w = makeBallWorld();
