@@ -23,7 +23,6 @@ std::unique_ptr<World> ballWorld()
         w->teams[t].keeper = t * kTeamPlayers;
     }
     Ball_init(*w);
-    Ball_buildNetBounds(*w);
     Ball_placeAt(*w, Vec3{0, 0, 2000}, false, 0);
     return w;
 }

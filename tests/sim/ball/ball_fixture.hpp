@@ -20,10 +20,7 @@ inline std::unique_ptr<World> makeBallWorld(uint16_t rules = 3)
     auto w = makeMatchWorld();
     w->options.rules = rules;
     w->timing.tickCount = 1000;
-    Ball_init(*w);
-    // The lob-table build fills the net bounds once the flight model is in;
-    // until then the tests ask for them themselves.
-    Ball_buildNetBounds(*w);
+    Ball_init(*w); // the surface, the flight tables and the net bounds
     Ball_placeAt(*w, Vec3{}, false, 0);
     return w;
 }

@@ -157,8 +157,6 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
     RunnerPtr runner = makeRunner(data, defaultOptions(), 11898);
     SimRunner& run = *runner;
     World& w = run.world;
-    // The goal nets as the flight tables' set-up leaves them.
-    Ball_buildNetBounds(w);
     const int HL = w.pitch.halfLength;
     const int HW = w.pitch.halfWidth;
     const Shot shots[] = {
