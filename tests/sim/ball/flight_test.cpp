@@ -72,7 +72,14 @@ TEST(FlightTables, FlightDataSpotValuesAndChecksum)
     EXPECT_EQ(fnv1a(&d, sizeof d), 1154777575585944190ull) << "regenerate with tools/gen_flight_tables.py";
 
     EXPECT_THAT(balltab::kFlightSets[0], ElementsAre(-677890, -677890, -1369758, -1721117, -1022041));
+    EXPECT_THAT(balltab::kFlightSets[1], ElementsAre(3276800, 3276800, 1638400, 1310720, 2184533));
+    EXPECT_THAT(balltab::kFlightSets[2], ElementsAre(5242, 5242, 10485, 13107, 7864));
     EXPECT_THAT(balltab::kFlightSets[3], ElementsAre(-3243921, -3243921, -1605409, -1277671, -2151598));
+    auto w = makeBallWorld();
+    Flight_selectSet(*w, 3);
+    EXPECT_THAT(w->ball.flightWords, ElementsAre(-1721117, 1310720, 13107, -1277671));
+    Flight_selectSet(*w, 9);
+    EXPECT_THAT(w->ball.flightWords, ElementsAre(-1022041, 2184533, 7864, -2151598)) << "held to the last set";
     EXPECT_EQ(balltab::kMaxKickSpeed[3], 23);
     EXPECT_EQ(balltab::kMaxKickSpeed[19], 30);
 }
