@@ -127,18 +127,31 @@ AnimClip AnimClip::parse(std::span<const uint8_t> data)
     }
 
     r.seek(clip.headerSize);
+    // Keys past the declared count make the clip fail anyway; they are still
+    // decoded (their damage is reported the same way) but only the latest is
+    // held, so a short block repeated many times cannot cost a key's channels
+    // each.
+    size_t surplus = 0;
+    std::vector<int32_t> latestSurplus;
     while (r.remaining() > 0) {
         const size_t at = r.pos();
         const uint16_t blockSize = r.u16le();
         if (blockSize <= 3 || blockSize > r.remaining() + 2)
             throw FormatError(format("ANIM: bad key block size {} at {}", blockSize, at));
         Reader payload(r.bytes(blockSize - 2u));
-        const bool whole = clip.frames.empty() || wholeKeys;
-        clip.frames.push_back(readKey(payload, clip, whole ? nullptr : &clip.frames.back(), blockSize));
+        const bool whole = (clip.frames.empty() && surplus == 0) || wholeKeys;
+        const std::vector<int32_t>* previous =
+            whole ? nullptr : surplus ? &latestSurplus : &clip.frames.back();
+        if (clip.frames.size() < clip.keyCount) {
+            clip.frames.push_back(readKey(payload, clip, previous, blockSize));
+        } else {
+            latestSurplus = readKey(payload, clip, previous, blockSize);
+            ++surplus;
+        }
     }
 
-    if (clip.frames.size() != clip.keyCount)
-        throw FormatError(format("ANIM: decoded {} keys, header says {}", clip.frames.size(), clip.keyCount));
+    if (clip.frames.size() + surplus != clip.keyCount)
+        throw FormatError(format("ANIM: decoded {} keys, header says {}", clip.frames.size() + surplus, clip.keyCount));
     return clip;
 }
 
