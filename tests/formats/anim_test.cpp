@@ -409,11 +409,15 @@ TEST(Anim, KeysPastTheDeclaredCountAreNotHeld)
         {"ten thousand keys, one declared", repeated(10000, 1), "ANIM: decoded 10000 keys, header says 1"},
         {"none declared", repeated(5, 0), "ANIM: decoded 5 keys, header says 0"},
         {"damage in a surplus key is still reported", overrunWidths, "ANIM: delta key bitstream overruns its block"},
+        {"twenty thousand keys declared and present", repeated(20000, 20000),
+         "ANIM: 20000 keys of 3009 channels decode to more than 67108864 bytes from a " +
+             std::to_string(repeated(20000, 20000).size()) + "-byte clip"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fixtures::resetLargestAllocation();
         EXPECT_THAT(parsing(c.bytes), ThrowsMessage<FormatError>(StrEq(c.message)));
+        // One key, the list of keys, or the input itself: never all keys.
         EXPECT_LE(fixtures::largestAllocation(), 2 * c.bytes.size());
     }
     EXPECT_EQ(AnimClip::parse(repeated(7, 7)).frames.size(), 7u);
