@@ -23,10 +23,9 @@ TEST(SeamDoubles, LogCallsInOrder)
     Anim_initTables_4CC6B0(*w);
     Input_initControllers(*w);
     PlayerAI_reset_4BEC34(*w);
-    Tackle_buildMoves(*w);
     EXPECT_THAT(doubles::seamCalls(),
                 ::testing::ElementsAre("Anim_initTables_4CC6B0", "Input_initControllers",
-                                       "PlayerAI_reset_4BEC34", "Tackle_buildMoves"));
+                                       "PlayerAI_reset_4BEC34"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -9,5 +9,8 @@ struct World;
 
 void SkillMoves_build(World& w);
 void Keeper_release_4BF29C(World& w, int row);
+// The pair cache of off-ball movement.
+int Player_cachedDistance(World& w, int row, int other);
+int Player_cachedAngle(World& w, int row, int other);
 
 } // namespace vd26::sim

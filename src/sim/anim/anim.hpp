@@ -31,4 +31,22 @@ bool Anim_setDrift(World& w, int player, int dx, int dz, int ticks);
 // Root (or contact) point of a clip at a time in 1/256 tick, in 16.16.
 Vec3 clipPoint(AnimClip const& clip, int time, bool contact, bool mirror);
 
+// Time codes of the clip queries: a time >= 0 is in ticks.
+inline constexpr int kAnimAtMark0 = -100;
+inline constexpr int kAnimAtContact = -99; // mark 1 - 2
+inline constexpr int kAnimAtMark2 = -98;   // mark 2, else mark 0
+inline constexpr int kAnimAtEnd = -97;     // the last frame
+
+// Despite the name: true when the sequence can be played (no fallback).
+bool Anim_clipUnavailable(World const& w, int seq);
+// Ticks from t0 to t1 with the ground move of the root (kind 0) or contact
+// point (kind 1) between them; -1 without clip or with a bad time.
+int Anim_contactInfo(World const& w, int seq, int t0, int kind0, int t1, int kind1, int* dist, int* yaw);
+int Anim_boneHeightAt(World const& w, int seq, int t);
+int Anim_markFrame1(World const& w, int seq);
+// The clip's yaw at t plus the sequence's offset; 1024 when there is none.
+int Anim_yawAt(World const& w, int seq, int t);
+// The contact point in pitch units (height above 8 units, else 0).
+Vec3 Anim_contactPos(World& w, int player);
+
 } // namespace vd26::sim

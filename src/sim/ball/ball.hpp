@@ -20,5 +20,7 @@ void Ball_takePossession(World& w, int row, int flag);
 void Ball_releaseFromPossessor(World& w, int row);
 // Marker 0 net, 1 woodwork, 2 goal area.
 bool Ball_markerInForecast(World const& w, int marker);
+// Integer position n ticks ahead: 2 when predicted, 0 when not available.
+int Ball_predictPos(World& w, int n, bool mayExtend, Vec3* out);
 
 } // namespace vd26::sim

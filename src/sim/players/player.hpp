@@ -26,6 +26,8 @@ void Player_injure(World& w, int row);
 // Returns the roster size when the squad index is not below it.
 int Player_bindSquadMember(World& w, int team, int listPos, int squadIndex);
 void Player_setSpeedScale(World& w, int row);
+// A human player's speed cap from his stick.
+void Player_updateSpeedCap(World& w, int row);
 
 void Players_buildSpeedTables(World& w);
 void PlayerAttr_resetTeam(World& w, int team);

@@ -91,8 +91,6 @@ VD26_TEST_DOUBLE bool vd26::sim::Ball_markerInForecast(World const&, int) { doub
 VD26_TEST_DOUBLE void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
 VD26_TEST_DOUBLE void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
 
-VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::seamCall("Kick_clearPending", {row}); }
-
 VD26_TEST_DOUBLE vd26::sim::Vec3 const& vd26::sim::Motion_targetVec(World const& w, int row) { doubles::seamCall("Motion_targetVec"); return w.players[row].target; }
 VD26_TEST_DOUBLE void vd26::sim::Motion_setTarget(World&, int row, Vec3 const& t) { doubles::seamCall("Motion_setTarget", {row, t.x, t.y, t.z}); }
 VD26_TEST_DOUBLE bool vd26::sim::Motion_setTargetAlt(World&, int, Vec3 const&) { doubles::seamCall("Motion_setTargetAlt"); return false; }
@@ -196,10 +194,6 @@ VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4522A0(World const& w, Vec3 c
     }
     return found;
 }
-VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind0(World const&, int) { doubles::seamCall("Player_isState100Kind0"); return false; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind1(World const&, int) { doubles::seamCall("Player_isState100Kind1"); return false; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind2(World const&, int) { doubles::seamCall("Player_isState100Kind2"); return false; }
-VD26_TEST_DOUBLE void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("Tackle_buildMoves"); }
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_release_4BF29C(World&, int) { doubles::seamCall("Keeper_release_4BF29C"); }
