@@ -10,6 +10,7 @@
 #include "sim/kicks/kick.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/players/player.hpp"
+#include "sim/players/helpers_geom.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/ai/player_states.hpp"
 #include "sim/ai/team_ai_ball.hpp"
@@ -206,3 +207,48 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seam
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
+// The animation queries, ball forecast and launchers, motion prediction,
+// pair cache, team-AI shot re-plan and goalkeeper hold-off that kicks,
+// tackles and the spatial helpers call. They change nothing and answer
+// "nothing there"; the kick code never depends on what they answer.
+VD26_TEST_DOUBLE bool vd26::sim::Anim_clipUnavailable(World const&, int) { return false; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_contactInfo(World const&, int, int, int, int, int, int* dist, int* yaw)
+{
+    if (dist != nullptr)
+        *dist = 0;
+    if (yaw != nullptr)
+        *yaw = 0;
+    return -1;
+}
+VD26_TEST_DOUBLE int vd26::sim::Anim_boneHeightAt(World const&, int, int) { return 0; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_markFrame1(World const&, int) { return -1; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_yawAt(World const&, int, int) { return 1024; }
+VD26_TEST_DOUBLE vd26::sim::Vec3 vd26::sim::Anim_contactPos(World& w, int player) { return w.players[player].pos; }
+
+VD26_TEST_DOUBLE void vd26::sim::Player_updateSpeedCap(World&, int) {}
+VD26_TEST_DOUBLE int vd26::sim::Motion_predictDistance(World const&, int, int, int, int, int, int) { return 0; }
+VD26_TEST_DOUBLE void vd26::sim::Player_assignControlToReceiver(World&, int, int) {}
+
+VD26_TEST_DOUBLE int vd26::sim::Ball_predictPos(World&, int, bool, Vec3*) { return 0; }
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickLob(World&, int, vd26::sim::OctDist const&) {}
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickWithVelocity(World&, int, Vec3 const&, int, int, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickGroundPass(World&, int, Vec3 const&, int, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickTimed(World&, int, Vec3 const&, int, int, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickLofted(World&, int, Vec3 const&, int, int, int, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickDriven(World&, int, Vec3 const&, int, int, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickToTarget(World&, int, vd26::sim::OctDist const&, int, int, int, int) {}
+
+// The pair cache answers what it would compute, without caching.
+VD26_TEST_DOUBLE int vd26::sim::Player_cachedDistance(World& w, int row, int other)
+{
+    return row == other ? 0 : vd26::sim::geom::octDist(w.players[row].pos, w.players[other].pos);
+}
+VD26_TEST_DOUBLE int vd26::sim::Player_cachedAngle(World& w, int row, int other)
+{
+    Vec3 const& a = w.players[row].pos;
+    Vec3 const& b = w.players[other].pos;
+    return vd26::sim::geom::vecAngle(int64_t{b.x} - a.x, int64_t{b.z} - a.z);
+}
+
+VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
