@@ -78,6 +78,19 @@ struct KickWorld {
             Rng_step(w.rng);
         }
     }
+
+    // The same for the next two draws.
+    template <class Pred>
+    void seekDraw2(Pred pred)
+    {
+        for (int i = 0; i < 10000; ++i) {
+            Rng probe = w.rng;
+            const uint32_t a = Rng_step(probe);
+            if (pred(a, Rng_step(probe)))
+                return;
+            Rng_step(w.rng);
+        }
+    }
 };
 
 } // namespace vd26::sim::kicktest
