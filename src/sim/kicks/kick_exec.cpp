@@ -32,23 +32,6 @@ uint8_t eventKind(int kickClass)
     return kickClass >= 3 && kickClass <= 12 ? kClassEvent[static_cast<size_t>(kickClass - 3)] : 4;
 }
 
-// The curve given to the launcher, with its side's sign. A ball beyond a
-// line makes the room term negative; the side's sign goes on its magnitude.
-int curveOf(World& w, KickBlock const& k)
-{
-    int c = k.kickCurve;
-    if (c == 0 && (k.kickClass == 1 || k.kickClass == 3)) {
-        const uint32_t r = Rng_step(w.rng);
-        const int room = std::min(w.pitch.halfWidth - geom::sgnAbs(w.ball.pos.x),
-                                  w.pitch.halfLength - geom::sgnAbs(w.ball.pos.z));
-        c = std::min(static_cast<int>(r & 15) * 500 + 1500, 25 * room);
-    }
-    if (c == 0)
-        return 0;
-    const int m = geom::sgnAbs(c);
-    return (k.kickFlags & kKickLeft) != 0 ? -m : m;
-}
-
 void launch(World& w, int k, KickBlock const& b, OctDist const& d, int c)
 {
     const int cls = b.kickClass;
@@ -111,7 +94,7 @@ int Kick_execute(World& w, int row)
         b.kickTarget.x += w.ball.pos.x;
         b.kickTarget.z += w.ball.pos.z;
     }
-    const int c = curveOf(w, b);
+    const int c = kickdetail::launchCurve(w, b);
     launch(w, k, b, d, c);
     if (w.ball.possessor != k)
         Ball_takePossession(w, k, 0);
