@@ -21,4 +21,9 @@ std::vector<std::string> playEventsScript();
 // sending-off, logged dispatch and SimEvent, then "score G-G winner W hash H".
 std::vector<std::string> playLawsScript();
 
+// Kicks, aims, tackle choices and intercepts on a World scattered by a fixed
+// sequence: one line per step with the aim and the plan, a hash line every 50
+// steps, then "events N hash H".
+std::vector<std::string> playKickScript();
+
 } // namespace vd26::sim::headless
