@@ -44,7 +44,10 @@ std::vector<std::string> playKickScript()
     const int hl = w.pitch.halfLength;
     for (int step = 0; step < 300; ++step) {
         for (int row = 0; row < kRefereeRow; ++row) {
-            PlayerState& p = k.at(row, lcg.next(-hw, hw), lcg.next(-hl, hl));
+            // One draw a statement: argument order is the compiler's choice.
+            const int x = lcg.next(-hw, hw);
+            const int z = lcg.next(-hl, hl);
+            PlayerState& p = k.at(row, x, z);
             p.facing = p.heading = lcg.next(-511, 512);
             p.animFacing = lcg.next(-511, 512);
             p.velocity.speed = lcg.next(0, 9) << 16;
@@ -60,7 +63,8 @@ std::vector<std::string> playKickScript()
         const int kicker = lcg.next(0, 21);
         const int opponent = lcg.next(0, 10) + (kicker < kTeamPlayers ? kTeamPlayers : 0);
         PlayerState& p = w.players[kicker];
-        k.placeBall(p.pos.x + lcg.next(-30, 30), lcg.next(0, 20), p.pos.z + lcg.next(-30, 30));
+        const Vec3 b0{p.pos.x + lcg.next(-30, 30), lcg.next(0, 20), p.pos.z + lcg.next(-30, 30)};
+        k.placeBall(b0.x, b0.y, b0.z);
         w.ball.velocitySnapshot = w.ball.velocity = {lcg.next(-8, 8) << 16, 0, lcg.next(-8, 8) << 16};
         w.teams[kicker / kTeamPlayers].receiver = lcg.next(0, 3) == 0 ? lcg.next(0, 10) : -1;
         words::oneTouchPlayer(w, kicker / kTeamPlayers) = lcg.next(0, 2) == 0 ? kicker : -1;
