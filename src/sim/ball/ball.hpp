@@ -22,5 +22,7 @@ void Ball_releaseFromPossessor(World& w, int row);
 bool Ball_markerInForecast(World const& w, int marker);
 // Integer position n ticks ahead: 2 when predicted, 0 when not available.
 int Ball_predictPos(World& w, int n, bool mayExtend, Vec3* out);
+// The dribbled ball follows the holder's foot (integer point).
+void Ball_setDribblePosition(World& w, Vec3 const& p);
 
 } // namespace vd26::sim

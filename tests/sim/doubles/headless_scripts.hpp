@@ -21,6 +21,12 @@ std::vector<std::string> playEventsScript();
 // sending-off, logged dispatch and SimEvent, then "score G-G winner W hash H".
 std::vector<std::string> playLawsScript();
 
+// Every row animated on the synthetic tree's clips (written to a temporary
+// folder) with changing speeds, turns, kicks, skill moves and drifts. A line
+// of pool and player hashes every 90 frames, then the posed and standing
+// skeletons' hashes and "hash H".
+std::vector<std::string> playAnimScript();
+
 // Kicks, aims, tackle choices and intercepts on a World scattered by a fixed
 // sequence: one line per step with the aim and the plan, a hash line every 50
 // steps, then "events N hash H".

@@ -1,8 +1,7 @@
-// Stand-ins for the player-motion, ball, animation and player-state
-// operations that match control calls. Each records its name in seamCalls()
+// Stand-ins for the player-motion, ball and player-state operations that
+// match control and the animation engine call. Each records its name in seamCalls()
 // and changes nothing else. They are weak, so real code replaces them as it
 // lands.
-#include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/ball/flight.hpp"
 #include "sim/control/input.hpp"
@@ -67,17 +66,6 @@ void clearSeamCalls()
 
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
-
-VD26_TEST_DOUBLE void vd26::sim::Anim_initTables_4CC6B0(World&) { doubles::seamCall("Anim_initTables_4CC6B0"); }
-VD26_TEST_DOUBLE void vd26::sim::Anim_resetEngine_45F648(World&) { doubles::seamCall("Anim_resetEngine_45F648"); }
-VD26_TEST_DOUBLE void vd26::sim::Players_animate(World&, int) { doubles::seamCall("Players_animate"); }
-VD26_TEST_DOUBLE int vd26::sim::Anim_resolveId(World const&, int seq) { doubles::seamCall("Anim_resolveId"); return seq; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_play(World&, int, int seq, int, unsigned, int) { doubles::seamCall("Anim_play"); return seq; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_start(World&, int row, int seq, int value, int yaw) { doubles::seamCall("Anim_start", {row, seq, value, yaw}); return seq; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_trySkill(World&, int, int, int) { doubles::seamCall("Anim_trySkill"); return 0; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_init(World&, int, bool) { doubles::seamCall("Anim_init"); return 0; }
-VD26_TEST_DOUBLE bool vd26::sim::Anim_setDrift(World&, int, int, int, int) { doubles::seamCall("Anim_setDrift"); return false; }
-VD26_TEST_DOUBLE vd26::sim::Vec3 vd26::sim::clipPoint(AnimClip const&, int, bool, bool) { doubles::seamCall("clipPoint"); return {}; }
 
 VD26_TEST_DOUBLE void vd26::sim::Ball_init(World&) { doubles::seamCall("Ball_init"); }
 VD26_TEST_DOUBLE void vd26::sim::Ball_setSurface(World&, int) { doubles::seamCall("Ball_setSurface"); }
@@ -207,24 +195,10 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seam
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
-// The animation queries, ball forecast and launchers, motion prediction,
-// pair cache, team-AI shot re-plan and goalkeeper hold-off that kicks,
-// tackles and the spatial helpers call. They change nothing and answer
+// The ball forecast and launchers, motion prediction, pair cache, team-AI
+// shot re-plan and goalkeeper hold-off that kicks, tackles and the spatial
+// helpers call. They change nothing and answer
 // "nothing there"; the kick code never depends on what they answer.
-VD26_TEST_DOUBLE bool vd26::sim::Anim_clipUnavailable(World const&, int) { return false; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_contactInfo(World const&, int, int, int, int, int, int* dist, int* yaw)
-{
-    if (dist != nullptr)
-        *dist = 0;
-    if (yaw != nullptr)
-        *yaw = 0;
-    return -1;
-}
-VD26_TEST_DOUBLE int vd26::sim::Anim_boneHeightAt(World const&, int, int) { return 0; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_markFrame1(World const&, int) { return -1; }
-VD26_TEST_DOUBLE int vd26::sim::Anim_yawAt(World const&, int, int) { return 1024; }
-VD26_TEST_DOUBLE vd26::sim::Vec3 vd26::sim::Anim_contactPos(World& w, int player) { return w.players[player].pos; }
-
 VD26_TEST_DOUBLE void vd26::sim::Player_updateSpeedCap(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Motion_predictDistance(World const&, int, int, int, int, int, int) { return 0; }
 VD26_TEST_DOUBLE void vd26::sim::Player_assignControlToReceiver(World&, int, int) {}
@@ -252,3 +226,16 @@ VD26_TEST_DOUBLE int vd26::sim::Player_cachedAngle(World& w, int row, int other)
 
 VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
+
+// The animation engine calls these two; they record their calls, and real
+// code must not rely on what they return.
+// Keeps the sequence it is offered.
+VD26_TEST_DOUBLE int vd26::sim::Player_animChooser(World&, int row, int callback, int a, int b, unsigned*)
+{
+    doubles::seamCall("Player_animChooser", {row, callback, a, b});
+    return b;
+}
+VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
+{
+    doubles::seamCall("Ball_setDribblePosition", {p.x, p.y, p.z});
+}

@@ -590,7 +590,8 @@ TEST(MatchEventDispatcherChoice, ByModeAndPeriod)
         EXPECT_THAT(w->match.seqWords, ElementsAre(0, 1, 1, 0));
         EXPECT_EQ(w->players[kRefereeRow].sprintSpeed, 0x40000);
         EXPECT_EQ(w->players[kRefereeRow].speedCap, c.speedReset ? 0x40000 : 0x60000);
+        EXPECT_EQ(w->players[kRefereeRow].animCallback, 0x6757FC) << "the referee is put into his standing clip";
         EXPECT_THAT(vd26::sim::doubles::seamCalls(),
-                    ElementsAre("Anim_init", "Motion_setTarget", "Motion_targetVec", "Motion_warpTo"));
+                    ElementsAre("Motion_setTarget", "Motion_targetVec", "Motion_warpTo"));
     }
 }

@@ -5,6 +5,7 @@
 // draws made.
 #include "sim/data/data.hpp"
 #include "sim/match/sequences.hpp"
+#include "sim/data/data.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -645,7 +646,8 @@ TEST(MatchSequences, ResetRestoresTheRefereesMotionWords)
     EXPECT_EQ(referee.accelRun, 0x18000);
     EXPECT_EQ(referee.invAccelSprint, 0xAAAA);
     EXPECT_EQ(referee.headPitchRest, -14);
-    EXPECT_EQ(countCalls("Anim_init"), 1);
+    EXPECT_EQ(referee.animCallback, 0x6757FC) << "the referee is put into his standing clip";
+    EXPECT_EQ(referee.skillDir, 0);
 }
 
 TEST(MatchSequences, UnknownKindsDoNothing)

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/anim/anim_sequences.hpp"
 #include "sim/match_fixture.hpp"
 #include "sim/team/formation.hpp"
 
@@ -289,10 +290,14 @@ TEST(Shootout, KeeperRelease)
     auto w = makeMatchWorld();
     keeperRelease(*w, 1);
     EXPECT_TRUE(doubles::seamCalls().empty()) << "the keeper does not hold the ball";
+    w->matchData = &vd26::sim::testing::selfChainingSequences();
     w->ball.possessor = 11;
     w->ball.ballFlags = 0x20;
+    w->players[11].facing = 300;
     keeperRelease(*w, 1);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_releaseFromPossessor", "Anim_start", "Keeper_release_4BF29C"));
+    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_releaseFromPossessor", "Keeper_release_4BF29C"));
+    EXPECT_EQ(w->players[11].animSeq, 358 + 1) << "he stands, facing where he faced";
+    EXPECT_EQ(w->players[11].animYaw, 300);
 }
 
 TEST(Shootout, TeamActionPending)

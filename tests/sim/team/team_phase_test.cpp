@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/anim/anim_sequences.hpp"
 #include "sim/doubles/rules_world.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "sim/team/formation.hpp"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         w = doubles::makeRestartWorld();
+        w->matchData = &vd26::sim::testing::selfChainingSequences();
         doubles::clearSeamCalls();
     }
 
@@ -96,10 +98,11 @@ TEST_F(TeamPhase, CommonStepsComeFirst)
     Team_onPhaseChange(*w, 0);
 
     const auto& calls = doubles::seamCalls();
-    ASSERT_GE(calls.size(), 2u);
+    ASSERT_GE(calls.size(), 1u);
     EXPECT_EQ(calls[0], "Team_onPossessionChange");
-    EXPECT_EQ(calls[1], "Anim_start");
-    EXPECT_THAT(seamArgsOf("Anim_start"), ElementsAre(ElementsAre(3, 358, 0, 0)));
+    // The wall player stands again.
+    EXPECT_EQ(w->players[3].animSeq, 358 + 1);
+    EXPECT_EQ(w->players[3].animParam, 0);
     EXPECT_EQ(w->players[3].flags, 0x10);
     EXPECT_EQ(t.aiPlayerE, -1);
     EXPECT_EQ(t.receiver, -1);
@@ -525,13 +528,16 @@ TEST_F(Wall, ComesDownAtTheNextPhaseChange)
         if (w->players[row].flags & 0x4)
             rows.push_back(row);
     ASSERT_EQ(rows.size(), 4u);
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        w->players[row].animSeq = 0;
     changePhase(kPhaseOpenPlay, 1);
-    std::vector<std::vector<int>> standing;
-    for (int row : rows) {
-        standing.push_back({row, 358, 0, 0});
+    std::vector<int> standing;
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        if (w->players[row].animSeq == 358 + 1)
+            standing.push_back(row);
+    for (int row : rows)
         EXPECT_EQ(w->players[row].flags & 0x4, 0);
-    }
-    EXPECT_THAT(seamArgsOf("Anim_start"), UnorderedElementsAreArray(standing));
+    EXPECT_EQ(standing, rows);
 }
 
 // ---- team operations --------------------------------------------------------
@@ -558,19 +564,18 @@ TEST_F(TeamPhase, ResetAnimFlag1GetsFallenPlayersUp)
     w->players[3].flags = 0x1 | 0x8;
     w->players[5].animParam = 12;
     Team_resetAnimFlag1(*w, 0, 16, 15);
-    const auto calls = seamArgsOf("Anim_start");
-    ASSERT_EQ(calls.size(), 11u);
-    EXPECT_THAT(calls[0], ElementsAre(0, 16, 0, 0));
-    EXPECT_THAT(calls[3], ElementsAre(3, 39, 0, 0));
-    EXPECT_THAT(calls[4], ElementsAre(4, 15, 0, 0));
-    EXPECT_THAT(calls[5], ElementsAre(5, 15, 12, 0));
+    // (sequence, chooser word) each player plays.
+    auto played = [&](int row) { return std::pair(w->players[row].animSeq - 1, w->players[row].animParam); };
+    for (int row = 0; row < kTeamPlayers; ++row)
+        EXPECT_EQ(played(row).first, row == 0 ? 16 : row == 3 ? 39 : 15) << row;
+    EXPECT_EQ(played(4), std::pair(15, 0));
+    EXPECT_EQ(played(5), std::pair(15, 12));
     EXPECT_EQ(w->players[3].flags, 0x8);
 
     // Sequence 38 leaves a fallen player down.
-    doubles::clearSeamCalls();
     w->players[3].flags = 0x1;
     Team_resetAnimFlag1(*w, 0, 16, 38);
-    EXPECT_THAT(seamArgsOf("Anim_start")[3], ElementsAre(3, 38, 0, 0));
+    EXPECT_EQ(played(3).first, 38);
     EXPECT_EQ(w->players[3].flags, 0x1);
 }
 
