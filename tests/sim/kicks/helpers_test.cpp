@@ -218,3 +218,43 @@ TEST(Helpers, NearestToKeepsTheFirstOfEquals)
 }
 
 } // namespace
+
+namespace {
+
+// A player without a playing clip has his contact point on his own spot.
+TEST(Helpers, BallAtContactByHeightAndDistance)
+{
+    struct Case {
+        const char* what;
+        Vec3 ball;
+        int possessor, pendingKicker, state, slot, handling;
+        bool at;
+    };
+    const Case cases[] = {
+        {"free ball at 8", {8, 0, 0}, -1, -1, 0, 5, 0, true},
+        {"free ball at 9", {9, 0, 0}, -1, -1, 0, 5, 0, false},
+        {"held ball at 48", {48, 0, 0}, 14, -1, 0, 5, 0, true},
+        {"held ball at 49", {49, 0, 0}, 14, -1, 0, 5, 0, false},
+        {"a kick pending, 40 away", {0, 0, 40}, -1, 7, 0, 5, 0, true},
+        {"rushing keeper", {30, 0, 30}, -1, -1, 0x206, 0, 0, true},
+        {"24 high", {0, 24, 0}, -1, -1, 0, 5, 0, true},
+        {"25 high", {0, 25, 0}, -1, -1, 0, 5, 0, false},
+        {"25 high, a keeper who held it long", {0, 25, 0}, -1, -1, 0, 0, 1, true},
+        {"49 high, a keeper who held it long", {0, 49, 0}, -1, -1, 0, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kicktest::KickWorld k;
+        World& w = k.w;
+        PlayerState& p = k.at(4, 0, 0);
+        p.stateId = c.state;
+        p.slot = c.slot;
+        w.teams[0].teamWordA = c.handling;
+        w.ball.pos = c.ball;
+        w.ball.possessor = c.possessor;
+        w.ball.pendingKicker = c.pendingKicker;
+        EXPECT_EQ(Player_ballAtContact_4BEA94(w, 4), c.at);
+    }
+}
+
+} // namespace

@@ -262,3 +262,42 @@ TEST(KickContact, HookForTheCurrentRow)
 }
 
 } // namespace
+
+namespace {
+
+// Kicks with a clip test the foot (his own spot without a playing clip).
+TEST(KickExecute, ContactTest)
+{
+    struct Case {
+        const char* what;
+        Vec3 ball;
+        int kickClass, ballDist, prevBallDist;
+        bool kicked;
+    };
+    const Case cases[] = {
+        {"38 away", {38, 0, 0}, 2, 0, 0, true},
+        {"39 away", {39, 0, 0}, 2, 0, 0, false},
+        {"38 high", {0, 38, 0}, 2, 0, 0, true},
+        {"39 high", {0, 39, 0}, 2, 0, 0, false},
+        {"a shot at a ball moving away", {20, 0, 0}, 4, 30, 20, false},
+        {"a shot at a ball moving away, 16 off", {16, 0, 0}, 4, 30, 20, true},
+        {"a shot at a ball coming in", {30, 0, 0}, 4, 30, 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KickWorld k;
+        World& w = k.w;
+        w.teams[0].humanControllers = 1;
+        PlayerState& p = k.at(3, 0, 0);
+        p.ballDist = c.ballDist;
+        p.prevBallDist = c.prevBallDist;
+        k.plan(0, 500, c.kickClass, 0);
+        p.kick.kickFlags |= kKickArmed;
+        w.ball.pos = c.ball;
+        EXPECT_EQ(Kick_execute(w, 3), c.kicked ? 1 : 0);
+        EXPECT_EQ(w.events.size(), c.kicked ? 1u : 0u);
+        EXPECT_EQ(p.kick.kickFlags & (kKickArmed | kKickPending), 0);
+    }
+}
+
+} // namespace
