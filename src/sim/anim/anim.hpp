@@ -28,6 +28,14 @@ int Anim_trySkill(World& w, int player, int skill, int yaw);
 int Anim_init(World& w, int player, bool reset);
 bool Anim_setDrift(World& w, int player, int dx, int dz, int ticks);
 
+// The per-frame step of one player (called by the motion update).
+void Anim_moveStep(World& w, int player);
+// Height of the body root at the last evaluation, 16.16.
+int Anim_rootHeight(World& w, int player);
+// The dribbled ball's point on the player, 16.16.
+Vec3 Anim_ballBonePos(World& w, int player);
+void Motion_updateHeadAim(World& w, int player, int placeInstance, int followHeading);
+
 // Root (or contact) point of a clip at a time in 1/256 tick, in 16.16.
 Vec3 clipPoint(AnimClip const& clip, int time, bool contact, bool mirror);
 

@@ -18,6 +18,8 @@ void Ball_kick(World& w, int vx, int vy, int vz, int spin, int ticks);
 void Ball_placeAt(World& w, Vec3 const& pos, bool fixedPoint, int keepDribble);
 void Ball_takePossession(World& w, int row, int flag);
 void Ball_releaseFromPossessor(World& w, int row);
+// Carries the held ball to an integer point on its holder.
+void Ball_setDribblePosition(World& w, Vec3 const& p);
 // Marker 0 net, 1 woodwork, 2 goal area.
 bool Ball_markerInForecast(World const& w, int marker);
 // Integer position n ticks ahead: 2 when predicted, 0 when not available.

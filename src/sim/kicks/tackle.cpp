@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sim/ai/player_states.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/match/fouls.hpp"
@@ -97,7 +96,7 @@ Risk assessRisk(World& w, int T, int target)
     const bool moving = words::validPlayer(d) && T == d && behind != e &&
                         w.players[d].ballDist > w.players[d].prevBallDist;
 
-    if (words::possessionPlan(w, words::teamOf(target)) >= 0)
+    if (words::breakawayRunner(w, words::teamOf(target)) >= 0)
         return Risk::Alternative;
     if (inBox && (p.pos.z >= 0 ? 1 : 0) == e) {
         if (aB <= 70)
@@ -322,24 +321,6 @@ bool Player_dodgesTackle_4E03E4(World const& w, int player, int tackler)
     case 1: return s >= 115 && s <= 117;
     default: return false;
     }
-}
-
-bool Player_isState100Kind0(World const& w, int row)
-{
-    return w.players[row].stateId == kStateTackle && Tackle_u8(w, w.players[row].stateData, kTackleKind) == 0 &&
-           validTackleRow(w.players[row].stateData);
-}
-
-bool Player_isState100Kind1(World const& w, int row)
-{
-    return w.players[row].stateId == kStateTackle && validTackleRow(w.players[row].stateData) &&
-           Tackle_u8(w, w.players[row].stateData, kTackleKind) == 1;
-}
-
-bool Player_isState100Kind2(World const& w, int row)
-{
-    return w.players[row].stateId == kStateTackle && validTackleRow(w.players[row].stateData) &&
-           Tackle_u8(w, w.players[row].stateData, kTackleKind) == 2;
 }
 
 } // namespace vd26::sim

@@ -17,14 +17,14 @@ inline int32_t& pendingReceiver(World& w, int team) { return w.teams[team].passT
 // 1 after the goalkeeper held the ball long; widens his contact test.
 inline int32_t keeperHandling(World const& w, int team) { return w.teams[team].teamWordA; }
 
-// The team attack AI's possession plan (row or -1).
-inline int32_t possessionPlan(World const& w, int team) { return w.teams[team].aiPlayerH; }
+// The breakaway runner (row or -1): the tackle choice tests it with >= 0.
+inline int32_t breakawayRunner(World const& w, int team) { return w.teams[team].breakthroughRunner; }
 
 // The team attack AI's count of players goal-side of the ball.
 inline int32_t behindBallCount(World const& w, int team) { return w.teams[team].aiWordsC[0]; }
 
 // The human set piece's receiver (-1 none).
-inline int32_t setPieceReceiver(World const& w) { return w.match.setPiece[7]; }
+inline int32_t setPieceReceiver(World const& w) { return w.match.setPiece[8]; }
 
 // Compared by kick execution; only phase resets write it.
 inline int32_t kickerWatch(World const& w) { return w.match.phaseBlock[0]; }

@@ -26,6 +26,10 @@ std::vector<std::string> playLawsScript();
 // of pool and player hashes every 90 frames, then the posed and standing
 // skeletons' hashes and "hash H".
 std::vector<std::string> playAnimScript();
+// Players walking to their attacking formation points in open play on the
+// synthetic tree: a hash line every 100 of 600 frames, then how many stand
+// on their targets.
+std::vector<std::string> playWalkScript();
 
 // Kicks, aims, tackle choices and intercepts on a World scattered by a fixed
 // sequence: one line per step with the aim and the plan, a hash line every 50

@@ -25,7 +25,8 @@ struct KickWorld {
             team.direction = t;
             team.playersOnPitch = kTeamPlayers;
             team.receiver = team.designatedReceiver = team.passTarget = -1;
-            team.aiPlayerE = team.aiPlayerH = team.offsideLineDefender = team.controlledPlayer = -1;
+            team.aiPlayerE = team.breakthroughRunner = team.offsideLineDefender = team.controlledPlayer = -1;
+            w.timing.tickCount = 1000; // the pair cache starts out stale
             for (int j = 0; j < kTeamPlayers; ++j) {
                 const int row = t * kTeamPlayers + j;
                 team.onPitch[j] = row;

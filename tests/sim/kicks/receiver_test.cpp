@@ -125,6 +125,7 @@ TEST(Receiver, KickRequest)
     Player_requestKick(w, 6, 5);
     EXPECT_EQ(p.dribbleWord, 0) << "somebody else has the ball";
     w.ball.possessor = 6;
+    p.flags |= 0x200; // free to act again, whatever the state taken above allows
     Player_requestKick(w, 6, 0);
     EXPECT_NE(p.kick.kickFlags & kKickPending, 0) << "the holder plans the kick";
     w.match.phase = kPhaseCorner;

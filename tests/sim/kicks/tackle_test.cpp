@@ -80,13 +80,13 @@ TEST(TackleTable, BuiltIntoTheWorldAndQueriedInBounds)
     EXPECT_EQ(Tackle_height_4D22C4(w, 5), -2);
 }
 
-TEST(TackleTable, StateKindsReadTheRowInBounds)
+TEST(TackleTable, StateKindsReadTheRowInBoundsAsKindZeroOutside)
 {
     TackleWorld k;
     World& w = k.w;
     PlayerState& p = w.players[4];
     struct Case { int state, data, kind; };
-    for (Case c : {Case{0x100, 1, 0}, {0x100, 6, 1}, {0x100, 9, 2}, {0x101, 9, -1}, {0x100, 12, -1}, {0x100, -1, -1}}) {
+    for (Case c : {Case{0x100, 1, 0}, {0x100, 6, 1}, {0x100, 9, 2}, {0x101, 9, -1}, {0x100, 12, 0}, {0x100, -1, 0}}) {
         SCOPED_TRACE(c.data);
         p.stateId = c.state;
         p.stateData = c.data;
@@ -104,10 +104,13 @@ TEST(Tackle, ApproachClassByAngleHeadingAndDistance)
     k.at(14, 0, 0).animFacing = 0;
     k.at(3, 0, -50);
     EXPECT_EQ(Tackle_approachClass_4D2128(w, 3, 14), 2) << "from behind";
+    // The pair cache keeps a pair for ten ticks: let it age between moves.
+    w.timing.tickCount += 20;
     k.at(3, 0, 50);
     EXPECT_EQ(Tackle_approachClass_4D2128(w, 3, 14), 0) << "alongside: same heading, close";
     w.players[3].heading = 512;
     EXPECT_EQ(Tackle_approachClass_4D2128(w, 3, 14), 1) << "from the front";
+    w.timing.tickCount += 20;
     k.at(3, 60, 0);
     EXPECT_EQ(Tackle_approachClass_4D2128(w, 3, 14), 3) << "from the side";
     EXPECT_EQ(Tackle_approachClass_4D2128(w, 3, -1), 1);
@@ -194,7 +197,7 @@ TEST(TacklePick, FromBehindIsRefusedToTheCovered)
     T.ballDist = 63;
     EXPECT_EQ(Tackle_pickMove_4D1A68(w, 3, 14, 3), -1);
     T.ballDist = 100;
-    w.teams[1].aiPlayerH = 0; // the risk test goes straight to the alternative
+    w.teams[1].breakthroughRunner = 0; // the risk test goes straight to the alternative
     EXPECT_EQ(Tackle_pickMove_4D1A68(w, 3, 14, 3), 6) << "only through the kind-1 move";
     w.teams[0].aiWordsC[0] = 2;
     EXPECT_EQ(Tackle_pickMove_4D1A68(w, 3, 14, 3), 2) << "not refused: the kind-0 move, the kind-1 run being no shorter";
@@ -210,7 +213,7 @@ TEST(TacklePick, AlternativeOnlyWhenStrictlyShorter)
     w.ball.possessor = 14;
     k.placeBall(0, 0, 100);
     T.ballDist = 100;
-    w.teams[1].aiPlayerH = 0; // straight to the alternative
+    w.teams[1].breakthroughRunner = 0; // straight to the alternative
     w.ball.velocitySnapshot = {0, 0, 4 << 16};
     k.setTicks(1, 20); // kind 0, class 1: the ball has moved on by then
     k.setTicks(5, 0);
@@ -233,7 +236,7 @@ TEST(TacklePick, RiskTestBranches)
         int draws;
     };
     const Case cases[] = {
-        {"the opponents have a plan", {0, 0, -100}, {0, 0, 0}, 0, 0, false, true, -1, false, 1},
+        {"the opponents have a runner through", {0, 0, -100}, {0, 0, 0}, 0, 0, false, true, -1, false, 1},
         {"own box, facing the ball", {0, 0, -2000}, {0, 0, -1900}, 0, 0, false, false, -1, true, 1},
         {"own box, turned, ball goal-side of him", {0, 0, -2000}, {0, 0, -1900}, 300, 0, false, false, -1, false, 1},
         {"own box, turned, near the goal", {0, 0, -1900}, {0, 0, -2000}, 0, 0, false, false, -1, true, 1},
@@ -264,7 +267,7 @@ TEST(TacklePick, RiskTestBranches)
         w.attrs[T.attrIndex].attrBytes[48 - kAttrFirst] = static_cast<uint8_t>(c.skill);
         w.teams[0].aiLevel = 0;
         w.teams[0].offsideLineDefender = c.lastDefender ? 3 : -1;
-        w.teams[1].aiPlayerH = c.plan ? 0 : -1;
+        w.teams[1].breakthroughRunner = c.plan ? 0 : -1;
         w.ball.possessor = 14;
         k.placeBall(c.target.x, 0, c.target.z);
         // Kind-1 moves meet the ball where it is, kind-0 moves 600 units on.

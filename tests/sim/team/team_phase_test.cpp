@@ -13,11 +13,27 @@
 #include <gtest/gtest.h>
 
 #include "sim/anim/anim_sequences.hpp"
+#include "sim/doubles/doubles.hpp"
 #include "sim/doubles/rules_world.hpp"
+#include "sim/players/player.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "sim/team/formation.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/world/world.hpp"
+
+// These tests check the phase change of match control on its own: entering
+// a state, setting a move target and the restart keep-away are recorded
+// here instead of run, so that the order of the calls, their call-now flags
+// and the points asked for can be read back.
+VD26_TEST_DOUBLE void vd26::sim::Player_setState(World&, int row, int state, int a1, int a2, bool force, bool runNow)
+{
+    doubles::seamCall("Player_setState", {row, state, a1, a2, force, runNow});
+}
+VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 const& t)
+{
+    doubles::seamCall("Player_moveToward_4BE804", {row, t.x, t.y, t.z});
+}
+VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
 
 using namespace vd26::sim;
 using doubles::seamArgsOf;
@@ -230,12 +246,18 @@ TEST_F(TeamPhase, KickOffPair)
     w->players[10].target = {0, 0, -80};
     w->players[0].target = {0, 0, -10}; // the keeper never takes it
     w->controllers[0].controlledPlayer = 3 + 1;
+    w->players[3].controller = 1;
     changePhase(kPhaseKickOff, 0);
     EXPECT_THAT(states(false), ElementsAreArray(both(4)));
     EXPECT_THAT(states(true), ElementsAre(RowState{9, 0x180}, RowState{10, 0x181}));
-    // The human control moves to the outfield player nearest the ball, once
-    // per team's phase change.
-    EXPECT_EQ(seamArgsOf("Team_nearestPlayer_4522A0").size(), 2u);
+    // The human control moves to an outfield player nearest the ball.
+    std::vector<int> controlled;
+    for (int row = 0; row < kTeamPlayers; ++row)
+        if (w->players[row].controller == 1)
+            controlled.push_back(row);
+    ASSERT_EQ(controlled.size(), 1u);
+    EXPECT_NE(w->players[controlled[0]].slot, 0);
+    EXPECT_EQ(w->controllers[0].controlledPlayer, controlled[0] + 1);
 }
 
 TEST_F(TeamPhase, KickOffPairFallbacks)
@@ -625,7 +647,9 @@ TEST_F(TeamPhase, ControlGoesToTheOutfieldPlayerNearestTheBall)
     w->players[2].controller = 2;
     w->controllers[3].controlledPlayer = 99; // not a player row
     Input_controlNearestToBall(*w);
-    EXPECT_THAT(seamArgsOf("Player_transferControl"), ElementsAre(ElementsAre(2, 6)));
+    EXPECT_EQ(w->players[2].controller, 0);
+    EXPECT_EQ(w->players[6].controller, 2);
+    EXPECT_EQ(w->controllers[1].controlledPlayer, 6 + 1);
 
     // The nearest already has the controller: nothing moves.
     SetUp();
@@ -633,7 +657,8 @@ TEST_F(TeamPhase, ControlGoesToTheOutfieldPlayerNearestTheBall)
     w->controllers[2].controlledPlayer = 6 + 1;
     w->players[6].controller = 3;
     Input_controlNearestToBall(*w);
-    EXPECT_THAT(seamArgsOf("Player_transferControl"), IsEmpty());
+    EXPECT_EQ(w->players[6].controller, 3);
+    EXPECT_EQ(w->controllers[2].controlledPlayer, 6 + 1);
 }
 
 } // namespace
