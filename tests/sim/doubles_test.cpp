@@ -20,12 +20,10 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    Ball_init(*w);
     Input_initControllers(*w);
     PlayerAI_reset_4BEC34(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Ball_init", "Input_initControllers",
-                                       "PlayerAI_reset_4BEC34"));
+                ::testing::ElementsAre("Input_initControllers", "PlayerAI_reset_4BEC34"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

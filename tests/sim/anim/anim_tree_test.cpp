@@ -89,9 +89,9 @@ TEST(AnimOnTree, KickMeetsTheBallWhenTheQueryPredicts)
 
     doubles::clearSeamCalls();
     const uint32_t startTick = w->timing.tickCount;
-    // The contact hook ends the kick pending for the row being updated.
-    w->shared.currentRow = kRow;
+    w->ball.possessor = kRow;
     w->ball.pendingKicker = kRow;
+    w->shared.currentRow = kRow;
     Anim_start(*w, kRow, kPass, 0, 0);
     int contactAt = -1;
     for (int t = 0; t < 20; ++t) {
@@ -99,11 +99,10 @@ TEST(AnimOnTree, KickMeetsTheBallWhenTheQueryPredicts)
         if (contactAt < 0 && w->ball.pendingKicker == -1)
             contactAt = static_cast<int>(w->timing.tickCount);
     }
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_setDribblePosition"))
-        << "the first mark lets the ball follow, the contact plays it";
-    EXPECT_EQ(contactAt, static_cast<int>(startTick) + contactTicks);
-    const auto ball = doubles::seamArgsOf("Ball_setDribblePosition");
-    EXPECT_THAT(ball[0], ElementsAre(40, 0, -30 + dist)) << "the foot, along the clip's yaw";
+    EXPECT_TRUE(doubles::seamCalls().empty());
+    EXPECT_EQ(contactAt, static_cast<int>(startTick) + contactTicks) << "the contact hook ends the pending kick";
+    EXPECT_EQ(w->ball.dribbleTarget, (Vec3{40, 0, -30 + dist}))
+        << "the first mark lets the ball follow: the foot, along the clip's yaw";
     // The clip ends and chains to standing.
     EXPECT_EQ(w->players[kRow].animSeq - 1, 358);
 }

@@ -9,7 +9,6 @@
 #include "sim/kicks/kick.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/players/player.hpp"
-#include "sim/players/helpers_geom.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/ai/player_states.hpp"
 #include "sim/ai/team_ai_ball.hpp"
@@ -67,20 +66,6 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-VD26_TEST_DOUBLE void vd26::sim::Ball_init(World&) { doubles::seamCall("Ball_init"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_setSurface(World&, int) { doubles::seamCall("Ball_setSurface"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_update(World&) { doubles::seamCall("Ball_update"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_resetForPeriod(World&) { doubles::seamCall("Ball_resetForPeriod"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_kick(World&, int, int, int, int, int) { doubles::seamCall("Ball_kick"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_placeAt(World&, Vec3 const&, bool, int) { doubles::seamCall("Ball_placeAt"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_takePossession(World&, int, int) { doubles::seamCall("Ball_takePossession"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_releaseFromPossessor(World&, int) { doubles::seamCall("Ball_releaseFromPossessor"); }
-VD26_TEST_DOUBLE bool vd26::sim::Ball_markerInForecast(World const&, int) { doubles::seamCall("Ball_markerInForecast"); return false; }
-
-VD26_TEST_DOUBLE void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
-
-
 VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_updateControllers(World&) { doubles::seamCall("Input_updateControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_assignController(World&, int, int, int) { doubles::seamCall("Input_assignController"); }
@@ -89,10 +74,10 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
 
-
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
 VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
@@ -100,19 +85,8 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seam
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
-// The ball forecast and launchers, the team-AI shot re-plan and the
-// goalkeeper hold-off that kicks, tackles and the spatial helpers call. They change nothing and answer
-// "nothing there"; the kick code never depends on what they answer.
-
-VD26_TEST_DOUBLE int vd26::sim::Ball_predictPos(World&, int, bool, Vec3*) { return 0; }
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickLob(World&, int, vd26::sim::OctDist const&) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickWithVelocity(World&, int, Vec3 const&, int, int, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickGroundPass(World&, int, Vec3 const&, int, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickTimed(World&, int, Vec3 const&, int, int, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickLofted(World&, int, Vec3 const&, int, int, int, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickDriven(World&, int, Vec3 const&, int, int, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickToTarget(World&, int, vd26::sim::OctDist const&, int, int, int, int) {}
-
+// The team-AI shot re-plan and the goalkeeper hold-off that kick execution
+// calls. They change nothing; the kick code never depends on them.
 VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
 

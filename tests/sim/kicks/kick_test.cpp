@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sim/anim/anim.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/kicks/kick_detail.hpp"
@@ -12,6 +14,17 @@
 using namespace vd26::sim;
 
 namespace {
+
+// The kick events among the World's events (taking and releasing the ball
+// add possession events of their own).
+std::vector<SimEvent> kickEvents(World const& w)
+{
+    std::vector<SimEvent> out;
+    for (SimEvent const& e : w.events)
+        if (e.kind >= kEventKickFirst && e.kind <= kEventKickLast)
+            out.push_back(e);
+    return out;
+}
 
 struct KickWorld : kicktest::KickWorld {
     // A kick by row 3 from the ball at his feet, with aim (x, z).
@@ -150,8 +163,10 @@ TEST(KickExecute, EventKindByClass)
         k.at(3, 0, 0);
         k.plan(0, 500, cls, 16, 2);
         ASSERT_EQ(Kick_execute(k.w, 3), 1);
-        ASSERT_EQ(k.w.events.size(), 1u);
-        SimEvent const& e = k.w.events.back();
+        const auto kicks = kickEvents(k.w);
+        ASSERT_EQ(kicks.size(), 1u);
+        SimEvent const& e = kicks.back();
+        EXPECT_EQ(k.w.events.back(), e);
         EXPECT_EQ(e.kind, kinds[cls]);
         EXPECT_EQ(e.tick, 77u);
         EXPECT_EQ(e.team, 0);
@@ -249,8 +264,9 @@ TEST(KickContact, HookForTheCurrentRow)
     k.plan(0, 500, 2, 16);
     words::oneTouchPlayer(w, 0) = 3;
     w.teams[0].designatedReceiver = 6;
+    w.ball.possessor = 3; // he kicks the ball he holds
     EXPECT_EQ(Player_onAnimContact(w), 1);
-    EXPECT_EQ(w.events.size(), 1u);
+    EXPECT_EQ(kickEvents(w).size(), 1u);
     EXPECT_EQ(words::oneTouchPlayer(w, 0), -1);
     EXPECT_EQ(words::pendingReceiver(w, 0), 6);
 
@@ -295,7 +311,7 @@ TEST(KickExecute, ContactTest)
         p.kick.kickFlags |= kKickArmed;
         w.ball.pos = c.ball;
         EXPECT_EQ(Kick_execute(w, 3), c.kicked ? 1 : 0);
-        EXPECT_EQ(w.events.size(), c.kicked ? 1u : 0u);
+        EXPECT_EQ(kickEvents(w).size(), c.kicked ? 1u : 0u);
         EXPECT_EQ(p.kick.kickFlags & (kKickArmed | kKickPending), 0);
     }
 }

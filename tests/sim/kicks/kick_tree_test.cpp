@@ -3,11 +3,13 @@
 // kick is struck there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "fixtures/tree.hpp"
 #include "sim/anim/anim.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/data/data.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/kicks/kick_fixture.hpp"
@@ -43,6 +45,13 @@ struct TreeKick : kicktest::KickWorld {
         PlayerState& p = at(kKicker, 0, -600);
         p.facing = p.heading = 0;
         Anim_init(w, kKicker, true);
+        Ball_init(w); // the surface, the flight tables and the net bounds
+    }
+
+    void ballTo(Vec3 const& at, int holder)
+    {
+        Ball_placeAt(w, at, false, 0);
+        w.ball.possessor = holder;
     }
 
     // Puts the ball where the planned clip's foot meets it.
@@ -50,7 +59,7 @@ struct TreeKick : kicktest::KickWorld {
     {
         KickBlock const& k = w.players[kKicker].kick;
         const Vec3 foot = geom::along(w.players[kKicker].pos, k.contactDist, k.contactHeading);
-        placeBall(foot.x, 0, foot.z);
+        ballTo(foot, kKicker);
         w.players[kKicker].ballDist = 0;
     }
 
@@ -76,14 +85,12 @@ TEST(KickOnTree, PassIsStruckAtTheContactMark)
     World& w = k.w;
     PlayerState& mate = k.at(9, 80, 400);
     mate.heading = 0;
-    w.ball.possessor = TreeKick::kKicker;
-    k.placeBall(0, 0, -560);
+    k.ballTo(Vec3{0, 0, -560}, TreeKick::kKicker);
     Player_executeKick(w, TreeKick::kKicker, 5, 0);
     KickBlock const& kick = w.players[TreeKick::kKicker].kick;
     ASSERT_EQ(w.teams[0].designatedReceiver, 9);
     ASSERT_GE(kick.contactTick, 0) << "the pass clip has a contact";
     k.ballAtFoot();
-    w.ball.possessor = TreeKick::kKicker;
     w.ball.pendingKicker = TreeKick::kKicker;
     // State 0x300 arms it once he is at the ball; here the test does.
     Kick_arm(w, TreeKick::kKicker);
@@ -98,6 +105,16 @@ TEST(KickOnTree, PassIsStruckAtTheContactMark)
     EXPECT_EQ(w.events[0].data1, 6);
     EXPECT_EQ(w.events[0].tick, armed + static_cast<uint32_t>(ticks));
     EXPECT_EQ(w.teams[0].passTarget, 9) << "the receiver the kick is on its way to";
+
+    // The launcher fired: the forecast runs through the receiver's led point.
+    int nearest = 1 << 30;
+    for (int n = 1; n < 180; ++n) {
+        Vec3 at;
+        if (Ball_predictPos(w, n, true, &at) == 0)
+            break;
+        nearest = std::min(nearest, geom::octDist(at, kick.kickTarget));
+    }
+    EXPECT_LT(nearest, 48);
 }
 
 } // namespace
@@ -111,8 +128,7 @@ TEST(KickOnTree, ShotAimsInsideTheMouthAndIsStruck)
     PlayerState& p = k.at(TreeKick::kKicker, 100, 1500);
     p.facing = p.heading = 0;
     w.players[11].pos = {0, 0, 2500}; // their goalkeeper on his line
-    w.ball.possessor = TreeKick::kKicker;
-    k.placeBall(100, 0, 1540);
+    k.ballTo(Vec3{100, 0, 1540}, TreeKick::kKicker);
     Player_executeKick(w, TreeKick::kKicker, 2, 0);
     KickBlock const& kick = w.players[TreeKick::kKicker].kick;
     EXPECT_EQ(kick.kickClass, 2);
@@ -123,12 +139,27 @@ TEST(KickOnTree, ShotAimsInsideTheMouthAndIsStruck)
     // the aim's length from him, on the line to the goal.
     ASSERT_GE(kick.contactTick, 0);
     k.ballAtFoot();
-    w.ball.possessor = TreeKick::kKicker;
     Kick_arm(w, TreeKick::kKicker);
     ASSERT_GT(k.runToContact(), 0);
     EXPECT_NE(kick.kickFlags & kKickKicked, 0);
     ASSERT_EQ(w.events.size(), 1u);
     EXPECT_EQ(w.events[0].kind, 4);
+
+    // The forecast crosses the goal line inside the mouth.
+    bool crossed = false;
+    Vec3 prev = w.ball.pos;
+    for (int n = 1; n < 180 && !crossed; ++n) {
+        Vec3 at;
+        if (Ball_predictPos(w, n, true, &at) == 0)
+            break;
+        if (at.z >= w.pitch.halfLength) {
+            crossed = true;
+            EXPECT_LT(geom::sgnAbs(at.x), w.pitch.goalHalfWidth);
+            EXPECT_LT(at.y, w.pitch.crossbarHeight);
+        }
+        prev = at;
+    }
+    EXPECT_TRUE(crossed);
 }
 
 } // namespace
