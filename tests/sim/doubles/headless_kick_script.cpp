@@ -6,6 +6,7 @@
 #include "sim/doubles/headless_scripts.hpp"
 
 #include "core/format.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/kicks/kick_fixture.hpp"
 #include "sim/kicks/tackle.hpp"
@@ -38,6 +39,7 @@ std::vector<std::string> playKickScript()
     kicktest::KickWorld k;
     World& w = k.w;
     Tackle_buildMoves(w);
+    Ball_init(w); // the surface, the flight tables and the net bounds
     Lcg lcg;
     std::vector<std::string> lines;
     const int hw = w.pitch.halfWidth;
@@ -64,7 +66,7 @@ std::vector<std::string> playKickScript()
         const int opponent = lcg.next(0, 10) + (kicker < kTeamPlayers ? kTeamPlayers : 0);
         PlayerState& p = w.players[kicker];
         const Vec3 b0{p.pos.x + lcg.next(-30, 30), lcg.next(0, 20), p.pos.z + lcg.next(-30, 30)};
-        k.placeBall(b0.x, b0.y, b0.z);
+        Ball_placeAt(w, b0, false, 0);
         w.ball.velocitySnapshot = w.ball.velocity = {lcg.next(-8, 8) << 16, 0, lcg.next(-8, 8) << 16};
         w.teams[kicker / kTeamPlayers].receiver = lcg.next(0, 3) == 0 ? lcg.next(0, 10) : -1;
         words::oneTouchPlayer(w, kicker / kTeamPlayers) = lcg.next(0, 2) == 0 ? kicker : -1;
