@@ -258,3 +258,41 @@ TEST(Helpers, BallAtContactByHeightAndDistance)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Helpers, HoldOffsideLineSetsTheDepthOfHisTarget)
+{
+    struct Case {
+        const char* what;
+        int row, ballY, ballZ, landingZ;
+        bool offside;
+        int targetZ;
+    };
+    // Team 1 defends the +z goal; his target stands at z = 300.
+    const Case cases[] = {
+        {"ball on the halfway line counts as his half", 14, 0, 0, 0, true, 300 + 48 + 2 * 32},
+        {"ball deeper than his target", 14, 0, 500, 0, true, 500},
+        {"a high ball: where it lands", 14, 100, -400, 500, true, 500},
+        {"ball in the other half", 14, 0, -10, 0, true, 300},
+        {"no offside law", 14, 0, 0, 0, false, 300},
+        {"team 0 with the ball on the halfway line", 3, 0, 0, 0, true, -300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kicktest::KickWorld k;
+        World& w = k.w;
+        if (!c.offside)
+            w.options.rules &= ~0x2;
+        PlayerState& p = k.at(c.row, 0, c.row < kTeamPlayers ? -300 : 300);
+        p.activeRole = 2;
+        p.flags |= 0x80000; // moves to any target he is given
+        p.target = {0, 0, p.pos.z};
+        w.ball.pos = {0, c.ballY, c.ballZ};
+        w.ball.landingPoint = {0, 0, c.landingZ};
+        Player_holdOffsideLine_4BCA4C(w, c.row);
+        EXPECT_EQ(p.target.z, c.targetZ);
+    }
+}
+
+} // namespace
