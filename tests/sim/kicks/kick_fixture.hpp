@@ -17,6 +17,7 @@ struct KickWorld {
     {
         w.pitch = Pitch::make(2);
         w.match.phase = kPhaseOpenPlay;
+        w.timing.tickCount = 1000; // the pair cache starts out stale
         Rng_seed(w.rng, 5);
         for (int t = 0; t < 2; ++t) {
             TeamState& team = w.teams[t];
@@ -26,7 +27,6 @@ struct KickWorld {
             team.playersOnPitch = kTeamPlayers;
             team.receiver = team.designatedReceiver = team.passTarget = -1;
             team.aiPlayerE = team.breakthroughRunner = team.offsideLineDefender = team.controlledPlayer = -1;
-            w.timing.tickCount = 1000; // the pair cache starts out stale
             for (int j = 0; j < kTeamPlayers; ++j) {
                 const int row = t * kTeamPlayers + j;
                 team.onPitch[j] = row;
