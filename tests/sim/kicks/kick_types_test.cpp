@@ -176,8 +176,9 @@ TEST(KickAimSetPiece, DrawsByMode)
         const int bottom = c.mode == 5 ? 1 : 0; // one more draw for a bottom-row cell
         EXPECT_GE(k.stepsSince(before), c.draws);
         EXPECT_LE(k.stepsSince(before), c.draws + bottom);
-        if (c.mode != 2 && c.mode != 3)
+        if (c.mode != 2 && c.mode != 3) {
             EXPECT_EQ(power, -1);
+        }
     }
 }
 
