@@ -3,19 +3,20 @@
 // under the names the player code uses for them. Each maps to the record word
 // that holds it; keeping the mapping in one place keeps every reader on the
 // same word.
+#include "sim/ai/team_words.hpp"
 #include "sim/world/world.hpp"
 
 namespace vd26::sim::words {
 
 // The team's one-touch player: cleared at every period start and phase change.
-inline int32_t& oneTouchPlayer(World& w, int team) { return w.teams[team].aiPlayerE; }
+inline int32_t& oneTouchPlayer(World& w, int team) { return ai::oneTouchPlayer(w.teams[team]); }
 inline int32_t oneTouchPlayer(World const& w, int team) { return w.teams[team].aiPlayerE; }
 
 // The receiver a kick is on its way to; the offside judgement reads it.
 inline int32_t& pendingReceiver(World& w, int team) { return w.teams[team].passTarget; }
 
 // 1 after the goalkeeper held the ball long; widens his contact test.
-inline int32_t keeperHandling(World const& w, int team) { return w.teams[team].teamWordA; }
+inline int32_t keeperHandling(World const& w, int team) { return w.teams[team].aiWordF; }
 
 // The breakaway runner (row or -1): the tackle choice tests it with >= 0.
 inline int32_t breakawayRunner(World const& w, int team) { return w.teams[team].breakthroughRunner; }

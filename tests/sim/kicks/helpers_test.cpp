@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/ai/team_words.hpp"
 #include "sim/players/helpers_words.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/kicks/kick_fixture.hpp"
@@ -249,7 +250,7 @@ TEST(Helpers, BallAtContactByHeightAndDistance)
         PlayerState& p = k.at(4, 0, 0);
         p.stateId = c.state;
         p.slot = c.slot;
-        w.teams[0].teamWordA = c.handling;
+        vd26::sim::ai::keeperHandling(w.teams[0]) = c.handling;
         w.ball.pos = c.ball;
         w.ball.possessor = c.possessor;
         w.ball.pendingKicker = c.pendingKicker;
