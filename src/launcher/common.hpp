@@ -1,0 +1,18 @@
+#pragma once
+// Helpers every page uses. Paths and shown texts cross between the file
+// system and Qt as UTF-8 both ways, so a folder name that is valid UTF-8
+// passes through the interface unchanged.
+#include <QString>
+#include <filesystem>
+
+class QLabel;
+
+namespace vd26::launcher {
+
+std::filesystem::path p(const QString& text);
+QString q(const std::filesystem::path& path);
+// "<h2>text</h2>" as rich text; the text is not escaped. The caller places
+// (and so owns) the label.
+QLabel* heading(const QString& text);
+
+} // namespace vd26::launcher
