@@ -23,7 +23,6 @@ QWidget* pendingPage(const QString& title)
 
 QWidget* makeGameFilesPage(Context&) { return pendingPage(QStringLiteral("Game files")); }
 QWidget* makeOptionsPage(Context&) { return pendingPage(QStringLiteral("Match options")); }
-QWidget* makeControlsPage(Context&) { return pendingPage(QStringLiteral("Controls")); }
 QWidget* makeGraphicsPage(Context&) { return pendingPage(QStringLiteral("Graphics")); }
 QWidget* makeAudioPage(Context&) { return pendingPage(QStringLiteral("Audio")); }
 QWidget* makeLogsPage(Context&) { return pendingPage(QStringLiteral("Logs")); }
