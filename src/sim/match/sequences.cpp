@@ -69,11 +69,6 @@ int nextSlot(int slot)
     return slot + 1 == kSeqSlots ? 0 : slot + 1;
 }
 
-bool hasPlayers(World const& w, int team)
-{
-    return w.teams[team].playersOnPitch > 0;
-}
-
 // When a human asks to skip the presentation and no fast-forward runs, the
 // staging fast-forwards to its end.
 void skipCheck(World& w)
@@ -440,14 +435,7 @@ bool enforceSendingOff(World& w, int offender)
         return false;
     }
     m.runFlags &= ~0x40C0u;
-    m.goals[team] = 0;
-    m.goals[1 - team] = 2;
-    m.goalCount = 0;
-    m.teamStats[team].flags |= 1;
-    for (PlayerAttr& a : w.attrs) {
-        a.matchTallies[kTallyGoals] = 0;
-        a.matchTallies[kTallyOwnGoals] = 0;
-    }
+    Match_awardWalkOver(w, team);
     Match_decidePeriodOutcome(w);
     Match_dispatchEvent(w, kMatchEventPeriodEnd, 0);
     return true;
@@ -848,14 +836,6 @@ void normaliseRestartTeam(World& w)
     MatchState& m = w.match;
     m.restartTeam = m.restartTeam == 1 ? 1 : 0;
     m.restartEnd = w.teams[m.restartTeam].direction;
-}
-
-void phaseChangeTeams(World& w)
-{
-    for (int team = 0; team < 2; ++team) {
-        if (hasPlayers(w, team))
-            Team_onPhaseChange(w, team);
-    }
 }
 
 void enterPhase(World& w, int phase)

@@ -39,6 +39,8 @@ std::vector<int> slotsOf(FormationDescriptor const& d)
 
 TEST(SlotFill, TableChecksum)
 {
+    // The expected values were worked out apart from these arrays, from the
+    // tables as the rules list them, so a mistyped entry fails here.
     uint64_t h = kFnvOffsetBasis;
     std::vector<int> slots;
     for (const auto& row : kSlotFill) {

@@ -64,6 +64,8 @@ long countCalls(const char* name)
 
 TEST(TeamTables, MatchTheirChecksums)
 {
+    // The expected values were worked out apart from these arrays, from the
+    // tables as the rules list them, so a mistyped entry fails here.
     EXPECT_EQ(fnvBytes(kLinkTab.data(), kLinkTab.size()), 0x97543beu);
     EXPECT_EQ(fnvBytes(&kLinkCand[0][0][0], 4 * kFormationSlots * 8), 0xc655de0cu);
     EXPECT_EQ(fnvBytes(reinterpret_cast<const int8_t*>(kFeDesc.data()), sizeof(kFeDesc)), 0xe5898168u);
