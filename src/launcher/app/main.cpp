@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "launcher/diagnostics.hpp"
 #include "launcher/mainwindow.hpp"
 #include "launcher/app/println.hpp"
 #include "launcher/app/selftest.hpp"
@@ -24,7 +25,7 @@ using launcher::println;
 
 namespace {
 
-constexpr const char* kVersion = "0.4.0";
+constexpr const char* kVersion = launcher::kLauncherVersion;
 constexpr const char* kUsage = "usage: vd26-launcher [--page NAME] [--self-test] [--screenshot-pages DIR] [--version]";
 
 // Replaces this process with the game, passing `args` after the game's path.
