@@ -1,6 +1,8 @@
 #include "launcher/common.hpp"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace vd26::launcher {
 
@@ -17,6 +19,20 @@ QString q(const std::filesystem::path& path)
 QLabel* heading(const QString& text)
 {
     return new QLabel(QStringLiteral("<h2>") + text + QStringLiteral("</h2>"));
+}
+
+QScrollArea* scrolled(QWidget* content)
+{
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+void selectData(QComboBox* combo, const QVariant& data)
+{
+    combo->setCurrentIndex(std::max(0, combo->findData(data)));
 }
 
 } // namespace vd26::launcher

@@ -5,7 +5,11 @@
 #include <QString>
 #include <filesystem>
 
+class QComboBox;
 class QLabel;
+class QScrollArea;
+class QVariant;
+class QWidget;
 
 namespace vd26::launcher {
 
@@ -14,5 +18,9 @@ QString q(const std::filesystem::path& path);
 // "<h2>text</h2>" as rich text; the text is not escaped. The caller places
 // (and so owns) the label.
 QLabel* heading(const QString& text);
+// A frameless scroll area that resizes `content` and owns it.
+QScrollArea* scrolled(QWidget* content);
+// Selects the entry whose item data equals `data`, else the first one.
+void selectData(QComboBox* combo, const QVariant& data);
 
 } // namespace vd26::launcher
