@@ -432,6 +432,5 @@ TEST_F(ControlsPage, Picture)
     EXPECT_THAT(deviceTexts().join('|').toStdString(),
                 testing::HasSubstr("gamepad.030000005e0400008e02000010010000 (not connected)"));
     choose(QStringLiteral("gamepad.030000005e0400008e02000010010000"));
-    fs::create_directories(vd26::launcher_tests::kShots);
-    EXPECT_TRUE(page->grab().save(q(vd26::launcher_tests::kShots / "controls.png")));
+    EXPECT_TRUE(vd26::launcher_tests::savePicture(*page, "controls.png"));
 }

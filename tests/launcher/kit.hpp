@@ -19,6 +19,8 @@
 
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
+#include "launcher/common.hpp"
+#include "launcher/context.hpp"
 
 namespace vd26::launcher_tests {
 
@@ -67,6 +69,31 @@ struct TempHome {
     fs::path settingsFile() const { return home / ".config/vd26-native/settings.ini"; }
     fs::path logFolder() const { return home / ".local/state/vd26-native/log"; }
 };
+
+// A context as the main window hands it to the pages, in a private home,
+// counting the dirty marks and keeping the status texts.
+struct PageContext {
+    TempHome home;
+    launcher::Context ctx;
+    int dirtyMarks = 0;
+    QStringList statuses;
+
+    PageContext()
+    {
+        ctx.paths = launcher::paths();
+        ctx.markDirty = [this] { ++dirtyMarks; };
+        ctx.status = [this](const QString& text) { statuses << text; };
+    }
+    PageContext(const PageContext&) = delete;
+    PageContext& operator=(const PageContext&) = delete;
+};
+
+// A picture of `widget` in the build tree, for people to look at.
+inline bool savePicture(QWidget& widget, const char* name)
+{
+    fs::create_directories(kShots);
+    return widget.grab().save(launcher::q(kShots / name));
+}
 
 // Answers every message box that opens (also inside a nested exec()) with its
 // default button and remembers its title and text.
