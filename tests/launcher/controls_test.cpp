@@ -379,7 +379,8 @@ TEST_F(ControlsPage, AFailedGamepadStartLeavesKeyboardEditing)
 TEST_F(ControlsPage, TheDialogCountsDownAndGivesUp)
 {
     Gamepads pads;
-    CaptureDialog dialog(nullptr, QStringLiteral("Pause"), false, pads, std::nullopt, 40);
+    auto owned = std::make_unique<CaptureDialog>(nullptr, QStringLiteral("Pause"), false, pads, std::nullopt, 40);
+    CaptureDialog& dialog = *owned;
     ASSERT_TRUE(pads.onInput);
     QStringList prompts;
     QTimer sample;
@@ -396,6 +397,8 @@ TEST_F(ControlsPage, TheDialogCountsDownAndGivesUp)
         expected << QStringLiteral("<p>Press a gamepad button or move a stick for <b>Pause</b>…</p><p>Cancels in %1 s.</p>").arg(s);
     EXPECT_EQ(prompts, expected);
     EXPECT_TRUE(dialog.captured.isEmpty());
+    owned.reset();
+    EXPECT_FALSE(pads.onInput);
 }
 
 TEST_F(ControlsPage, EveryWayOutOfTheDialogTakesItsHandlerOff)

@@ -149,7 +149,9 @@ TEST_F(Window, PlayStartsTheGameInTheLogFolderWithTheFirstExistingTree)
     InFolder cwd(home.dir / "cwd");
 
     auto w = makeWindow();
-    w->context().settings.data = {home.dir / "missing", "second"};
+    // A name too long to look up is an error of the status query: it counts
+    // as no folder rather than stopping the start.
+    w->context().settings.data = {home.dir / std::string(300, 'n'), home.dir / "missing", "second"};
     w->context().markDirty();
     int finished = 0;
     w->context().onGameFinished = [&] { ++finished; };

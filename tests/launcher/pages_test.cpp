@@ -177,6 +177,12 @@ TEST_F(Page, GraphicsWithoutVulkanSaysWhy)
 {
     VulkanInfo none;
     none.error = "libvulkan.so.1 not found: <install> the loader";
+    page.reset(makeGraphicsPage(ctx, none));
+    for (auto* c : page->findChildren<QComboBox*>())
+        if (c->itemText(0) == QStringLiteral("Automatic"))
+            EXPECT_EQ(c->count(), 1);
+    picture("graphics-no-vulkan.png");
+
     ctx.settings.gpuDevice = "Old GPU";
     page.reset(makeGraphicsPage(ctx, none));
     QComboBox* device = nullptr;
@@ -187,7 +193,6 @@ TEST_F(Page, GraphicsWithoutVulkanSaysWhy)
     EXPECT_EQ(device->currentIndex(), 1);
     EXPECT_TRUE(find<QLabel>(QStringLiteral(
         "<span style='color:#c02020'>Vulkan is unavailable: libvulkan.so.1 not found: &lt;install&gt; the loader</span>")));
-    picture("graphics-no-vulkan.png");
 }
 
 TEST_F(Page, GraphicsOnThisMachinesDriver)
@@ -195,6 +200,15 @@ TEST_F(Page, GraphicsOnThisMachinesDriver)
     page.reset(makeGraphicsPage(ctx));
     picture("graphics.png");
     EXPECT_EQ(dirtyMarks, 0);
+    QComboBox* device = nullptr;
+    for (auto* c : page->findChildren<QComboBox*>())
+        if (c->itemText(0) == QStringLiteral("Automatic"))
+            device = c;
+    ASSERT_EQ(device->count(), 2);
+    EXPECT_THAT(device->itemText(1).toStdString(), testing::StartsWith("llvmpipe"));
+    device->setCurrentIndex(1);
+    EXPECT_THAT(ctx.settings.gpuDevice, testing::StartsWith("llvmpipe"));
+    picture("graphics-chosen.png");
 }
 
 // ---- Troubleshooting
