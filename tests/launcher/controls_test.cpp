@@ -326,16 +326,16 @@ TEST_F(ControlsPage, AnyPadServesGamepadAnyAndAbsentPadsSets)
     VirtualPad pad("Any Pad");
     settle(1);
     const int row = static_cast<int>(Action::Lob);
-    for (const QString set : {QStringLiteral("gamepad"), QStringLiteral("gamepad.03000000000000000000000000000042")}) {
+    // Each capture moves the stick to a new place, so SDL reports a motion
+    // whatever the poll saw before.
+    int16_t place = -30000;
+    for (const QString& set : {QStringLiteral("gamepad"), QStringLiteral("gamepad.03000000000000000000000000000042")}) {
         SCOPED_TRACE(set.toStdString());
         choose(set);
         table->selectRow(row);
-        capture(button(QStringLiteral("Bind…")), [&](CaptureDialog&) {
-            pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
-        });
+        capture(button(QStringLiteral("Bind…")), [&](CaptureDialog&) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, place); });
         EXPECT_EQ(ctx.settings.bindings(set.toStdString())->inputs[row], std::vector<std::string>{"leftx-"});
-        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-        QTest::qWait(40);
+        place = static_cast<int16_t>(place - 1000);
     }
 }
 
