@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include "config/settings.hpp"
 #include "launcher/diagnostics.hpp"
 #include "launcher/kit.hpp"
@@ -67,6 +69,40 @@ TEST(VulkanProbe, SaysWhyThereIsNoInstance)
     EXPECT_THAT(reportWith(empty),
                 testing::HasSubstr("(instance 1.3.0)\n  no Vulkan devices: install the Mesa (RADV/ANV) or NVIDIA Vulkan "
                                    "driver\n"));
+}
+
+TEST(VulkanProbe, WorksWithAnOldLoaderAndStopsCleanlyAtAMissingFunction)
+{
+    // Held open here too, so its counters outlive the probe's own dlclose.
+    void* fake = ::dlopen(VD26_FAKE_VULKAN, RTLD_NOW);
+    ASSERT_TRUE(fake) << ::dlerror();
+    const auto destroyed = reinterpret_cast<int (*)()>(::dlsym(fake, "vd26FakeVulkanDestroyed"));
+    const auto requested = reinterpret_cast<uint32_t (*)()>(::dlsym(fake, "vd26FakeVulkanRequestedApi"));
+    {
+        ScopedEnv mode{{"VD26_FAKE_VK", std::nullopt}};
+        const VulkanInfo info = queryVulkan(VD26_FAKE_VULKAN);
+        EXPECT_TRUE(info.ok) << info.error;
+        // No vkEnumerateInstanceVersion: a 1.0 loader, asked for 1.0, and no
+        // driver properties read.
+        EXPECT_EQ(info.instanceVersion, "1.0.0");
+        EXPECT_EQ(requested(), 1u << 22); // 1.0.0
+        ASSERT_EQ(info.gpus.size(), 1u);
+        EXPECT_EQ(info.gpus[0].name, "Fake GPU");
+        EXPECT_EQ(info.gpus[0].type, "discrete");
+        EXPECT_EQ(info.gpus[0].driverVersion, "535.104.5.0");
+        EXPECT_EQ(info.gpus[0].driverName, "");
+        EXPECT_EQ(info.gpus[0].uuid, "ab000000000000000000000000000000");
+        EXPECT_EQ(destroyed(), 1);
+    }
+    {
+        ScopedEnv mode{{"VD26_FAKE_VK", "no-devices"}};
+        const VulkanInfo info = queryVulkan(VD26_FAKE_VULKAN);
+        EXPECT_FALSE(info.ok);
+        EXPECT_EQ(info.error, "vkEnumeratePhysicalDevices missing");
+        EXPECT_TRUE(info.gpus.empty());
+        EXPECT_EQ(destroyed(), 2);
+    }
+    ::dlclose(fake);
 }
 
 TEST(VulkanProbe, DecodesVersionsAndTypes)
