@@ -17,6 +17,7 @@
 #include "launcher/context.hpp"
 #include "launcher/kit.hpp"
 #include "launcher/page_parts.hpp"
+#include "launcher/pages.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::launcher;
@@ -237,6 +238,20 @@ TEST_F(GameFiles, AutoDetectAddsWhatItFindsOnce)
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("Nothing found"));
     EXPECT_EQ(statuses.back(), QStringLiteral("Auto-detect: 0 game location(s) found"));
     EXPECT_EQ(dirtyMarks, before);
+}
+
+TEST_F(GameFiles, TheRealSearchFindsATreeUnderHomeGames)
+{
+    vd26::fixtures::ScopedEnv user{{"USER", std::nullopt}};
+    fs::create_directories(home.home / "Games");
+    fs::copy(trees->intact, home.home / "Games/Vendaro", fs::copy_options::recursive);
+    page.reset(dynamic_cast<GameFilesPage*>(makeGameFilesPage(ctx)));
+    ASSERT_TRUE(page);
+    page->autoDetect();
+    waitFor(page->autoDetectButton);
+    EXPECT_EQ(ctx.settings.data, std::vector<fs::path>{home.home / "Games/Vendaro"});
+    EXPECT_EQ(statuses.back(), QStringLiteral("Auto-detect: 1 game location(s) found"));
+    EXPECT_EQ(rows(), QStringList{q(home.home / "Games/Vendaro") + "   [game-tree]"});
 }
 
 TEST_F(GameFiles, BothTasksRunAtOnce)

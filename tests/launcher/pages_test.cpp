@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -373,6 +376,39 @@ TEST_F(Page, OptionsReportFilesThatCannotBeUsed)
         EXPECT_TRUE(boxes.seen[0].text.startsWith(q(home.dir / "file/OPTIONS.SAV") + QStringLiteral("\n")));
         EXPECT_TRUE(statuses.isEmpty());
     }
+}
+
+TEST_F(Page, OptionsDialogsStartAtTheGamesBlockOrADefault)
+{
+    page.reset(makeOptionsPage(ctx));
+    // Answers each file dialog by cancelling it, keeping where it started.
+    const auto startOf = [&](const QString& button) {
+        QString start;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                const QStringList selected = dialog->selectedFiles();
+                start = selected.isEmpty() ? QString() : QFileInfo(selected.front()).fileName();
+                dialog->reject();
+            }
+        });
+        watch.start();
+        find<QPushButton>(button)->click();
+        return start;
+    };
+    EXPECT_EQ(startOf(QString::fromUtf8("Export to OPTIONS.SAV…")), QStringLiteral("options.sav"));
+    EXPECT_EQ(startOf(QString::fromUtf8("Import from OPTIONS.SAV…")), QString());
+
+    const fs::path tree = home.dir / "tree";
+    writeText(tree / "ZARNVD.EXE", "");
+    fs::create_directories(tree / "FE");
+    writeText(tree / "USER/OPTIONS.SAV", "x");
+    ctx.settings.data = {tree};
+    EXPECT_EQ(startOf(QString::fromUtf8("Export to OPTIONS.SAV…")), QStringLiteral("OPTIONS.SAV"));
+    EXPECT_EQ(startOf(QString::fromUtf8("Import from OPTIONS.SAV…")), QStringLiteral("OPTIONS.SAV"));
+    EXPECT_EQ(dirtyMarks, 0);
+    EXPECT_TRUE(statuses.isEmpty());
 }
 
 TEST_F(Page, OptionsFileIsLookedUpInTheFirstGameTreeThatHasOne)
