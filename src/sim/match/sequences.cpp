@@ -170,19 +170,7 @@ bool isDeadBallPhase(int phase)
 // diagonals when both offsets have the same size.
 int heading10(int dx, int dz)
 {
-    const uint32_t x = static_cast<uint32_t>(std::abs(static_cast<int64_t>(dx)));
-    const uint32_t z = static_cast<uint32_t>(std::abs(static_cast<int64_t>(dz)));
-    int t = 128;
-    if (x != z) {
-        const uint32_t lo = std::min(x, z);
-        const uint32_t hi = std::max(x, z);
-        const uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(lo) << 32) / hi);
-        const int phi = detail::kAtanOctant[(r >> 24) + ((r >> 23) & 1)];
-        t = z > x ? phi : 256 - phi;
-    }
-    if (dz < 0)
-        t = 512 - t;
-    return dx < 0 ? -t : t;
+    return atan2i(dx, dz);
 }
 
 // ---- 1, 2: whistles before the period end -------------------------------

@@ -11,7 +11,10 @@
 #include "sim/world/hash.hpp"
 #include "sim/match/match_events.hpp"
 #include "sim/match/sequences.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/match/shootout.hpp"
+#include "sim/players/player.hpp"
+#include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
 
@@ -172,12 +175,14 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             // ball is in flight for a while, then either goes in or dies
             // and the dead-ball wait scores the kick as missed.
             if (flightTicks > 0 && --flightTicks == 0) {
-                w.ball.groundSpeed = 0;
+                Ball_placeAt(w, w.ball.pos, false, 0); // the shot dies where it is
                 if (kickScores(m.restartTeam, m.shootout[kShootTurn]))
                     Match_dispatchEvent(w, kMatchEventGoal, m.restartTeam);
             } else if (flightTicks == 0 && idle && m.phase == kPhaseShootoutKick) {
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
-                w.ball.groundSpeed = kShotSpeed;
+                // A shot along the ground toward the goal, too slow to reach
+                // it before the runner decides the kick.
+                Ball_kick(w, 0, 0, w.ball.pos.z < 0 ? -kShotSpeed : kShotSpeed, 0, -1);
                 flightTicks = kShotFlightTicks;
             }
         } else {
@@ -191,6 +196,19 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             }
         }
 
+        // Until the animation engine picks a mode, everybody moves in
+        // locomotion mode, as its locomotion clips would have him.
+        for (PlayerState& p : w.players)
+            p.animFlags |= 0x9;
+        // The player sent off for a substitution walks off at once and his
+        // substitute comes on, as the walk-off state ends.
+        const int out = m.substitutionOut;
+        if ((m.runFlags & 0x4u) != 0 && out >= 0 && out < 2 * kTeamPlayers && w.players[out].stateId == 0x186) {
+            Team_removeInjured_49F684(w, out / kTeamPlayers);
+            w.players[out].flags &= ~0x141;
+            m.runFlags &= ~0x4u;
+            Player_setState(w, out, 0, 0, 0, false, true);
+        }
         const int32_t period = m.periodIndex;
         const int32_t started = run.periodsStarted;
         more = run.tick();

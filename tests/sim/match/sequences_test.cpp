@@ -5,6 +5,7 @@
 // draws made.
 #include "sim/data/data.hpp"
 #include "sim/match/sequences.hpp"
+#include "sim/data/data.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/match_scenario.hpp"
+#include "sim/data/data.hpp"
 #include "sim/match/match_events.hpp"
 #include "sim/world/hash.hpp"
 #include "sim/world/rng.hpp"
@@ -39,6 +41,13 @@ namespace {
 void seed(World& w)
 {
     Rng_seed(w.rng, 11898);
+}
+
+// Placements of the ball so far: each starts a new path, and nothing kicks
+// the ball in these scenarios.
+int placements(World const& w)
+{
+    return w.ball.pathCounter;
 }
 
 } // namespace
@@ -75,7 +84,8 @@ TEST(MatchSequences, KickOffAfterAGoal)
     EXPECT_THAT(describeEvents(*w), ElementsAre("kind 11 team 0 player 9 data 0 0"));
     EXPECT_EQ(w->match.sequence, kSeqNone);
     EXPECT_EQ(w->match.status & 0x3u, 0u);
-    EXPECT_GE(countCalls("Ball_placeAt"), 1) << "the ball is put on the spot";
+    EXPECT_GE(placements(*w), 1) << "the ball is put on the spot";
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
 }
 
 TEST(MatchSequences, KickOffRestartFinishesAfterASecondUntaken)
@@ -121,7 +131,7 @@ TEST(MatchSequences, ThrowInCornerAndGoalKick)
         EXPECT_EQ(stage.frames, 2);
         EXPECT_EQ(w->match.lastToucher, c.code == kMatchEventThrowIn ? -1 : 5);
         EXPECT_EQ(w->timing.footPossessor, c.footPossessor);
-        EXPECT_EQ(countCalls("Ball_placeAt"), c.ballPlacements);
+        EXPECT_EQ(placements(*w), c.ballPlacements);
         EXPECT_EQ(w->match.runFlags & 0x1u, 0u);
         EXPECT_EQ(w->match.runFlags & 0x2u, 0x2u) << "kept until play resumes";
 
@@ -298,7 +308,12 @@ TEST(MatchSequences, SendingOffWithEnoughPlayersReseatsTheTeam)
         EXPECT_EQ(w->match.sequenceStep, 8) << "play goes on";
         EXPECT_EQ(w->teams[0].playersOnPitch, 10);
         EXPECT_EQ(w->match.status & 0x10u, 0u);
-        EXPECT_EQ(countCalls("Player_switchControl"), humans);
+        // A human controller leaves the player sent off.
+        EXPECT_EQ(w->players[5].controller, 0);
+        int controlled = 0;
+        for (int row = 0; row < kTeamPlayers; ++row)
+            controlled += w->players[row].controller == 1;
+        EXPECT_EQ(controlled, humans);
     }
 }
 
@@ -315,10 +330,11 @@ TEST(MatchSequences, PenaltyPlacesTheBallAndWaitsForTheKick)
     ASSERT_TRUE(stage.untilAt(kSeqRestart, 2));
     EXPECT_EQ(w->match.phase, kPhasePenalty);
     EXPECT_EQ(w->timing.footPossessor, -1);
-    EXPECT_GE(countCalls("Ball_placeAt"), 1);
-    const int placed = countCalls("Ball_placeAt");
+    EXPECT_GE(placements(*w), 1);
+    const int placed = placements(*w);
     ASSERT_TRUE(stage.untilAt(kSeqRestart, 5));
-    EXPECT_EQ(countCalls("Ball_placeAt"), placed + 1) << "placed again once lined up";
+    EXPECT_EQ(placements(*w), placed + 1) << "placed again once lined up";
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
     stage.frame();
     EXPECT_EQ(w->match.sequence, kSeqRestart) << "a kick at goal waits for the taker";
     w->match.penaltyTaker = 14;
@@ -340,9 +356,10 @@ TEST(MatchSequences, ShootoutKickWaitsThreeSeconds)
     const int at = stage.frames;
     ASSERT_TRUE(stage.untilAt(kSeqRestart, 4));
     EXPECT_EQ(stage.frames - at, 90);
-    EXPECT_EQ(countCalls("Ball_placeAt"), 1);
+    EXPECT_EQ(placements(*w), 1);
     stage.frame();
-    EXPECT_EQ(countCalls("Ball_placeAt"), 2);
+    EXPECT_EQ(placements(*w), 2);
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
     EXPECT_EQ(w->timing.footPossessor, 0) << "the shoot-out kicker keeps the ball";
 }
 
@@ -360,11 +377,11 @@ TEST(MatchSequences, SubstitutionsAreShownBeforeTheRestart)
         stage.frame();
     // The outgoing player is sent walking off (state 0x186); the team's own
     // line-up puts the others in their states too.
-    const auto walkOffs = [] {
+    const auto walkOffs = [&] {
         std::vector<int> rows;
-        for (const auto& args : doubles::seamArgsOf("Player_setState"))
-            if (args[1] == 0x186)
-                rows.push_back(args[0]);
+        for (int row = 0; row < 2 * kTeamPlayers; ++row)
+            if (w->players[row].stateId == 0x186)
+                rows.push_back(row);
         return rows;
     };
     EXPECT_THAT(walkOffs(), IsEmpty()) << "pending changes get a second first";
@@ -396,7 +413,9 @@ TEST(MatchSequences, OffsideAndFreeKickAwardsWalkTheReferee)
         Stage stage(*w);
         Match_dispatchEvent(*w, code, 0);
         stage.notePhase();
-        EXPECT_EQ(countCalls("Motion_setTargetAlt"), 1);
+        const PlayerState& ref = w->players[kRefereeRow];
+        EXPECT_EQ(ref.targetKind, 1) << "the referee walks to a point of his own";
+        EXPECT_EQ(ref.motionFlags & 0x1, 0x1);
         w->players[kRefereeRow].targetDist = 100;
         for (int i = 0; i < 60; ++i)
             stage.frame();
@@ -483,9 +502,14 @@ TEST(MatchSequences, KickOffPresentationAndAbandonment)
         Match_dispatchEvent(*w, kMatchEventKickOff, 1);
         stage.notePhase();
         EXPECT_EQ(w->match.sequenceStep, 1);
+        const Vec3 away = {12345, 0, 12345};
+        w->players[kRefereeRow].pos = away;
         ASSERT_TRUE(stage.untilAt(kSeqKickOffShow, 5));
         stage.frame();
-        EXPECT_EQ(countCalls("Motion_warpTo"), 1);
+        const PlayerState& ref = w->players[kRefereeRow];
+        EXPECT_NE(ref.pos, away) << "the referee is placed for the kick-off";
+        EXPECT_EQ(ref.target.x, ref.pos.x);
+        EXPECT_EQ(ref.target.z, ref.pos.z);
         if (abandon) {
             EXPECT_EQ(w->match.pendingRestart, kPhaseWhistleWait) << "the period end took over";
             EXPECT_NE(w->match.sequence, kSeqRestart);
@@ -506,11 +530,14 @@ TEST(MatchSequences, ShootoutMissAndNearMiss)
         MatchSeq_push(*w, kSeqShootoutMiss);
         MatchSeq_startNext(*w, 1);
         EXPECT_EQ(w->match.phase, kPhaseShootoutMissShow);
+        const Vec3 away = {12345, 0, 12345};
+        w->players[kRefereeRow].pos = away;
         Stage stage(*w);
         ASSERT_TRUE(stage.untilIdle());
         EXPECT_EQ(stage.frames, 16 + 1 + 1 + 1 + 1);
-        EXPECT_THAT(vd26::sim::doubles::seamCalls(),
-                    ::testing::IsSupersetOf({"Motion_warpTo", "Ball_placeAt"}));
+        EXPECT_NE(w->players[kRefereeRow].pos, away) << "the referee is placed";
+        EXPECT_GE(placements(*w), 1);
+        EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
     }
     {
         SCOPED_TRACE("near-miss goal kick");
@@ -645,7 +672,8 @@ TEST(MatchSequences, ResetRestoresTheRefereesMotionWords)
     EXPECT_EQ(referee.accelRun, 0x18000);
     EXPECT_EQ(referee.invAccelSprint, 0xAAAA);
     EXPECT_EQ(referee.headPitchRest, -14);
-    EXPECT_EQ(countCalls("Anim_init"), 1);
+    EXPECT_EQ(referee.animCallback, 0x6757FC) << "the referee is put into his standing clip";
+    EXPECT_EQ(referee.skillDir, 0);
 }
 
 TEST(MatchSequences, UnknownKindsDoNothing)
