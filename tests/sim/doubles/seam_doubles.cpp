@@ -66,9 +66,6 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-
-VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::seamCall("Kick_clearPending", {row}); }
-
 VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_updateControllers(World&) { doubles::seamCall("Input_updateControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_assignController(World&, int, int, int) { doubles::seamCall("Input_assignController"); }
@@ -76,8 +73,6 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_updateAim(World&) { doubles::seamCall(
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles::seamCall("SetPiece_begin"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
-
-VD26_TEST_DOUBLE void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("Tackle_buildMoves"); }
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
@@ -90,14 +85,13 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seam
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
-// The animation engine calls these three; they record their calls, and real
+// The team-AI shot re-plan and the goalkeeper hold-off that kick execution
+// calls. They change nothing; the kick code never depends on them.
+VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
+
+// The animation engine calls these two; they record their calls, and real
 // code must not rely on what they return.
-VD26_TEST_DOUBLE int vd26::sim::Player_onAnimContact(World& w)
-{
-    doubles::seamCall("Player_onAnimContact",
-                      {w.shared.currentRow, w.anim.currentPlayer, static_cast<int>(w.timing.tickCount)});
-    return 0;
-}
 // Keeps the sequence it is offered.
 VD26_TEST_DOUBLE int vd26::sim::Player_animChooser(World&, int row, int callback, int a, int b, unsigned*)
 {
