@@ -181,9 +181,11 @@ TEST_F(Page, GraphicsWithoutVulkanSaysWhy)
     VulkanInfo none;
     none.error = "libvulkan.so.1 not found: <install> the loader";
     page.reset(makeGraphicsPage(ctx, none));
-    for (auto* c : page->findChildren<QComboBox*>())
-        if (c->itemText(0) == QStringLiteral("Automatic"))
+    for (auto* c : page->findChildren<QComboBox*>()) {
+        if (c->itemText(0) == QStringLiteral("Automatic")) {
             EXPECT_EQ(c->count(), 1);
+        }
+    }
     picture("graphics-no-vulkan.png");
 
     ctx.settings.gpuDevice = "Old GPU";
