@@ -1,50 +1,110 @@
-// Simulated ticks per second of the time loop and the real match control,
-// with the player-motion and player-state subsystems stood in for by the weak
-// doubles of tests/sim/doubles (so this measures the frame order, the split
-// list, the clock, periods, restarts, sequences and the shoot-out, not the
-// players).
+// Whole matches on the real simulation and the synthetic tree's match data,
+// computer against computer: simulated ticks per second, the time of each
+// runner tick (p50, p99, the worst and the phase of play it ran in; the live
+// match steps every 20 ms) and the heap allocations a tick makes, counted by
+// the replaced operator new. The only allocation a tick may make is the event
+// list growing; the others are reported apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "fixtures/tree.hpp"
+#include "harness/match_harness.hpp"
 #include "sim/data/data.hpp"
-#include "sim/doubles/headless_run.hpp"
-#include "sim/match/match_events.hpp"
+
+namespace {
+
+long g_allocations = 0;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace vd26::sim;
+using namespace vd26::sim::harness;
 
-void BM_TickWholeMatches(benchmark::State& state)
+const MatchData& treeData()
 {
-    const auto data = std::make_unique<MatchData>();
-    const Options options = headless::defaultOptions();
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        const headless::Result result = headless::runMatch(*data, options, 11898, 2000000);
-        if (!result.finished)
-            state.SkipWithError("the headless match did not end");
-        ticks += 2 * result.ticks;
-    }
-    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    static const std::unique_ptr<MatchData> data = [] {
+        auto d = std::make_unique<MatchData>();
+        std::string why;
+        if (!loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why))
+            std::abort();
+        return d;
+    }();
+    return *data;
 }
-BENCHMARK(BM_TickWholeMatches)->Unit(benchmark::kMillisecond);
 
-void BM_ScheduleAndRunSplits(benchmark::State& state)
-{
-    const auto data = std::make_unique<MatchData>();
-    headless::RunnerPtr runner = headless::makeRunner(*data, Options{}, 11898);
-    World& w = runner->world;
-    Match_dispatchEvent(w, kMatchEventOpenPlay, 0);
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        for (int n = 1; n <= 20; n += 3)
-            Sim_scheduleSplit(w, n);
-        Sim_advance(w, 0x20000, 0x20000);
-        ticks += 2;
+struct Timer : TickProbe {
+    std::vector<double> micros;
+    std::vector<int> phases;
+    std::chrono::steady_clock::time_point start;
+    long allocationsBefore = 0;
+    size_t capacityBefore = 0;
+    long growth = 0; // ticks whose allocations were the event list growing
+    long other = 0;  // allocations besides those
+
+    void before(World const& w) override
+    {
+        phases.push_back(w.match.phase);
+        capacityBefore = w.events.capacity();
+        allocationsBefore = g_allocations;
+        start = std::chrono::steady_clock::now();
     }
+    void after(World const& w) override
+    {
+        const auto end = std::chrono::steady_clock::now();
+        const long made = g_allocations - allocationsBefore;
+        const long grew = w.events.capacity() != capacityBefore ? 1 : 0;
+        growth += grew;
+        other += made - grew;
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+};
+
+void BM_WholeMatchTicks(benchmark::State& state)
+{
+    const MatchData& data = treeData();
+    int64_t ticks = 0;
+    Timer timer;
+    for (auto _ : state) {
+        RunSettings settings;
+        settings.eventLines = false;
+        settings.probe = &timer;
+        const MatchReport r = playMatch(data, defaultOptions(), kDemoSeed, settings);
+        if (!r.finished)
+            state.SkipWithError("the match did not end");
+        ticks += 2 * r.ticks; // a runner tick is two simulation ticks
+    }
+    std::vector<double> sorted = timer.micros;
+    std::sort(sorted.begin(), sorted.end());
+    const auto worst = std::max_element(timer.micros.begin(), timer.micros.end());
+    const auto at = [&](double q) { return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))]; };
     state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = *worst;
+    state.counters["max_phase"] = timer.phases[static_cast<size_t>(worst - timer.micros.begin())];
+    const double frames = static_cast<double>(timer.micros.size());
+    state.counters["event_growth/frame"] = static_cast<double>(timer.growth) / frames;
+    state.counters["other_allocs/frame"] = static_cast<double>(timer.other) / frames;
 }
-BENCHMARK(BM_ScheduleAndRunSplits);
+BENCHMARK(BM_WholeMatchTicks)->Unit(benchmark::kMillisecond);
 
 } // namespace

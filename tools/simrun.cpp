@@ -1,40 +1,56 @@
-// simrun: runs one whole match headless on the real match control and
-// animation, with the players and ball stood in for, and prints one line per match
-// event and per period change, then the final state hash. The same run must
-// print the same lines from every build (Debug, Release, sanitizers).
+// simrun: plays whole matches headless on the real simulation and prints one
+// line per match event and per period change, then the final state hash. The
+// same run must print the same lines from every build (Debug under the
+// sanitizers, Release, clang) and on every run.
 //
 //   simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]
-//          [--tie-rule N] [--game-speed N] [--max-ticks N]
+//          [--tie-rule N] [--game-speed N] [--max-ticks N] [--trace-hash N]
 //
-// With --tree the match data (team sheets, formation tables, animation data)
-// is loaded from the data tree DIR for the teams of the two indices (0 and 1
-// by default); without it the match runs on empty match data.
+// The computer plays both sides on the match data of the data tree DIR (the
+// teams of the two database indices, 0 and 1 by default; without a tree, on
+// empty match data) until the match is over. --trace-hash N adds the state
+// hash every N runner ticks, to find where two builds part.
 //
-//   simrun --script events|laws|anim|walk|ball|flight|kick
+//   simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]
 //
-// plays one of the scripted matches instead (the ones the simulation tests
-// check) and prints its lines, the last one with the final state hash.
+// The match demo without a window: controller 0 plays for team 1 and a script
+// presses its keys (seed 11898, 10740 steps or until the match ends). --record
+// keeps each step's 424-byte controller record in FILE; --play takes the
+// action words from FILE instead of the script.
+//
+//   simrun --soak [--tree DIR] [--first N] [--last N] [--max-ticks N]
+//
+// Plays seeds N..M (0..127 by default; every fourth seed with tie rule 1,
+// 200000 runner ticks at most), prints the event counts by kind per seed and
+// in total, and fails (status 1) when a soak check fails (a match that does
+// not end, needs the kick-off watchdog, skips a whole period at the
+// fast-forward frame limit or scores like a degenerate game). Checks that
+// need computer play still being built print as pending instead.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "harness/match_harness.hpp"
 #include "sim/data/data.hpp"
-#include "sim/doubles/headless_run.hpp"
-#include "sim/doubles/headless_scripts.hpp"
 
 namespace {
 
-constexpr long kDefaultMaxTicks = 2000000;
+namespace sim = vd26::sim;
+namespace harness = vd26::sim::harness;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
-                         "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n"
-                         "       simrun --script events|laws|anim|walk|ball|flight|kick\n");
+    std::fprintf(stderr,
+                 "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
+                 "              [--tie-rule N] [--game-speed N] [--max-ticks N] [--trace-hash N]\n"
+                 "       simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]\n"
+                 "       simrun --soak [--tree DIR] [--first N] [--last N] [--max-ticks N]\n");
     return 2;
 }
 
@@ -49,82 +65,170 @@ bool parseInt(const char* text, long& out)
     return true;
 }
 
-int printScript(std::string_view name)
+void printLines(const std::vector<std::string>& lines)
 {
-    namespace headless = vd26::sim::headless;
-    std::vector<std::string> lines;
-    if (name == "events")
-        lines = headless::playEventsScript();
-    else if (name == "laws")
-        lines = headless::playLawsScript();
-    else if (name == "anim")
-        lines = headless::playAnimScript();
-    else if (name == "walk")
-        lines = headless::playWalkScript();
-    else if (name == "ball")
-        lines = headless::playBallScript();
-    else if (name == "flight")
-        lines = headless::playFlightScript();
-    else if (name == "kick")
-        lines = headless::playKickScript();
-    else
-        return usage();
     for (const auto& line : lines)
         std::printf("%s\n", line.c_str());
+}
+
+// Eight times a match through extra time: a match still going is stuck.
+constexpr long kSoakMaxTicks = 200000;
+
+struct Args {
+    enum Mode { kMatch, kDemo, kSoak } mode = kMatch;
+    long seed = harness::kDemoSeed;
+    long teams[2] = {0, 1};
+    long first = 0, last = 127;
+    const char* tree = nullptr;
+    const char* record = nullptr;
+    const char* play = nullptr;
+    sim::Options options = harness::defaultOptions();
+    harness::RunSettings run;
+};
+
+// 0 when parsed, else the exit status.
+int parse(int argc, char** argv, Args& a)
+{
+    int i = 1;
+    if (argc >= 2 && std::string_view(argv[1]) == "--demo") {
+        a.mode = Args::kDemo;
+        i = 2;
+    } else if (argc >= 2 && std::string_view(argv[1]) == "--soak") {
+        a.mode = Args::kSoak;
+        a.run.maxTicks = kSoakMaxTicks;
+        i = 2;
+    }
+    for (; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        const char* text = argv[++i];
+        if (arg == "--tree") {
+            a.tree = text;
+            continue;
+        }
+        if (a.mode == Args::kDemo && (arg == "--record" || arg == "--play")) {
+            (arg == "--record" ? a.record : a.play) = text;
+            continue;
+        }
+        long value = 0;
+        if (!parseInt(text, value)) {
+            std::fprintf(stderr, "simrun: bad value for %s: %s\n", arg.data(), text);
+            return 2;
+        }
+        const bool match = a.mode == Args::kMatch;
+        if (arg == "--trace-hash" && value >= 0 && a.mode != Args::kSoak)
+            a.run.traceEvery = value;
+        else if (arg == "--max-ticks" && value > 0 && a.mode != Args::kDemo)
+            a.run.maxTicks = value;
+        else if (match && arg == "--seed")
+            a.seed = value;
+        else if (match && arg == "--half-minutes")
+            a.options.halfMinutes = static_cast<int32_t>(value);
+        else if (match && arg == "--tie-rule")
+            a.options.tieRule = static_cast<int32_t>(value);
+        else if (match && arg == "--game-speed")
+            a.options.gameSpeed = static_cast<int32_t>(value);
+        else if (match && (arg == "--home" || arg == "--away") && value >= 0)
+            a.teams[arg == "--away"] = value;
+        else if (a.mode == Args::kSoak && (arg == "--first" || arg == "--last") && value >= 0 && value < 128)
+            (arg == "--first" ? a.first : a.last) = value;
+        else
+            return usage();
+    }
+    if (a.record && a.play)
+        return usage();
     return 0;
+}
+
+int playDemo(const Args& a, const sim::MatchData& data)
+{
+    std::vector<sim::ControllerState> records;
+    harness::DemoSettings settings;
+    settings.traceEvery = a.run.traceEvery;
+    if (a.play) {
+        std::ifstream in(a.play, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "simrun: cannot read %s\n", a.play);
+            return 1;
+        }
+        if (!harness::decodeRecords(bytes, records)) {
+            std::fprintf(stderr, "simrun: %s: not a whole number of %zu-byte controller records\n", a.play,
+                         sizeof(sim::ControllerState));
+            return 1;
+        }
+        settings.playback = &records;
+    } else if (a.record) {
+        settings.record = &records;
+    }
+    const harness::DemoReport report = harness::playDemo(data, harness::defaultOptions(), settings);
+    printLines(report.lines);
+    if (report.ended)
+        std::fprintf(stderr, "%s\n", report.endLine.c_str());
+    if (a.record) {
+        const std::vector<uint8_t> bytes = harness::encodeRecords(records);
+        std::ofstream out(a.record, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "simrun: cannot write %s\n", a.record);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int soak(const Args& a, const sim::MatchData& data)
+{
+    harness::SoakVerdict verdict;
+    harness::EventCounts totals{};
+    int matches = 0;
+    harness::RunSettings run = a.run;
+    run.eventLines = false;
+    for (long seed = a.first; seed <= a.last; ++seed) {
+        sim::Options options = a.options;
+        if (seed % 4 == 3)
+            options.tieRule = 1;
+        const harness::MatchReport report = harness::playMatch(data, options, static_cast<unsigned>(seed), run);
+        const std::string name = "seed " + std::to_string(seed);
+        std::printf("%s\n", harness::countsLine(name, report.events).c_str());
+        std::printf("%s\n", report.lines.back().c_str());
+        harness::checkSoakMatch(report, name, verdict);
+        for (size_t k = 0; k < totals.size(); ++k)
+            totals[k] += report.events[k];
+        matches += 1;
+    }
+    harness::checkSoakTotals(totals, matches, verdict);
+    std::printf("%s\n", harness::countsLine("total", totals).c_str());
+    for (const auto& line : verdict.pending)
+        std::printf("pending: %s\n", line.c_str());
+    for (const auto& line : verdict.failures)
+        std::printf("FAILED: %s\n", line.c_str());
+    std::printf("%d matches, %zu failure(s), %zu pending play check(s)\n", matches, verdict.failures.size(),
+                verdict.pending.size());
+    return verdict.ok() ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    namespace sim = vd26::sim;
-    long seed = 11898;
-    long maxTicks = kDefaultMaxTicks;
-    long teams[2] = {0, 1};
-    const char* tree = nullptr;
-    sim::Options options = sim::headless::defaultOptions();
-    if (argc >= 2 && std::string_view(argv[1]) == "--script")
-        return argc == 3 ? printScript(argv[2]) : usage();
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (i + 1 >= argc)
-            return usage();
-        if (arg == "--tree") {
-            tree = argv[++i];
-            continue;
-        }
-        long value = 0;
-        if (!parseInt(argv[i + 1], value)) {
-            std::fprintf(stderr, "simrun: bad value for %s: %s\n", argv[i], argv[i + 1]);
-            return 2;
-        }
-        ++i;
-        if (arg == "--seed")
-            seed = value;
-        else if (arg == "--half-minutes")
-            options.halfMinutes = static_cast<int32_t>(value);
-        else if (arg == "--tie-rule")
-            options.tieRule = static_cast<int32_t>(value);
-        else if (arg == "--game-speed")
-            options.gameSpeed = static_cast<int32_t>(value);
-        else if (arg == "--max-ticks" && value > 0)
-            maxTicks = value;
-        else if ((arg == "--home" || arg == "--away") && value >= 0)
-            teams[arg == "--away"] = value;
-        else
-            return usage();
-    }
-
+    Args a;
+    if (const int status = parse(argc, argv, a))
+        return status;
     auto data = std::make_unique<sim::MatchData>();
     std::string why;
-    if (tree && !sim::headless::loadTreeData(*data, tree, static_cast<unsigned>(teams[0]),
-                                             static_cast<unsigned>(teams[1]), why)) {
-        std::fprintf(stderr, "simrun: %s: %s\n", tree, why.c_str());
+    if (a.tree && !harness::loadTreeData(*data, a.tree, static_cast<unsigned>(a.teams[0]),
+                                         static_cast<unsigned>(a.teams[1]), why)) {
+        std::fprintf(stderr, "simrun: %s: %s\n", a.tree, why.c_str());
         return 1;
     }
-    const auto result = sim::headless::runMatch(*data, options, static_cast<unsigned>(seed), maxTicks);
-    for (const auto& line : result.lines)
-        std::printf("%s\n", line.c_str());
-    return result.finished ? 0 : 1;
+    if (a.mode == Args::kDemo)
+        return playDemo(a, *data);
+    if (a.mode == Args::kSoak)
+        return soak(a, *data);
+    const harness::MatchReport report =
+        harness::playMatch(*data, a.options, static_cast<unsigned>(a.seed), a.run);
+    printLines(report.lines);
+    return report.finished ? 0 : 1;
 }

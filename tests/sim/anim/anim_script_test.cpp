@@ -1,4 +1,4 @@
-// The scripted animation run that simrun prints: the same lines every time.
+// The scripted animation run that simscript prints: the same lines every time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

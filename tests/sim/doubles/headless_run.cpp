@@ -17,6 +17,7 @@
 #include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
+#include "harness/match_harness.hpp"
 
 namespace vd26::sim::headless {
 using doubles::clearSeamCalls;
@@ -105,24 +106,7 @@ std::string describe(SimEvent const& e)
 bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned home, unsigned away,
                   std::string& why)
 {
-    try {
-        const auto db = loadFcdb(root);
-        data.sheets[0] = makeTeamSheet(db, home);
-        data.sheets[1] = makeTeamSheet(db, away);
-        if (!loadFormationTables(data, root)) {
-            why = "GEN4TBLS.VIV formation tables unreadable";
-            return false;
-        }
-        std::string anim;
-        if (!loadMatchAnimData(data, root, &anim)) {
-            why = "animation data: " + anim;
-            return false;
-        }
-    } catch (const std::exception& e) {
-        why = e.what();
-        return false;
-    }
-    return true;
+    return harness::loadTreeData(data, root, home, away, why);
 }
 
 void raiseStoppage(World& w, int code, int team, int row)

@@ -1,6 +1,6 @@
 #pragma once
 // Scripted matches played headless, shared by the tests that check them and
-// by simrun, which prints them so that runs and builds (Debug, Release,
+// by simscript, which prints them so that runs and builds (Debug, Release,
 // sanitizers, clang) can be compared line by line. Each returns its lines,
 // the last one holding the final state hash; a pinned hash would move with
 // every stand-in replaced by real code, so only the sameness is checked.

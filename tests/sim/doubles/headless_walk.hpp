@@ -1,7 +1,7 @@
 #pragma once
 // The walk scene: a match set up on the synthetic tree, put into open play,
 // with every player sent to his attacking formation point; then frames of
-// the time loop move them there. Shared by the walk test, simrun's walk
+// the time loop move them there. Shared by the walk test, simscript's walk
 // script and the player benchmark.
 #include <memory>
 #include <vector>

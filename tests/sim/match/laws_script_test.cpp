@@ -1,8 +1,8 @@
 // A scripted match through the laws, squads and the shoot-out (fouls with
 // their cards and injuries, offside calls, sending-offs, substitutions and a
-// 1-1 draw decided on penalties), the script shared with simrun. The other
+// 1-1 draw decided on penalties), the script shared with simscript. The other
 // areas' operations not built yet are test doubles. Two runs must print the
-// same lines; simrun --script laws prints them for comparing builds.
+// same lines; simscript laws prints them for comparing builds.
 #include <cstdio>
 #include <string>
 #include <vector>

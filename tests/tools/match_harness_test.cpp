@@ -1,0 +1,219 @@
+// Whole matches on the real simulation and the synthetic tree's match data:
+// computer against computer, the soak's checks, and the match demo with its
+// controller records kept and played back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "fixtures/tree.hpp"
+#include "harness/match_harness.hpp"
+#include "sim/data/data.hpp"
+
+namespace {
+
+using namespace vd26::sim;
+using namespace vd26::sim::harness;
+
+const MatchData& treeData()
+{
+    static const std::unique_ptr<MatchData> data = [] {
+        auto d = std::make_unique<MatchData>();
+        std::string why;
+        EXPECT_TRUE(loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
+        return d;
+    }();
+    return *data;
+}
+
+size_t countLines(const std::vector<std::string>& lines, const std::string& start)
+{
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += line.rfind(start, 0) == 0;
+    return n;
+}
+
+TEST(WholeMatch, PlaysToTheEndTheSameWayTwice)
+{
+    RunSettings settings;
+    settings.traceEvery = 500;
+    const MatchReport first = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
+    const MatchReport second = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
+    EXPECT_EQ(first.lines, second.lines);
+    EXPECT_TRUE(first.finished);
+    EXPECT_FALSE(first.capped);
+    ASSERT_FALSE(first.lines.empty());
+    EXPECT_EQ(first.lines.back().rfind("match over", 0), 0u) << first.lines.back();
+    EXPECT_EQ(countLines(first.lines, "tick ") - countLines(first.lines, "tick cap"),
+              first.lines.size() - 1 - countLines(first.lines, kWatchdogLine));
+    // One hash line for every 500 runner ticks played.
+    size_t traces = 0;
+    for (const std::string& line : first.lines)
+        traces += line.find(" hash ") != std::string::npos && line.rfind("tick ", 0) == 0;
+    EXPECT_EQ(traces, static_cast<size_t>(first.ticks / 500));
+    EXPECT_EQ(first.events[0], 2) << "a kick-off at each period start";
+    EXPECT_EQ(static_cast<size_t>(first.watchdogFired), countLines(first.lines, kWatchdogLine));
+}
+
+TEST(WholeMatch, TickCapStopsTheRunAndSaysSo)
+{
+    RunSettings settings;
+    settings.maxTicks = 100;
+    const MatchReport r = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
+    EXPECT_FALSE(r.finished);
+    EXPECT_TRUE(r.capped);
+    EXPECT_EQ(r.ticks, 100);
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[r.lines.size() - 2], "tick cap of 100 runner ticks reached: match not over");
+}
+
+// The release preset's simrun --soak plays seeds 0..127; here a few.
+TEST(Soak, FewSeedsFinishWithoutStalling)
+{
+    SoakVerdict verdict;
+    EventCounts totals{};
+    RunSettings settings;
+    settings.eventLines = false;
+    settings.maxTicks = 100000; // four times a match through extra time
+    constexpr int kSeeds = 4;
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        Options options = defaultOptions();
+        options.tieRule = seed == 3 ? 1 : 0;
+        const MatchReport r = playMatch(treeData(), options, seed, settings);
+        const std::string name = "seed " + std::to_string(seed);
+        std::printf("%s\n%s\n", countsLine(name, r.events).c_str(), r.lines.back().c_str());
+        checkSoakMatch(r, name, verdict);
+        for (size_t k = 0; k < totals.size(); ++k)
+            totals[k] += r.events[k];
+    }
+    checkSoakTotals(totals, kSeeds, verdict);
+    for (const std::string& line : verdict.pending)
+        std::printf("pending: %s\n", line.c_str());
+    EXPECT_TRUE(verdict.ok()) << verdict.failures.front();
+}
+
+TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
+{
+    MatchReport good;
+    good.finished = true;
+    good.events[4] = good.events[6] = good.events[32] = 1;
+    struct Case {
+        const char* name;
+        void (*spoil)(MatchReport&);
+        bool always; // fails even while the play checks are pending
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"capped", [](MatchReport& r) { r.finished = false, r.capped = true; }, true, false},
+        {"stalled", [](MatchReport& r) { r.fastForwardStalled = true; }, true, false},
+        {"twenty goals", [](MatchReport& r) { r.goals[0] = 12, r.goals[1] = 8; }, true, false},
+        {"watchdog", [](MatchReport& r) { r.watchdogFired = 1; }, false, true},
+        {"shoot-out stands",
+         [](MatchReport& r) { r.finished = false, r.capped = true, r.inShootout = true; }, false, true},
+        {"no pass", [](MatchReport& r) { r.events[4] = 0; }, false, false},
+        {"no shot", [](MatchReport& r) { r.events[6] = 0; }, false, false},
+        {"no possession", [](MatchReport& r) { r.events[32] = 0; }, false, false},
+    };
+    for (const Case& c : cases) {
+        MatchReport r = good;
+        c.spoil(r);
+        SoakVerdict v;
+        checkSoakMatch(r, c.name, v);
+        const bool counts = c.always || (c.restarts ? kRestartChecksEnforced : kPlayChecksEnforced);
+        EXPECT_EQ(v.failures.size(), counts ? 1u : 0u) << c.name;
+        EXPECT_EQ(v.pending.size(), counts ? 0u : 1u) << c.name;
+    }
+    SoakVerdict clean;
+    checkSoakMatch(good, "good", clean);
+    EXPECT_TRUE(clean.ok() && clean.pending.empty());
+
+    EventCounts totals{};
+    for (int kind : {4, 11, 15, 16, 23, 24, 25, 32})
+        totals[kind] = 10;
+    totals[6] = 20;
+    SoakVerdict fine;
+    checkSoakTotals(totals, 10, fine);
+    EXPECT_TRUE(fine.ok() && fine.pending.empty());
+    totals[11] = 21; // a goal from nearly every shot
+    SoakVerdict degenerate;
+    checkSoakTotals(totals, 10, degenerate);
+    EXPECT_EQ(degenerate.failures.size(), 1u);
+}
+
+TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
+{
+    std::vector<ControllerState> records;
+    DemoSettings recording;
+    recording.traceEvery = 100;
+    recording.record = &records;
+    const DemoReport recorded = playDemo(treeData(), defaultOptions(), recording);
+    ASSERT_EQ(records.size(), static_cast<size_t>(recorded.steps));
+    EXPECT_EQ(countLines(recorded.lines, "step "), static_cast<size_t>(recorded.steps / 100));
+    EXPECT_EQ(countLines(recorded.lines, "hud: period "), 2u);
+
+    // The script's words: sprint held from step 1738 to 3600, pass pressed
+    // for three steps at a time, nothing else.
+    int passRuns = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ControllerState& r = records[i];
+        const size_t step = i + 1;
+        EXPECT_EQ(r.actionWord & ~(kActionPass | kActionSprint), 0u);
+        EXPECT_EQ((r.actionWord & kActionSprint) != 0, step >= 1738 && step <= 3600) << step;
+        if ((r.actionWord & kActionPass) && (i == 0 || !(records[i - 1].actionWord & kActionPass))) {
+            passRuns += 1;
+            ASSERT_LT(i + 3, records.size());
+            EXPECT_TRUE(records[i + 1].actionWord & records[i + 2].actionWord & kActionPass);
+            EXPECT_FALSE(records[i + 3].actionWord & kActionPass);
+        }
+    }
+    EXPECT_GE(passRuns, 1);
+
+    std::vector<ControllerState> stored;
+    ASSERT_TRUE(decodeRecords(encodeRecords(records), stored));
+    DemoSettings playing;
+    playing.traceEvery = 100;
+    playing.playback = &stored;
+    const DemoReport played = playDemo(treeData(), defaultOptions(), playing);
+    EXPECT_EQ(played.lines, recorded.lines);
+    EXPECT_EQ(played.hash, recorded.hash);
+
+    // One word changed: the hashes from that step on are another match's.
+    stored[1999].actionWord ^= kActionPass;
+    const DemoReport changed = playDemo(treeData(), defaultOptions(), playing);
+    const auto at = [](const DemoReport& r, const std::string& start) {
+        for (const std::string& line : r.lines)
+            if (line.rfind(start, 0) == 0)
+                return line;
+        return std::string();
+    };
+    EXPECT_EQ(at(changed, "step 1900 "), at(recorded, "step 1900 "));
+    EXPECT_NE(at(changed, "step 2000 "), at(recorded, "step 2000 "));
+    // The final hash moves only once the computer answers the word: human
+    // control is part of the play still being built.
+    if (kPlayChecksEnforced)
+        EXPECT_NE(changed.hash, recorded.hash);
+    else
+        std::printf("changed word: final hash %s\n", changed.hash != recorded.hash ? "differs" : "the same");
+}
+
+TEST(Demo, ControllerRecordsAreWhole424ByteRecords)
+{
+    std::vector<ControllerState> records(3);
+    records[1].actionWord = kActionSprint;
+    records[2].scheme = 1;
+    std::vector<uint8_t> bytes = encodeRecords(records);
+    ASSERT_EQ(bytes.size(), 3u * 424u);
+    std::vector<ControllerState> back;
+    ASSERT_TRUE(decodeRecords(bytes, back));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[1].actionWord, kActionSprint);
+    EXPECT_EQ(back[2].scheme, 1);
+    bytes.pop_back();
+    EXPECT_FALSE(decodeRecords(bytes, back));
+    EXPECT_TRUE(decodeRecords({}, back));
+    EXPECT_TRUE(back.empty());
+}
+
+} // namespace

@@ -1,0 +1,402 @@
+#include "harness/match_harness.hpp"
+
+#include <cstring>
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "core/format.hpp"
+#include "sim/control/input.hpp"
+#include "sim/data/data.hpp"
+#include "sim/match/match_events.hpp"
+#include "sim/world/hash.hpp"
+
+namespace vd26::sim::harness {
+
+namespace {
+
+constexpr const char* kEventNames[kNamedEventKinds] = {
+    "kickoff",      "period_start", "period_end", "match_end",     "pass",          "cross",
+    "shot",         "header",       "clearance",  "keeper_throw",  "keeper_kick",   "goal",
+    "own_goal",     "post",         "crossbar",   "save",          "catch",         "tackle",
+    "slide_tackle", "foul",         "yellow_card", "red_card",     "injury",        "throw_in",
+    "corner",       "goal_kick",    "free_kick",  "penalty",       "offside",       "shootout_kick",
+    "shootout_goal", "shootout_miss", "possession", "substitution",
+};
+
+// The watchdog of a kick-off that nobody takes: armed when a kick-off
+// begins, it forces the restart with match event 11 once it runs out while
+// the kick-off still stands.
+struct KickOffWatchdog {
+    int previousPhase = -1;
+    int left = 0;
+    bool began = false; // a kick-off began in the last step
+
+    // After the step's tick; true when it forced the restart.
+    bool step(World& w)
+    {
+        const int phase = w.match.phase;
+        began = phase == kPhaseKickOff && previousPhase != kPhaseKickOff;
+        previousPhase = phase;
+        if (began) {
+            left = kWatchdogSteps;
+            return false;
+        }
+        if (left > 0 && --left == 0 && phase == kPhaseKickOff) {
+            Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
+            return true;
+        }
+        return false;
+    }
+};
+
+void countEvent(std::array<long, kNamedEventKinds + 1>& counts, int kind)
+{
+    counts[kind >= 0 && kind < kNamedEventKinds ? kind : kNamedEventKinds] += 1;
+}
+
+std::string hashLine(const char* unit, long n, World const& w)
+{
+    return vd26::format("{} {} hash {:016x}", unit, n, stateHash(w));
+}
+
+} // namespace
+
+void RunnerDeleter::operator()(SimRunner* runner) const
+{
+    runner->~SimRunner();
+    ::operator delete(runner, std::align_val_t{alignof(SimRunner)});
+}
+
+RunnerPtr makeRunner(MatchData const& data, Options const& options, unsigned seed)
+{
+    void* storage = ::operator new(sizeof(SimRunner), std::align_val_t{alignof(SimRunner)});
+    std::memset(storage, 0, sizeof(SimRunner));
+    try {
+        return RunnerPtr(new (storage) SimRunner(data, options, seed));
+    } catch (...) {
+        ::operator delete(storage, std::align_val_t{alignof(SimRunner)});
+        throw;
+    }
+}
+
+bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned home, unsigned away,
+                  std::string& why)
+{
+    try {
+        const auto db = loadFcdb(root);
+        data.sheets[0] = makeTeamSheet(db, home);
+        data.sheets[1] = makeTeamSheet(db, away);
+        if (!loadFormationTables(data, root)) {
+            why = "GEN4TBLS.VIV formation tables unreadable";
+            return false;
+        }
+        std::string anim;
+        if (!loadMatchAnimData(data, root, &anim)) {
+            why = "animation data: " + anim;
+            return false;
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
+
+std::string eventName(int kind)
+{
+    if (kind >= 0 && kind < kNamedEventKinds)
+        return kEventNames[kind];
+    return vd26::format("kind {}", kind);
+}
+
+Options defaultOptions()
+{
+    return Options{};
+}
+
+MatchReport playMatch(MatchData const& data, Options const& options, unsigned seed, RunSettings const& settings)
+{
+    MatchReport report;
+    RunnerPtr runner = makeRunner(data, options, seed);
+    SimRunner& run = *runner;
+    World& w = run.world;
+
+    size_t seen = 0;
+    const auto takeEvents = [&] {
+        for (; seen < w.events.size(); ++seen) {
+            const SimEvent& e = w.events[seen];
+            countEvent(report.events, e.kind);
+            if (settings.eventLines)
+                report.lines.push_back(vd26::format("tick {} {} team {} player {} data {} {}", e.tick,
+                                                    eventName(e.kind), e.team, e.player, e.data0, e.data1));
+        }
+    };
+    takeEvents();
+
+    KickOffWatchdog watchdog;
+    long periodStart = 0;
+    long fastForwardRun = 0;
+    for (bool more = true; more;) {
+        if (report.ticks >= settings.maxTicks) {
+            report.capped = true;
+            break;
+        }
+        MatchState& m = w.match;
+        const bool fastForward = (m.runFlags & 0xC0u) != 0;
+        const int32_t framesBefore = m.fastForwardFrames;
+        const int32_t period = m.periodIndex;
+        const int32_t started = run.periodsStarted;
+        if (settings.probe)
+            settings.probe->before(w);
+        more = run.tick();
+        if (settings.probe)
+            settings.probe->after(w);
+        ++report.ticks;
+        if (fastForward && m.fastForwardFrames - framesBefore >= kFastForwardFrameLimit) {
+            fastForwardRun += 1;
+            report.longestFastForwardRun = std::max(report.longestFastForwardRun, fastForwardRun);
+        } else {
+            fastForwardRun = 0;
+        }
+        takeEvents();
+        if (run.periodsStarted != started || !more) {
+            // Every tick of the period spent at the frame limit: the match
+            // only got through it by skipping.
+            if (fastForwardRun > 0 && fastForwardRun >= report.ticks - periodStart)
+                report.fastForwardStalled = true;
+            periodStart = report.ticks;
+            report.lines.push_back(vd26::format("tick {} period {} over: outcome {}, goals {}-{}, clock {} s",
+                                                w.timing.tickCount, period, m.outcome, m.goals[0], m.goals[1],
+                                                m.totalSeconds));
+        }
+        if (more && watchdog.step(w)) {
+            report.watchdogFired += 1;
+            report.lines.emplace_back(kWatchdogLine);
+            takeEvents();
+        }
+        if (settings.traceEvery > 0 && report.ticks % settings.traceEvery == 0)
+            report.lines.push_back(hashLine("tick", report.ticks, w));
+    }
+    report.finished = run.finished;
+    report.inShootout = w.match.periodKind == kPeriodShootout;
+    report.goals[0] = w.match.goals[0];
+    report.goals[1] = w.match.goals[1];
+    report.hash = stateHash(w);
+    if (report.capped)
+        report.lines.push_back(
+            vd26::format("tick cap of {} runner ticks reached: match not over", settings.maxTicks));
+    report.lines.push_back(vd26::format("{} after {} runner ticks, {} periods: goals {}-{}, hash {:016x}",
+                                        report.finished ? "match over" : "stopped", report.ticks,
+                                        run.periodsStarted, report.goals[0], report.goals[1], report.hash));
+    return report;
+}
+
+namespace {
+
+// The shortest general form with six significant digits.
+std::string general(double value)
+{
+    return vd26::format("{:g}", value);
+}
+
+// Minimum, maximum and mean speed of team 0's outfield players.
+std::string speedLine(World const& w, int t, int controlled)
+{
+    double low = 0, high = 0, sum = 0;
+    int count = 0;
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+        const PlayerState& p = w.players[row];
+        if (p.team != 0 || p.slot == 0)
+            continue;
+        const double speed = p.velocity.speed / 65536.0;
+        low = count == 0 ? speed : std::min(low, speed);
+        high = count == 0 ? speed : std::max(high, speed);
+        sum += speed;
+        count += 1;
+    }
+    const double mean = count == 0 ? 0 : sum / count;
+    return vd26::format("t={} spd[{}..{}] avg{} ctrl={} phase={}", t / 30, general(low), general(high),
+                        general(mean), controlled, w.match.phase);
+}
+
+std::string periodReport(World const& w, int period)
+{
+    return vd26::format("hud: period {} ended home {}-{} away clock {} s", period + 1, w.match.goals[0],
+                        w.match.goals[1], w.match.totalSeconds);
+}
+
+} // namespace
+
+DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings const& settings)
+{
+    DemoReport report;
+    RunnerPtr runner = makeRunner(data, options, kDemoSeed);
+    SimRunner& run = *runner;
+    World& w = run.world;
+    Input_assignController(w, 0, 1, 0);
+
+    KickOffWatchdog watchdog;
+    int pressDelay = 0;
+    int releaseDelay = 0;
+    bool passHeld = false;
+    bool sprintHeld = false;
+    size_t seen = 0;
+    int reportedPeriod = w.match.periodIndex;
+    int controlled = -1;
+    const auto takeEvents = [&](int t) {
+        for (; seen < w.events.size(); ++seen) {
+            const SimEvent& e = w.events[seen];
+            report.lines.push_back(vd26::format("t={} event {} team {} player {}", t / 30, eventName(e.kind), e.team,
+                                                e.player));
+        }
+    };
+
+    for (int t = 1; t <= kDemoSteps; ++t) {
+        report.steps = t;
+        // What the input layer fills from the held keys; the step writes the
+        // action word and the scheme of it and nothing else.
+        ControllerState filled{};
+        filled.actionWord = (passHeld ? kActionPass : 0u) | (sprintHeld ? kActionSprint : 0u);
+        filled.scheme = 0;
+        if (settings.record)
+            settings.record->push_back(filled);
+        if (settings.playback) {
+            const auto index = static_cast<size_t>(t - 1);
+            filled = index < settings.playback->size() ? (*settings.playback)[index] : ControllerState{};
+        }
+        w.controllers[0].actionWord = filled.actionWord;
+        w.controllers[0].scheme = filled.scheme;
+        if (!run.tick()) {
+            report.ended = true;
+            report.endLine = vd26::format("match ended at tick {}", t);
+            takeEvents(t);
+            break;
+        }
+
+        // The script: a kick-off that begins arms the pass press and the
+        // watchdog; a pushed key is seen from the next step on.
+        const bool forced = watchdog.step(w);
+        if (watchdog.began) {
+            pressDelay = 89;
+            if (releaseDelay > 0 && --releaseDelay == 0)
+                passHeld = false;
+        } else if (pressDelay > 0) {
+            if (--pressDelay == 0) {
+                passHeld = true;
+                releaseDelay = 3;
+            }
+        } else if (releaseDelay > 0 && --releaseDelay == 0) {
+            passHeld = false;
+        }
+        if (forced)
+            report.lines.emplace_back(kWatchdogLine);
+        takeEvents(t);
+
+        for (int row = 0; row < 2 * kTeamPlayers; ++row)
+            if (w.players[row].controller != 0)
+                controlled = row;
+        if (w.match.periodIndex != reportedPeriod) {
+            report.lines.push_back(periodReport(w, reportedPeriod));
+            reportedPeriod = w.match.periodIndex;
+        }
+        report.lines.push_back(speedLine(w, t, controlled));
+        if (settings.traceEvery > 0 && t % settings.traceEvery == 0)
+            report.lines.push_back(hashLine("step", t, w));
+        if (t == 3600)
+            sprintHeld = false;
+        if (t + 1 == 1738)
+            sprintHeld = true;
+    }
+    report.lines.push_back(periodReport(w, reportedPeriod));
+    report.hash = stateHash(w);
+    report.lines.push_back(vd26::format("{} steps, hash {:016x}", report.steps, report.hash));
+    return report;
+}
+
+std::vector<uint8_t> encodeRecords(const std::vector<ControllerState>& records)
+{
+    std::vector<uint8_t> bytes(records.size() * sizeof(ControllerState));
+    if (!records.empty())
+        std::memcpy(bytes.data(), records.data(), bytes.size());
+    return bytes;
+}
+
+bool decodeRecords(const std::vector<uint8_t>& bytes, std::vector<ControllerState>& records)
+{
+    if (bytes.size() % sizeof(ControllerState) != 0)
+        return false;
+    records.resize(bytes.size() / sizeof(ControllerState));
+    if (!bytes.empty())
+        std::memcpy(records.data(), bytes.data(), bytes.size());
+    return true;
+}
+
+} // namespace vd26::sim::harness
+
+namespace vd26::sim::harness {
+
+namespace {
+
+enum Needs { kNothing, kRestarts, kPlay };
+
+void require(SoakVerdict& verdict, bool ok, Needs needs, std::string what)
+{
+    if (ok)
+        return;
+    if ((needs == kRestarts && !kRestartChecksEnforced) || (needs == kPlay && !kPlayChecksEnforced))
+        verdict.pending.push_back(std::move(what));
+    else
+        verdict.failures.push_back(std::move(what));
+}
+
+} // namespace
+
+void checkSoakMatch(const MatchReport& r, const std::string& name, SoakVerdict& verdict)
+{
+    const bool over = r.finished && !r.capped;
+    if (r.inShootout)
+        require(verdict, over, kRestarts, name + ": shoot-out not decided at the tick cap");
+    else
+        require(verdict, over, kNothing, name + ": match not over at the tick cap");
+    require(verdict, r.watchdogFired == 0, kRestarts,
+            vd26::format("{}: kick-off forced {} time(s) by the watchdog", name, r.watchdogFired));
+    require(verdict, !r.fastForwardStalled, kNothing,
+            name + ": a whole period run at the fast-forward frame limit");
+    const auto& e = r.events;
+    require(verdict, e[4] > 0, kPlay, name + ": no pass");
+    require(verdict, e[6] > 0, kPlay, name + ": no shot");
+    require(verdict, e[32] > 0, kPlay, name + ": no possession change");
+    require(verdict, r.goals[0] + r.goals[1] < 20, kNothing,
+            vd26::format("{}: {} goals", name, r.goals[0] + r.goals[1]));
+}
+
+void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdict)
+{
+    struct Bound {
+        int kind;
+        const char* what;
+    };
+    // Each of these happens in any working game within a few matches.
+    static constexpr Bound kSeen[] = {{11, "goal"},     {15, "save"},     {16, "catch"},
+                                      {24, "corner"},   {23, "throw-in"}, {25, "goal kick"}};
+    for (const Bound& b : kSeen)
+        require(verdict, totals[b.kind] > 0, kPlay, vd26::format("totals: no {}", b.what));
+    // Loose for a working game, tight for a degenerate one: at least one shot
+    // a match, and not a goal for every other shot.
+    require(verdict, totals[6] >= matches, kPlay,
+            vd26::format("totals: {} shots in {} matches", totals[6], matches));
+    require(verdict, totals[11] <= totals[6] / 2 + matches, kNothing,
+            vd26::format("totals: {} goals from {} shots", totals[11], totals[6]));
+}
+
+std::string countsLine(const std::string& name, const EventCounts& counts)
+{
+    std::string line = name + ":";
+    for (int kind = 0; kind <= kNamedEventKinds; ++kind)
+        if (counts[kind] != 0)
+            line += vd26::format(" {}={}", kind < kNamedEventKinds ? eventName(kind) : "other", counts[kind]);
+    return line;
+}
+
+} // namespace vd26::sim::harness

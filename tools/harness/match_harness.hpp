@@ -1,0 +1,151 @@
+#pragma once
+// Whole matches on the real simulation, headless: the computer plays both
+// sides (playMatch), or the match demo's script plays controller 0 for team 1
+// (playDemo), whose per-step controller records can be kept and played back.
+// Nothing stands in for the players: the harness only ticks the runner, and
+// forces a kick-off on the way once it has stood for 149 steps, printing a
+// line each time (a working match never needs it). The lines name every
+// event and period change and end with the state hash, so two builds or two
+// runs can be compared line by line.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/match/sim.hpp"
+#include "sim/world/world.hpp"
+
+namespace vd26::sim {
+struct MatchData;
+}
+
+namespace vd26::sim::harness {
+
+struct RunnerDeleter {
+    void operator()(SimRunner* runner) const;
+};
+using RunnerPtr = std::unique_ptr<SimRunner, RunnerDeleter>;
+
+// A runner on zero-filled storage, so that the bytes between the World's
+// members are defined too. `data` must outlive it.
+RunnerPtr makeRunner(MatchData const& data, Options const& options, unsigned seed);
+
+// The match data of the data tree at `root`: the team sheets of the teams
+// with database indices home and away, the formation tables and the
+// animation data. False with the reason in `why` when the tree cannot give
+// them.
+bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned home, unsigned away,
+                  std::string& why);
+
+// Event kinds 0..33 have names; the simulation emits no other kind.
+constexpr int kNamedEventKinds = 34;
+// The name of event kind `kind`, or "kind N" for a kind without one.
+std::string eventName(int kind);
+
+constexpr char kWatchdogLine[] = "restart forced via Match_dispatchEvent(0xb)";
+constexpr int kWatchdogSteps = 149;
+
+struct MatchReport {
+    std::vector<std::string> lines;
+    uint64_t hash = 0;
+    bool finished = false; // the runner reported the match over
+    bool capped = false;   // stopped by the tick cap instead
+    long ticks = 0;        // runner ticks (two simulation ticks each)
+    int goals[2] = {0, 0};
+    int watchdogFired = 0;
+    bool inShootout = false; // the last period played was the shoot-out
+    // Ticks spent at the fast-forward frame limit in a row, the longest run,
+    // and whether one such run lasted a whole period (a stalled match).
+    long longestFastForwardRun = 0;
+    bool fastForwardStalled = false;
+    // Events by kind; the last entry counts kinds without a name.
+    std::array<long, kNamedEventKinds + 1> events{};
+};
+
+// Called around every runner tick of playMatch (the benchmark times them).
+struct TickProbe {
+    virtual ~TickProbe() = default;
+    virtual void before(World const& w) = 0;
+    virtual void after(World const& w) = 0;
+};
+
+struct RunSettings {
+    long maxTicks = 2000000; // runner ticks
+    long traceEvery = 0;     // a hash line every N runner ticks, 0 none
+    bool eventLines = true;  // one line per event (the counts are kept anyway)
+    TickProbe* probe = nullptr;
+};
+
+// The options a whole match uses unless told otherwise (default Options).
+Options defaultOptions();
+
+// Computer against computer until the match is over or the cap.
+MatchReport playMatch(MatchData const& data, Options const& options, unsigned seed, RunSettings const& settings);
+
+// The match demo's bits of the action word: pass (the S key) and sprint (W).
+constexpr uint32_t kActionPass = 0x20;
+constexpr uint32_t kActionSprint = 0x100;
+constexpr int kDemoSteps = 10740;
+constexpr unsigned kDemoSeed = 11898;
+
+struct DemoSettings {
+    long traceEvery = 0; // a hash line every N steps, 0 none
+    // Played back instead of the script when not null: step t writes the
+    // action word and scheme of (*playback)[t - 1] (zero past its end).
+    const std::vector<ControllerState>* playback = nullptr;
+    // Each step's record as the script filled it, when not null.
+    std::vector<ControllerState>* record = nullptr;
+};
+
+struct DemoReport {
+    std::vector<std::string> lines; // standard output
+    std::string endLine;            // "match ended at tick t" when it ended early
+    uint64_t hash = 0;
+    int steps = 0;
+    bool ended = false;
+};
+
+// The match demo headless: controller 0 plays player 0 of team 1; the script
+// presses pass 89 steps after each kick-off begins for three steps and holds
+// sprint from step 1738 to step 3600; 10740 steps or until the match ends.
+DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings const& settings);
+
+// Controller records as a replay keeps them: 424 bytes a step, in order.
+std::vector<uint8_t> encodeRecords(const std::vector<ControllerState>& records);
+// False when the size is not a whole number of records.
+bool decodeRecords(const std::vector<uint8_t>& bytes, std::vector<ControllerState>& records);
+
+} // namespace vd26::sim::harness
+
+namespace vd26::sim::harness {
+
+// The soak's verdict on a set of whole matches. A match must finish, within
+// the tick cap and without skipping a whole period at the fast-forward frame
+// limit, and not score like a degenerate game. The other checks need the whole computer play, which is still being
+// built: until it is complete, what fails of them is reported as pending
+// instead. Switch each group on here once its part has landed:
+// - restarts taken by the computer's restart roles: the kick-off watchdog
+//   never fires, and every shoot-out is decided within the tick cap;
+constexpr bool kRestartChecksEnforced = false;
+// - passes, shots and possession changes in every match; goals, saves,
+//   catches, corners, throw-ins and goal kicks in the totals; at least a shot
+//   a match. (Never 20 goals in a match, and not more goals than half the
+//   shots and one a match, always count.)
+constexpr bool kPlayChecksEnforced = false;
+
+struct SoakVerdict {
+    std::vector<std::string> failures; // checks that count and failed
+    std::vector<std::string> pending;  // play checks that failed while not enforced
+    bool ok() const { return failures.empty(); }
+};
+
+using EventCounts = std::array<long, kNamedEventKinds + 1>;
+
+void checkSoakMatch(const MatchReport& report, const std::string& name, SoakVerdict& verdict);
+void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdict);
+// "name: kind=count ..." for the kinds that occurred.
+std::string countsLine(const std::string& name, const EventCounts& counts);
+
+} // namespace vd26::sim::harness
