@@ -14,5 +14,8 @@ bool Player_isState100Kind0(World const& w, int row);
 bool Player_isState100Kind1(World const& w, int row);
 bool Player_isState100Kind2(World const& w, int row);
 void Tackle_buildMoves(World& w);
+// Pair distance (octagonal) and angle from row to other, cached per pair.
+int Player_cachedDistance(World& w, int row, int other);
+int Player_cachedAngle(World& w, int row, int other);
 
 } // namespace vd26::sim

@@ -12,8 +12,9 @@
 #include "sim/players/player.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/ai/player_states.hpp"
-#include "sim/ai/team_ai_ball.hpp"
+#include "sim/ai/team_ai.hpp"
 #include "sim/world/world.hpp"
+#include "sim/ai/ai_geometry.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -200,6 +201,18 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind0(World const&, int) { dou
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind1(World const&, int) { doubles::seamCall("Player_isState100Kind1"); return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind2(World const&, int) { doubles::seamCall("Player_isState100Kind2"); return false; }
 VD26_TEST_DOUBLE void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("Tackle_buildMoves"); }
+// The pair cache's answers computed afresh (nothing stored), so that team-AI
+// tests see true pair geometry before the cache lands.
+VD26_TEST_DOUBLE int vd26::sim::Player_cachedDistance(World& w, int row, int other)
+{
+    return row == other ? 0 : ai::octDist(w.players[row].pos, w.players[other].pos);
+}
+VD26_TEST_DOUBLE int vd26::sim::Player_cachedAngle(World& w, int row, int other)
+{
+    const Vec3& a = w.players[row].pos;
+    const Vec3& b = w.players[other].pos;
+    return ai::vecAngle(b.x - a.x, b.z - a.z);
+}
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_release_4BF29C(World&, int) { doubles::seamCall("Keeper_release_4BF29C"); }
@@ -208,7 +221,4 @@ VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCa
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
-VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
