@@ -1,0 +1,57 @@
+#pragma once
+// A World for team-AI tests: two full teams on the default pitch, nobody on
+// the ball, every team word "nobody", players placed by the test.
+#include <gtest/gtest.h>
+
+#include "sim/ai/ai_geometry.hpp"
+#include "sim/ai/team_words.hpp"
+#include "sim/doubles/seam_calls.hpp"
+#include "sim/team_fixture.hpp"
+
+namespace vd26::sim::testing {
+
+struct AiWorld : TeamWorld {
+    AiWorld() : TeamWorld(2)
+    {
+        w.ball.possessor = w.ball.lastPossessor = w.ball.expectedKicker = -1;
+        w.match.phase = kPhaseOpenPlay;
+        w.timing.ticksThisFrame = 1;
+        for (int t = 0; t < 2; ++t) {
+            TeamState& team = w.teams[t];
+            team.direction = t;
+            for (int32_t* word : {&team.controlledPlayer, &team.breakthroughRunner, &team.receiver,
+                                  &team.offsideLineDefender, &team.designatedReceiver, &team.aiPlayerA,
+                                  &team.aiPlayerB, &team.aiPlayerC, &team.aiPlayerD, &team.aiPlayerE,
+                                  &team.aiPlayerF, &team.aiPlayerG, &team.passTarget, &team.keeper,
+                                  &team.aiPlayerH})
+                *word = -1;
+            for (int j = 0; j < kTeamPlayers; ++j) {
+                const int row = t * kTeamPlayers + j;
+                seat(row, j == 0 ? 0 : j + 1);
+                w.players[row].stateId = 0x004;
+                // Spread out, nobody near anybody else, far from the ball.
+                place(row, -1500 + 300 * j, t == 0 ? -2000 + 150 * j : 2000 - 150 * j);
+            }
+        }
+        doubles::clearSeamCalls();
+    }
+
+    void place(int row, int x, int z)
+    {
+        w.players[row].pos = {x, 0, z};
+        w.players[row].target = {x, 0, z};
+    }
+
+    void ballAt(int x, int z)
+    {
+        w.ball.pos = w.ball.landingPoint = {x, 0, z};
+        for (auto& p : w.players) {
+            const int dx = w.ball.pos.x - p.pos.x;
+            const int dz = w.ball.pos.z - p.pos.z;
+            p.ballDist = ai::octLen(dx, dz);
+            p.ballAngle = ai::vecAngle(dx, dz);
+        }
+    }
+};
+
+} // namespace vd26::sim::testing
