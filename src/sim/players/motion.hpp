@@ -10,6 +10,8 @@ Vec3 const& Motion_targetVec(World const& w, int row);
 void Motion_setTarget(World& w, int row, Vec3 const& target);
 // True when the player is already within 8 units of it.
 bool Motion_setTargetAlt(World& w, int row, Vec3 const& target);
+// Facing within 85 (of 1024) of the ball angle.
+bool Motion_facingBall(World const& w, int row);
 // No turning when faceTo is null.
 void Motion_warpTo(World& w, int row, Vec3 const* pos, Vec3 const* faceTo);
 

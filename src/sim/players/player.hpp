@@ -20,6 +20,9 @@ void Player_reset(World& w, int row, Vec3 const* position, int routine, bool fac
 void Player_setState(World& w, int row, int state, int arg1, int arg2, bool force, bool runNow);
 void Player_frameMove(World& w, int row, int a, int b, int interceptMode);
 void Player_moveToward_4BE804(World& w, int row, Vec3 const& target);
+// Leaves the current behaviour: releases the ball, back to state 0x000.
+void Player_dropBallAndReset(World& w, int row);
+void Player_requestSprint(World& w, int row);
 void Player_lineUp_4BCDE0(World& w, int row);
 void Player_clearArrivalCb(World& w, int row);
 void Player_injure(World& w, int row);

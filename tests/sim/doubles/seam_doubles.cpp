@@ -96,7 +96,8 @@ VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::s
 
 VD26_TEST_DOUBLE vd26::sim::Vec3 const& vd26::sim::Motion_targetVec(World const& w, int row) { doubles::seamCall("Motion_targetVec"); return w.players[row].target; }
 VD26_TEST_DOUBLE void vd26::sim::Motion_setTarget(World&, int row, Vec3 const& t) { doubles::seamCall("Motion_setTarget", {row, t.x, t.y, t.z}); }
-VD26_TEST_DOUBLE bool vd26::sim::Motion_setTargetAlt(World&, int, Vec3 const&) { doubles::seamCall("Motion_setTargetAlt"); return false; }
+VD26_TEST_DOUBLE bool vd26::sim::Motion_setTargetAlt(World&, int row, Vec3 const& t) { doubles::seamCall("Motion_setTargetAlt", {row, t.x, t.y, t.z}); return false; }
+VD26_TEST_DOUBLE bool vd26::sim::Motion_facingBall(World const&, int) { return false; }
 VD26_TEST_DOUBLE void vd26::sim::Motion_warpTo(World&, int, Vec3 const*, Vec3 const*) { doubles::seamCall("Motion_warpTo"); }
 
 VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
@@ -117,6 +118,8 @@ VD26_TEST_DOUBLE void vd26::sim::Player_reset(World&, int, Vec3 const*, int, boo
 VD26_TEST_DOUBLE void vd26::sim::Player_setState(World&, int row, int state, int a1, int a2, bool force, bool runNow) { doubles::seamCall("Player_setState", {row, state, a1, a2, force, runNow}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_frameMove(World&, int, int, int, int) { doubles::seamCall("Player_frameMove"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 const& t) { doubles::seamCall("Player_moveToward_4BE804", {row, t.x, t.y, t.z}); }
+VD26_TEST_DOUBLE void vd26::sim::Player_dropBallAndReset(World&, int row) { doubles::seamCall("Player_dropBallAndReset", {row}); }
+VD26_TEST_DOUBLE void vd26::sim::Player_requestSprint(World&, int row) { doubles::seamCall("Player_requestSprint", {row}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
 VD26_TEST_DOUBLE void vd26::sim::Player_clearArrivalCb(World&, int row) { doubles::seamCall("Player_clearArrivalCb", {row}); }
 VD26_TEST_DOUBLE void vd26::sim::Player_injure(World&, int) { doubles::seamCall("Player_injure"); }
@@ -201,6 +204,11 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind0(World const&, int) { dou
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind1(World const&, int) { doubles::seamCall("Player_isState100Kind1"); return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Player_isState100Kind2(World const&, int) { doubles::seamCall("Player_isState100Kind2"); return false; }
 VD26_TEST_DOUBLE void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("Tackle_buildMoves"); }
+VD26_TEST_DOUBLE int vd26::sim::Player_solveIntercept(World&, Vec3 const&, int, Vec3 const&, int, int, int, int, Vec3&) { doubles::seamCall("Player_solveIntercept"); return -1; }
+VD26_TEST_DOUBLE int vd26::sim::Player_claimRange(World const&, int) { return 0; }
+VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4522D8(World const&, Vec3 const&, int, int) { return -1; }
+VD26_TEST_DOUBLE int vd26::sim::Team_nearestToBall_4522FC(World const&, int, int) { return -1; }
+VD26_TEST_DOUBLE bool vd26::sim::Player_tryTackle(World&, int row, int kind) { doubles::seamCall("Player_tryTackle", {row, kind}); return false; }
 // The pair cache's answers computed afresh (nothing stored), so that team-AI
 // tests see true pair geometry before the cache lands.
 VD26_TEST_DOUBLE int vd26::sim::Player_cachedDistance(World& w, int row, int other)
