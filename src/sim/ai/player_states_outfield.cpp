@@ -73,32 +73,29 @@ void steerHuman(World& w, int row)
     w.players[row].flags |= 0x100000;
 }
 
-// Walks the player back onside: from his own onside-adjusted position when
-// that is unchanged, else along the line.
-void runOnside(World& w, int row)
+} // namespace
+
+void Player_walkBackOnside(World& w, int row, Vec3 const& target)
 {
     PlayerState& p = w.players[row];
     const int ownEnd = w.teams[teamOf(row)].direction;
     Vec3 q;
     Player_adjustRunTarget(w, row, p.pos, q);
-    const Vec3 active = Motion_targetVec(w, row);
     if (q.x == p.pos.x && q.z == p.pos.z) {
         Vec3 t;
-        Player_adjustRunTarget(w, row, active, t);
+        Player_adjustRunTarget(w, row, target, t);
         Player_moveToward_4BE804(w, row, t);
         return;
     }
-    if (ownEnd == (active.z >= q.z ? 1 : 0)) {
-        Motion_setTargetAlt(w, row, active);
+    if (ownEnd == (target.z >= q.z ? 1 : 0)) {
+        Motion_setTargetAlt(w, row, target);
     } else {
         const int half = std::abs(q.z >> 1);
-        Player_moveToward_4BE804(w, row, Vec3{std::abs(active.x) > half ? active.x : p.pos.x, 0, q.z});
+        Player_moveToward_4BE804(w, row, Vec3{std::abs(target.x) > half ? target.x : p.pos.x, 0, q.z});
     }
     if (p.targetDist > 128)
         Player_requestSprint(w, row);
 }
-
-} // namespace
 
 void Player_humanMoveTarget(World& w, int row, Vec3& out)
 {
@@ -248,7 +245,7 @@ void Player_offBallRun(World& w, int row)
     if (p.subStep == 1 || p.subStep == 2) {
         const bool calm = !boxRuns && !runnerTest(t) && p.ballDist > 383;
         if (p.subStep == 2 || calm || (p.runKind > 3 && p.runKind != 6)) {
-            runOnside(w, row);
+            Player_walkBackOnside(w, row, Motion_targetVec(w, row));
             bool keep;
             if (p.subStep == 2) {
                 const int dir = vecAngle(Motion_targetVec(w, row).x - p.pos.x, Motion_targetVec(w, row).z - p.pos.z);

@@ -12,6 +12,9 @@ void Player_supportTarget(World& w, int row, Vec3& out);
 void Player_adjustRunTarget(World& w, int row, Vec3 const& in, Vec3& out);
 bool Player_avoidPlayer(World& w, int row, int other, Vec3 const& in, Vec3& out);
 void Player_offBallRun(World& w, int row);
+// Moves the player toward the target while bringing him back onside: from
+// his onside-adjusted spot when he is onside, else along the line.
+void Player_walkBackOnside(World& w, int row, Vec3 const& target);
 
 void State000(World& w, int row);
 void State001(World& w, int row);

@@ -27,6 +27,18 @@ int Anim_trySkill(World& w, int player, int skill, int yaw);
 // Puts the player into his standing clip; returns his body yaw.
 int Anim_init(World& w, int player, bool reset);
 bool Anim_setDrift(World& w, int player, int dx, int dz, int ticks);
+// True when the sequence is playable, despite the name.
+bool Anim_clipUnavailable(World const& w, int seq);
+// Whole ticks from t0 to t1 of the sequence and the move between them; -1 none.
+int Anim_contactInfo(World const& w, int seq, int t0, int kind0, int t1, int kind1, int* dist, int* yaw);
+int Anim_frame(World const& w, int player);
+int Anim_currentMark2(World const& w, int player);
+Vec3 Anim_contactPos(World& w, int player);
+struct AnimEndPos {
+    int x = 0;
+    int z = 0;
+};
+AnimEndPos Anim_predictEndPos(World& w, int player);
 
 // Root (or contact) point of a clip at a time in 1/256 tick, in 16.16.
 Vec3 clipPoint(AnimClip const& clip, int time, bool contact, bool mirror);

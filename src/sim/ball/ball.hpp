@@ -18,6 +18,8 @@ void Ball_kick(World& w, int vx, int vy, int vz, int spin, int ticks);
 void Ball_placeAt(World& w, Vec3 const& pos, bool fixedPoint, int keepDribble);
 void Ball_takePossession(World& w, int row, int flag);
 void Ball_releaseFromPossessor(World& w, int row);
+// Launch kind 2: rolls the ball to the target in that many ticks.
+void Ball_kickGroundPass(World& w, int row, Vec3 const& target, int ticks, int kickClass);
 // Marker 0 net, 1 woodwork, 2 goal area.
 bool Ball_markerInForecast(World const& w, int marker);
 

@@ -23,6 +23,7 @@ void Player_moveToward_4BE804(World& w, int row, Vec3 const& target);
 // Leaves the current behaviour: releases the ball, back to state 0x000.
 void Player_dropBallAndReset(World& w, int row);
 void Player_requestSprint(World& w, int row);
+void Player_refreshSpeedCap(World& w, int row);
 void Player_lineUp_4BCDE0(World& w, int row);
 void Player_clearArrivalCb(World& w, int row);
 void Player_injure(World& w, int row);

@@ -26,5 +26,27 @@ int Team_nearestPlayer_4522D8(World const& w, Vec3 const& point, int team, int k
 int Team_nearestToBall_4522FC(World const& w, int team, int key);
 // Starts a tackle of kind 0, 1, 2 or 3 (choose); false when none starts.
 bool Player_tryTackle(World& w, int row, int kind);
+void Player_assignControlToReceiver(World& w, int row, int excludedRow);
+void Player_meetPoint_4BE0FC(World& w, int row, int seq, Vec3 const& ball, int vx, int vz, Vec3 const* faceTo,
+                             Vec3& out);
+bool Player_stepToward_4BE890(World const& w, int row, Vec3 const& dest, Vec3 const& lookAt, int step, Vec3& out,
+                              int* heading);
+void Player_predictPos_4BEB5C(World const& w, int row, int ticks, Vec3& out);
+bool Player_pointLeftOf_4BE080(World const& w, int row, Vec3 const& point);
+bool Player_clearOfRestart_4BD05C(World const& w, Vec3 const& point);
+bool Player_ballAtContact_4BEA94(World& w, int row);
+void Player_holdOffsideLine_4BCA4C(World& w, int row);
+void Player_clearTeamRefs_4BE6D0(World& w, int row);
+// Tackle rows.
+int Tackle_u8(World const& w, int row, int offset);
+int Tackle_anim_4D227C(World const& w, int row, int left);
+int Tackle_height_4D22C4(World const& w, int row);
+int Tackle_flag_4D22E4(World const& w, int row, int bit);
+int Tackle_target_4D21C4(World& w, int tackler, int kind);
+int Tackle_kindOf_4D221C(World const& w, int player);
+bool Tackle_ownTeamBall_4D2250(World const& w, int player);
+void Tackle_ballAfter_4D1C64(World& w, int ticks, Vec3& out);
+int Tackle_pickMove_4D1A68(World& w, int tackler, int target, int kind);
+bool Player_dodgesTackle_4E03E4(World const& w, int player, int tackler);
 
 } // namespace vd26::sim

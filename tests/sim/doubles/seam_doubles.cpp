@@ -209,6 +209,50 @@ VD26_TEST_DOUBLE int vd26::sim::Player_claimRange(World const&, int) { return 0;
 VD26_TEST_DOUBLE int vd26::sim::Team_nearestPlayer_4522D8(World const&, Vec3 const&, int, int) { return -1; }
 VD26_TEST_DOUBLE int vd26::sim::Team_nearestToBall_4522FC(World const&, int, int) { return -1; }
 VD26_TEST_DOUBLE bool vd26::sim::Player_tryTackle(World&, int row, int kind) { doubles::seamCall("Player_tryTackle", {row, kind}); return false; }
+VD26_TEST_DOUBLE void vd26::sim::Player_assignControlToReceiver(World&, int row, int ex) { doubles::seamCall("Player_assignControlToReceiver", {row, ex}); }
+VD26_TEST_DOUBLE void vd26::sim::Player_meetPoint_4BE0FC(World&, int, int, Vec3 const& ball, int, int, Vec3 const*, Vec3& out) { out = ball; }
+VD26_TEST_DOUBLE bool vd26::sim::Player_stepToward_4BE890(World const& w, int row, Vec3 const&, Vec3 const&, int, Vec3& out, int* heading) { out = w.players[row].pos; *heading = 0; return true; }
+VD26_TEST_DOUBLE void vd26::sim::Player_predictPos_4BEB5C(World const& w, int row, int, Vec3& out) { out = w.players[row].pos; }
+VD26_TEST_DOUBLE bool vd26::sim::Player_pointLeftOf_4BE080(World const&, int, Vec3 const&) { return false; }
+VD26_TEST_DOUBLE bool vd26::sim::Player_clearOfRestart_4BD05C(World const&, Vec3 const&) { return true; }
+VD26_TEST_DOUBLE bool vd26::sim::Player_ballAtContact_4BEA94(World&, int) { return false; }
+VD26_TEST_DOUBLE void vd26::sim::Player_holdOffsideLine_4BCA4C(World&, int row) { doubles::seamCall("Player_holdOffsideLine_4BCA4C", {row}); }
+VD26_TEST_DOUBLE void vd26::sim::Player_clearTeamRefs_4BE6D0(World&, int row) { doubles::seamCall("Player_clearTeamRefs_4BE6D0", {row}); }
+// The tackle-row reads follow the row layout, so the states that read the
+// rows can be tested before the move table lands.
+VD26_TEST_DOUBLE int vd26::sim::Tackle_u8(World const& w, int row, int offset)
+{
+    return row >= 0 && row < kTackleRowCount && offset >= 0 && offset < kTackleRowBytes ? w.shared.tackleRows[row][offset] : 0;
+}
+VD26_TEST_DOUBLE int vd26::sim::Tackle_anim_4D227C(World const& w, int row, int left)
+{
+    const int at = left ? 8 : 12;
+    return Tackle_u8(w, row, at) | Tackle_u8(w, row, at + 1) << 8;
+}
+VD26_TEST_DOUBLE int vd26::sim::Tackle_height_4D22C4(World const& w, int row)
+{
+    return static_cast<int16_t>(Tackle_u8(w, row, 24) | Tackle_u8(w, row, 25) << 8);
+}
+VD26_TEST_DOUBLE int vd26::sim::Tackle_flag_4D22E4(World const& w, int row, int bit) { return (Tackle_u8(w, row, 40) >> bit) & 1; }
+VD26_TEST_DOUBLE int vd26::sim::Tackle_target_4D21C4(World&, int, int) { return -1; }
+VD26_TEST_DOUBLE int vd26::sim::Tackle_kindOf_4D221C(World const& w, int player)
+{
+    return w.players[player].stateId == 0x100 ? Tackle_u8(w, w.players[player].stateData, 26) : 0;
+}
+VD26_TEST_DOUBLE bool vd26::sim::Tackle_ownTeamBall_4D2250(World const&, int) { return false; }
+VD26_TEST_DOUBLE void vd26::sim::Tackle_ballAfter_4D1C64(World& w, int, Vec3& out) { out = w.ball.pos; }
+VD26_TEST_DOUBLE int vd26::sim::Tackle_pickMove_4D1A68(World&, int, int, int) { return -1; }
+VD26_TEST_DOUBLE bool vd26::sim::Player_dodgesTackle_4E03E4(World const&, int, int) { return false; }
+VD26_TEST_DOUBLE void vd26::sim::Player_refreshSpeedCap(World&, int) {}
+VD26_TEST_DOUBLE bool vd26::sim::Motion_turnSettled(World const&, int) { return true; }
+VD26_TEST_DOUBLE int vd26::sim::Motion_facePoint(World&, int row, Vec3 const& p) { doubles::seamCall("Motion_facePoint", {row, p.x, p.z}); return 0; }
+VD26_TEST_DOUBLE bool vd26::sim::Anim_clipUnavailable(World const&, int) { return true; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_contactInfo(World const&, int, int, int, int, int, int* dist, int* yaw) { *dist = 0; *yaw = 0; return 0; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_frame(World const&, int) { return 0; }
+VD26_TEST_DOUBLE int vd26::sim::Anim_currentMark2(World const&, int) { return 0; }
+VD26_TEST_DOUBLE vd26::sim::Vec3 vd26::sim::Anim_contactPos(World& w, int player) { return w.players[player].pos; }
+VD26_TEST_DOUBLE vd26::sim::AnimEndPos vd26::sim::Anim_predictEndPos(World& w, int player) { return {w.players[player].pos.x, w.players[player].pos.z}; }
+VD26_TEST_DOUBLE void vd26::sim::Ball_kickGroundPass(World&, int row, Vec3 const& t, int ticks, int cls) { doubles::seamCall("Ball_kickGroundPass", {row, t.x, t.z, ticks, cls}); }
 // The pair cache's answers computed afresh (nothing stored), so that team-AI
 // tests see true pair geometry before the cache lands.
 VD26_TEST_DOUBLE int vd26::sim::Player_cachedDistance(World& w, int row, int other)
