@@ -7,8 +7,21 @@
 #include "sim/ai/team_words.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "sim/team_fixture.hpp"
+#include "sim/world/rng.hpp"
 
 namespace vd26::sim::testing {
+
+// Steps of the generator between two snapshots (-1 beyond 32).
+inline int drawsBetween(Rng before, Rng const& after)
+{
+    for (int n = 0; n <= 32; ++n) {
+        if (before.r0 == after.r0 && before.r1 == after.r1 && before.r2 == after.r2 && before.r3 == after.r3 &&
+            before.r4 == after.r4 && before.r5 == after.r5)
+            return n;
+        Rng_step(before);
+    }
+    return -1;
+}
 
 struct AiWorld : TeamWorld {
     AiWorld() : TeamWorld(2)

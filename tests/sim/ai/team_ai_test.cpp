@@ -20,17 +20,7 @@ using testing::AiWorld;
 
 struct TeamAi : ::testing::Test, AiWorld {};
 
-// Ticks of the generator between two snapshots.
-int drawsBetween(Rng before, Rng const& after)
-{
-    for (int n = 0; n < 16; ++n) {
-        if (before.r0 == after.r0 && before.r1 == after.r1 && before.r2 == after.r2 && before.r3 == after.r3 &&
-            before.r4 == after.r4 && before.r5 == after.r5)
-            return n;
-        Rng_step(before);
-    }
-    return -1;
-}
+using testing::drawsBetween;
 
 TEST_F(TeamAi, TeamWithoutPlayersDoesNothingNotEvenCountdowns)
 {
