@@ -1,5 +1,5 @@
-// simrun: runs one whole match headless on the real match control, with the
-// players, ball and animation stood in for, and prints one line per match
+// simrun: runs one whole match headless on the real match control and
+// animation, with the players and ball stood in for, and prints one line per match
 // event and per period change, then the final state hash. The same run must
 // print the same lines from every build (Debug, Release, sanitizers).
 //
@@ -10,7 +10,7 @@
 // is loaded from the data tree DIR for the teams of the two indices (0 and 1
 // by default); without it the match runs on empty match data.
 //
-//   simrun --script events|laws
+//   simrun --script events|laws|anim|walk
 //
 // plays one of the scripted matches instead (the ones the simulation tests
 // check) and prints its lines, the last one with the final state hash.
@@ -34,7 +34,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
                          "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n"
-                         "       simrun --script events|laws\n");
+                         "       simrun --script events|laws|anim|walk\n");
     return 2;
 }
 
@@ -57,6 +57,10 @@ int printScript(std::string_view name)
         lines = headless::playEventsScript();
     else if (name == "laws")
         lines = headless::playLawsScript();
+    else if (name == "anim")
+        lines = headless::playAnimScript();
+    else if (name == "walk")
+        lines = headless::playWalkScript();
     else
         return usage();
     for (const auto& line : lines)

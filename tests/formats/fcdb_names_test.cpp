@@ -127,12 +127,15 @@ TEST(Cp1252, ConvertsToUtf8)
     for (const auto& c : cases)
         EXPECT_EQ(cp1252ToUtf8(c.in), c.out);
 
-    // Seventeen defined bytes of 0x80..0x9F map above U+07FF, and the five
-    // undefined ones to U+FFFD: those take three bytes, the other ten two.
-    int threeByte = 0;
+    // Every byte of 0x80..0x9F against the published code page, the five
+    // unassigned ones as U+FFFD.
+    const char* const high[32] = {
+        "\u20AC", "\uFFFD", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021", //
+        "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\uFFFD", "\u017D", "\uFFFD", //
+        "\uFFFD", "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014", //
+        "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "\uFFFD", "\u017E", "\u0178"};
     for (int b = 0x80; b <= 0x9F; ++b)
-        threeByte += cp1252ToUtf8(std::string(1, static_cast<char>(b))).size() == 3;
-    EXPECT_EQ(threeByte, 17 + 5);
+        EXPECT_EQ(cp1252ToUtf8(std::string(1, static_cast<char>(b))), high[b - 0x80]) << std::hex << b;
 }
 
 TEST(SyntheticTree, NameTablesMatchTheDatabase)

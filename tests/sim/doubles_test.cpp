@@ -1,7 +1,7 @@
 // The stand-ins must keep matching the declared operations (they are
 // defined by qualified name, so a drifted signature fails here first) and
 // log calls in order for the tests of match control.
-#include "sim/anim/anim.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/control/input.hpp"
 #include "sim/keeper/keeper_ai.hpp"
 #include "sim/players/player.hpp"
@@ -20,12 +20,12 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    Anim_initTables_4CC6B0(*w);
+    Ball_init(*w);
     Input_initControllers(*w);
     PlayerAI_reset_4BEC34(*w);
     Tackle_buildMoves(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Anim_initTables_4CC6B0", "Input_initControllers",
+                ::testing::ElementsAre("Ball_init", "Input_initControllers",
                                        "PlayerAI_reset_4BEC34", "Tackle_buildMoves"));
 }
 

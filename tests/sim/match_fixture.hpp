@@ -17,6 +17,7 @@ inline std::unique_ptr<World> makeMatchWorld(uint32_t seed = 11898)
     doubles::resetSheetStub();
     doubles::clearSeamCalls();
     auto w = std::make_unique<World>();
+    w->matchData = &doubles::stubMatchData();
     w->pitch = Pitch::make(2);
     Rng_seed(w->rng, seed);
     w->match.phase = kPhaseOpenPlay;
@@ -90,6 +91,7 @@ inline void sheetPositions442()
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < kSquadPerTeam; ++s)
             doubles::sheetStub().position[t][s] = k442[s % 11];
+    doubles::stubMatchData();
 }
 
 // How many generator steps lead from `before` to `after` (-1 beyond 16).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/players/motion.hpp"
 #include "sim/world/fixmath.hpp"
 
 namespace vd26::sim::ai {
@@ -24,31 +25,15 @@ int octant(uint32_t lo, uint32_t hi)
 
 int vecAngle(int dx, int dz)
 {
-    const uint32_t ax = magnitude(dx);
-    const uint32_t az = magnitude(dz);
-    int phi = 128;
-    if (ax != az)
-        phi = octant(std::min(ax, az), std::max(ax, az));
-    int theta;
-    if (dx >= 0)
-        theta = dz >= 0 ? (az >= ax ? phi : 256 - phi) : (ax >= az ? 256 + phi : 512 - phi);
-    else
-        theta = dz < 0 ? (az >= ax ? 512 + phi : 768 - phi) : (ax >= az ? 768 + phi : 1024 - phi);
-    return signed10(theta);
+    return atan2i(dx, dz);
 }
 
 int32_t sin10(int angle)
 {
-    const int a = angle & 1023;
-    const int i = a & 0xFF;
-    const int32_t s = detail::kSinQuarter[i];
-    const int32_t c = detail::kSinQuarter[256 - i];
-    switch (a >> 8) {
-    case 0: return s;
-    case 1: return c;
-    case 2: return -s;
-    default: return -c;
-    }
+    int32_t sn;
+    int32_t cs;
+    sinCos10(angle, sn, cs);
+    return sn;
 }
 
 int32_t cos10(int angle)
@@ -64,8 +49,7 @@ int signed10(int angle)
 
 int foldedDiff(int a, int b)
 {
-    const int d = (a - b) & 1023;
-    return d > 512 ? 1024 - d : d;
+    return angleGap(a, b);
 }
 
 Vec3 pointAlong(Vec3 const& p, int d, int angle)
@@ -78,9 +62,7 @@ Vec3 pointAlong(Vec3 const& p, int d, int angle)
 
 int octLen(int dx, int dz)
 {
-    const uint32_t ax = magnitude(dx);
-    const uint32_t az = magnitude(dz);
-    return static_cast<int>(ax + az - (std::min(ax, az) >> 1));
+    return octDistance(dx, dz);
 }
 
 int octDist(Vec3 const& a, Vec3 const& b)

@@ -144,7 +144,7 @@ void approach(World& w, int row)
     Vec3 E;
     int h = 0;
     Player_stepToward_4BE890(w, row, M, Q, step, E, &h);
-    Anim_start(w, row, s, 0, signed10(h - cyaw));
+    Anim_start(w, row, s, 0, ai::signed10(h - cyaw));
     Sim_scheduleSplit(w, n);
     Anim_setDrift(w, row, E.x - p.pos.x, E.z - p.pos.z, n);
     p.subStep = 2;

@@ -27,20 +27,71 @@ int Anim_trySkill(World& w, int player, int skill, int yaw);
 // Puts the player into his standing clip; returns his body yaw.
 int Anim_init(World& w, int player, bool reset);
 bool Anim_setDrift(World& w, int player, int dx, int dz, int ticks);
-// True when the sequence is playable, despite the name.
-bool Anim_clipUnavailable(World const& w, int seq);
-// Whole ticks from t0 to t1 of the sequence and the move between them; -1 none.
-int Anim_contactInfo(World const& w, int seq, int t0, int kind0, int t1, int kind1, int* dist, int* yaw);
-int Anim_frame(World const& w, int player);
-int Anim_currentMark2(World const& w, int player);
-Vec3 Anim_contactPos(World& w, int player);
-struct AnimEndPos {
-    int x = 0;
-    int z = 0;
-};
-AnimEndPos Anim_predictEndPos(World& w, int player);
+
+// The per-frame step of one player (called by the motion update).
+void Anim_moveStep(World& w, int player);
+// Height of the body root at the last evaluation, 16.16.
+int Anim_rootHeight(World& w, int player);
+// The dribbled ball's point on the player, 16.16.
+Vec3 Anim_ballBonePos(World& w, int player);
+void Motion_updateHeadAim(World& w, int player, int placeInstance, int followHeading);
 
 // Root (or contact) point of a clip at a time in 1/256 tick, in 16.16.
 Vec3 clipPoint(AnimClip const& clip, int time, bool contact, bool mirror);
+
+// The locomotion sequence for the player's speed and turn; also sets his
+// gait (skillDir) and the play speed he asks for (animSpeedRequest).
+int Anim_selectLocomotion(World& w, int player);
+// One player's animation step of the frame: locomotion re-choice, drift,
+// the advance of his clips (with their callbacks) and root-driven position.
+void Anim_moveStep(World& w, int player);
+
+// Time codes of the clip queries: a time >= 0 is in ticks.
+inline constexpr int kAnimAtMark0 = -100;
+inline constexpr int kAnimAtContact = -99; // mark 1 - 2
+inline constexpr int kAnimAtMark2 = -98;   // mark 2, else mark 0
+inline constexpr int kAnimAtEnd = -97;     // the last frame
+
+// Despite the name: true when the sequence can be played (no fallback).
+bool Anim_clipUnavailable(World const& w, int seq);
+// Ticks from t0 to t1 with the ground move of the root (kind 0) or contact
+// point (kind 1) between them; -1 without clip or with a bad time.
+int Anim_contactInfo(World const& w, int seq, int t0, int kind0, int t1, int kind1, int* dist, int* yaw);
+int Anim_boneHeightAt(World const& w, int seq, int t);
+int Anim_clipFrames(World const& w, int seq);
+int Anim_markFrame0(World const& w, int seq);
+int Anim_markFrame1(World const& w, int seq);
+// The clip's yaw at t plus the sequence's offset; 1024 when there is none.
+int Anim_yawAt(World const& w, int seq, int t);
+
+// Queries on the player's playing instance.
+int Anim_frame(World const& w, int player);
+int Anim_lengthFrames(World const& w, int player);
+int Anim_currentMark2(World const& w, int player);
+// The contact point in pitch units (height above 8 units, else 0).
+Vec3 Anim_contactPos(World& w, int player);
+// The contact point as stored, 16.16.
+Vec3 Anim_ballBonePos(World& w, int player);
+// Height of the clip root, 16.16.
+int Anim_rootHeight(World& w, int player);
+
+struct AnimEndPos {
+    int32_t x = 0;
+    int32_t z = 0;
+};
+// Where the player will stand when his clip ends, drift included.
+AnimEndPos Anim_predictEndPos(World& w, int player);
+
+inline constexpr int kBodyPoints = 16;
+// The posed body as 16 points (16.16 world coordinates); the standing figure
+// when no pose can be computed.
+void Anim_evalSkeleton(World const& w, int player, Vec3 out[kBodyPoints]);
+
+// Sets the three bytes to 0.
+void untraced_Anim_poseExtent(World const& w, int seq, int flag, int8_t* a, int8_t* b, int8_t* c);
+
+// Turns the head toward the wanted direction, within the turn step of the
+// frame; places the instance at the player when asked or motion-driven.
+void Motion_updateHeadAim(World& w, int player, int placeInstance, int followHeading);
 
 } // namespace vd26::sim

@@ -20,7 +20,11 @@ void Ball_takePossession(World& w, int row, int flag);
 void Ball_releaseFromPossessor(World& w, int row);
 // Launch kind 2: rolls the ball to the target in that many ticks.
 void Ball_kickGroundPass(World& w, int row, Vec3 const& target, int ticks, int kickClass);
+// Carries the held ball to an integer point on its holder.
+void Ball_setDribblePosition(World& w, Vec3 const& p);
 // Marker 0 net, 1 woodwork, 2 goal area.
 bool Ball_markerInForecast(World const& w, int marker);
+// The dribbled ball follows the holder's foot (integer point).
+void Ball_setDribblePosition(World& w, Vec3 const& p);
 
 } // namespace vd26::sim

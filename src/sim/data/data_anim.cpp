@@ -16,6 +16,7 @@
 #include "formats/big.hpp"
 #include "formats/pcmd.hpp"
 #include "formats/refpack.hpp"
+#include "sim/anim/anim.hpp"
 #include "sim/data/data.hpp"
 #include "sim/world/fixmath.hpp"
 
@@ -163,17 +164,11 @@ void clampMarks(AnimData& anim)
     }
 }
 
-// Root point of a clip at a time in 1/256 tick, in 16.16: the key at or
-// before the time, held at the last key. The animation engine samples clips
-// by the same rule.
+// Root point of a clip at a time in 1/256 tick, in 16.16, sampled as the
+// animation engine samples it.
 Vec3 rootPointAt(const AnimClip& clip, int32_t time)
 {
-    if (clip.rootTrack.empty())
-        return {};
-    const size_t key = std::min<size_t>(static_cast<uint32_t>(time) >> (9 + (clip.flags & 1)),
-                                        clip.rootTrack.size() - 1);
-    const auto& k = clip.rootTrack[key];
-    return {k[3] * 4096, k[4] * 4096, k[5] * 4096};
+    return clipPoint(clip, time, false, false);
 }
 
 // Average ground speed of a clip over its length, 16.16 units per tick / 32.

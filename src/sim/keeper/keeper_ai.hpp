@@ -12,6 +12,9 @@ struct World;
 // Clears both goalkeeper blocks and rebuilds the process-wide move table
 // from the loaded animations; one World at a time may be simulated.
 void PlayerAI_reset_4BEC34(World& w);
+// The body block of an outfield player (useSkeleton 0); 1 when the ball
+// was deflected.
+int Player_blockBall(World& w, int row, int useSkeleton);
 // One byte of the tables by its fixed key; 0 outside them.
 int Keeper_d8(unsigned key);
 uint32_t Keeper_d32(unsigned key);

@@ -2,6 +2,7 @@
 // period may end.
 #include <cstdlib>
 
+#include "sim/match/sequences.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/match/match_events.hpp"
 #include "sim/match/periods.hpp"
@@ -33,18 +34,14 @@ void runSeconds(World& w, int32_t c)
 }
 
 // Sequence queue emptied and no sequence running.
-void resetSequenceState(MatchState& m)
+void resetSequenceState(World& w)
 {
+    MatchState& m = w.match;
     for (int32_t& kind : m.seqQueue)
         kind = 0;
-    m.seqRead = 1;
     m.seqWrite = 1;
     m.restartTeam = 0;
-    m.seqWords[1] = 1;
-    m.seqWords[2] = 1;
-    m.sequenceTicks = 0;
-    m.sequence = 0;
-    m.sequenceStep = 0;
+    detail::stopRunningSequence(w);
 }
 
 } // namespace
@@ -55,7 +52,7 @@ void Match_raisePeriodEnd(World& w)
     switch (m.dispatcher) {
     case 2:
     case 3:
-        resetSequenceState(m);
+        resetSequenceState(w);
         break;
     case 1:
         if (m.practiceStop == 0)

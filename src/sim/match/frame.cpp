@@ -34,12 +34,13 @@ void addTicks(int32_t& word, int32_t ticks)
     word = static_cast<int32_t>(static_cast<uint32_t>(word) + static_cast<uint32_t>(ticks));
 }
 
-// A goalkeeper's possession counts for the timers only while his team's
-// keeper word reads 0, so a keeper in row 0 counts and one in row 11 does not.
+// Every possessor outside home slot 0 (the `slot` word) counts. A goalkeeper
+// counts only while his team's keeper word reads 0, so a keeper in row 0
+// counts and one in row 11 does not.
 bool countsForPossessionTimers(const World& w, int32_t row)
 {
     const PlayerState& p = w.players[row];
-    if (p.homeSlot != 0)
+    if (p.slot != 0)
         return true;
     return w.teams[row / kTeamPlayers].keeper == 0;
 }

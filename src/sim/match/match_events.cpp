@@ -437,12 +437,7 @@ void Match_onPresentationEvent(World& w, int code, int team)
     MatchState& m = w.match;
     prologue(w, team);
     if (code != kMatchEventKickOff) {
-        m.seqRead = 1;
-        m.sequence = kSeqNone;
-        m.sequenceStep = 0;
-        m.seqWords[1] = 1;
-        m.seqWords[2] = 1;
-        m.sequenceTicks = 0;
+        detail::stopRunningSequence(w);
         return;
     }
     m.previousPhase = m.phase;

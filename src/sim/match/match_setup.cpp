@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "sim/match/sequences.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/team/formation.hpp"
@@ -121,15 +122,11 @@ void Match_init(World& w, unsigned seed)
 
     MatchState& m = w.match;
     FrameTiming& t = w.timing;
-    m.clockSubTicks = 0;
     t.elapsedFraction = 0;
     t.tickCount = 0;
     t.elapsedTicks = 0;
-    t.fatigueTimer = 0;
     t.fatigueInterval = 0;
     m.skillMoveCount = 0;
-    m.keeperHoldOff = 0;
-    m.blockUntil = 0;
 
     Rng_seed(w.rng, seed);
 
@@ -141,8 +138,7 @@ void Match_init(World& w, unsigned seed)
     m.spareM3[1] = 0;
     m.periodLength = 0;
     m.totalSeconds = 0;
-    m.periodSeconds = 0;
-    m.addedSeconds = 0;
+    detail::resetPeriodClock(w);
 
     Anim_resetEngine_45F648(w);
     Players_buildSpeedTables(w);

@@ -206,6 +206,15 @@ int Match_checkAbandon(World& w)
     else
         loser = 1 - static_cast<int>(Rng_step(w.rng) & 1u);
 
+    Match_awardWalkOver(w, loser);
+    Match_decidePeriodOutcome(w);
+    Match_raisePeriodEnd(w);
+    return 1;
+}
+
+void Match_awardWalkOver(World& w, int loser)
+{
+    MatchState& m = w.match;
     m.goals[loser] = 0;
     m.goals[1 - loser] = 2;
     m.goalCount = 0;
@@ -214,9 +223,6 @@ int Match_checkAbandon(World& w)
         attr.matchTallies[kTallyGoals] = 0;
         attr.matchTallies[kTallyOwnGoals] = 0;
     }
-    Match_decidePeriodOutcome(w);
-    Match_raisePeriodEnd(w);
-    return 1;
 }
 
 } // namespace vd26::sim

@@ -1,4 +1,5 @@
 // The period table, the start of each period and the phase of play.
+#include "sim/match/sequences.hpp"
 #include "sim/match/periods.hpp"
 
 #include <cstring>
@@ -115,22 +116,17 @@ void Match_startPeriodIndex(World& w, int i)
     m.periodIndex = i;
     m.periodLength = entry.length;
 
-    m.keeperHoldOff = 0;
+    detail::resetPeriodClock(w);
     t.offsideGrace = 0;
     m.clockSpare[0] = 0;
     m.clockSpare[1] = 0;
     m.deadBallTicks = 0;
     m.stoppageCountdown = 9999;
-    m.blockUntil = 0;
-    m.periodSeconds = 0;
-    m.addedSeconds = 0;
-    m.clockSubTicks = 0;
     m.stoppageTicks = 0;
     t.subTick = 0;
     t.clockSubTick = 0;
     t.ticksThisFrame = 0;
     t.clockTicksThisFrame = 0;
-    t.fatigueTimer = 0;
     // Nine fatigue steps a period: one every fifth of a minute per 45.
     t.fatigueInterval = static_cast<int32_t>(static_cast<uint32_t>(entry.length) * 60u / 45u * 5u);
 
@@ -223,10 +219,7 @@ void Match_setPhase(World& w, int newPhase, int team)
     } else if (newPhase == kPhaseThrowIn) {
         m.lastToucher = -1;
     }
-    for (int t = 0; t < 2; ++t) {
-        if (w.teams[t].playersOnPitch > 0)
-            Team_onPhaseChange(w, t);
-    }
+    detail::phaseChangeTeams(w);
 }
 
 int Match_periodResult(World const& w)

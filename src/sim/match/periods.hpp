@@ -36,6 +36,9 @@ void Match_endPeriodSuddenDeath(World& w, int team);
 // The period-end event through the handler in use (normal or practice);
 // under the shoot-out and presentation handlers only the sequences are reset.
 void Match_raisePeriodEnd(World& w);
+// The walk-over result against `loser`: 0-2, no goals on record, the team
+// marked as having conceded the match.
+void Match_awardWalkOver(World& w, int loser);
 // The walk-over check before the first kick-off; 1 when it ended the match.
 int Match_checkAbandon(World& w);
 bool Team_tooFewPlayers(World const& w, int team);

@@ -69,11 +69,6 @@ int nextSlot(int slot)
     return slot + 1 == kSeqSlots ? 0 : slot + 1;
 }
 
-bool hasPlayers(World const& w, int team)
-{
-    return w.teams[team].playersOnPitch > 0;
-}
-
 // When a human asks to skip the presentation and no fast-forward runs, the
 // staging fast-forwards to its end.
 void skipCheck(World& w)
@@ -175,19 +170,7 @@ bool isDeadBallPhase(int phase)
 // diagonals when both offsets have the same size.
 int heading10(int dx, int dz)
 {
-    const uint32_t x = static_cast<uint32_t>(std::abs(static_cast<int64_t>(dx)));
-    const uint32_t z = static_cast<uint32_t>(std::abs(static_cast<int64_t>(dz)));
-    int t = 128;
-    if (x != z) {
-        const uint32_t lo = std::min(x, z);
-        const uint32_t hi = std::max(x, z);
-        const uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(lo) << 32) / hi);
-        const int phi = detail::kAtanOctant[(r >> 24) + ((r >> 23) & 1)];
-        t = z > x ? phi : 256 - phi;
-    }
-    if (dz < 0)
-        t = 512 - t;
-    return dx < 0 ? -t : t;
+    return atan2i(dx, dz);
 }
 
 // ---- 1, 2: whistles before the period end -------------------------------
@@ -440,14 +423,7 @@ bool enforceSendingOff(World& w, int offender)
         return false;
     }
     m.runFlags &= ~0x40C0u;
-    m.goals[team] = 0;
-    m.goals[1 - team] = 2;
-    m.goalCount = 0;
-    m.teamStats[team].flags |= 1;
-    for (PlayerAttr& a : w.attrs) {
-        a.matchTallies[kTallyGoals] = 0;
-        a.matchTallies[kTallyOwnGoals] = 0;
-    }
+    Match_awardWalkOver(w, team);
     Match_decidePeriodOutcome(w);
     Match_dispatchEvent(w, kMatchEventPeriodEnd, 0);
     return true;
@@ -848,14 +824,6 @@ void normaliseRestartTeam(World& w)
     MatchState& m = w.match;
     m.restartTeam = m.restartTeam == 1 ? 1 : 0;
     m.restartEnd = w.teams[m.restartTeam].direction;
-}
-
-void phaseChangeTeams(World& w)
-{
-    for (int team = 0; team < 2; ++team) {
-        if (hasPlayers(w, team))
-            Team_onPhaseChange(w, team);
-    }
 }
 
 void enterPhase(World& w, int phase)

@@ -52,6 +52,13 @@ namespace detail {
 void normaliseRestartTeam(World& w);
 // Team_onPhaseChange for each team with players on the pitch, team 0 first.
 void phaseChangeTeams(World& w);
+// No sequence running: read index back to the start, step, ticks and the
+// referee's motion words reset. The queue itself is left alone.
+void stopRunningSequence(World& w);
+// The clock words a match and every period start from: period seconds,
+// added time, clock sub-ticks, the keeper hold-off, the block deadline and
+// the fatigue timer.
+void resetPeriodClock(World& w);
 // A phase change for restartTeam: previous phase kept, restart team
 // normalised, open-play and throw-in extras, teams re-arranged.
 void enterPhase(World& w, int phase);

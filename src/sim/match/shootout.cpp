@@ -27,20 +27,9 @@ constexpr int kSeqMissed = 8;
 constexpr int kSeqBallDead = 12;
 constexpr int kStanding = 358;
 constexpr int kKeeperRoutine = 6;
-constexpr int kGoalListSize = 80;
+constexpr int kGoalListCap = 80;
 
 int onPitchCount(World const& w, int team) { return rules::onPitchCount(w.teams[team]); }
-
-int firstKeeper(World const& w, int team)
-{
-    const int n = onPitchCount(w, team);
-    for (int i = 0; i < n; ++i) {
-        const int row = w.teams[team].onPitch[i];
-        if (row >= 0 && row < kRowCount && w.players[row].slot == 0)
-            return row;
-    }
-    return -1;
-}
 
 int rowAtSlot(World const& w, int team, int slot)
 {
@@ -76,32 +65,6 @@ void setPenaltySpot(World& w)
     Formation_ballZone(w, Vec3{fx(spot.x), fx(spot.y), fx(spot.z)}, w.ball.restartZone, false);
 }
 
-// The list never holds more than its 80 words: when full the oldest goes.
-void appendGoalWord(World& w, uint32_t word)
-{
-    MatchState& m = w.match;
-    if (m.goalCount >= kGoalListSize) {
-        std::memmove(m.goalList, m.goalList + 1, sizeof(m.goalList[0]) * (kGoalListSize - 1));
-        m.goalCount = kGoalListSize - 1;
-    }
-    const int at = std::max(m.goalCount, 0);
-    m.goalList[at] = static_cast<int32_t>((static_cast<uint32_t>(m.goalList[at]) & 0xF0u) | word);
-    m.goalCount = at + 1;
-}
-
-void phaseChangeForTeams(World& w)
-{
-    for (int t = 0; t < 2; ++t)
-        if (w.teams[t].playersOnPitch > 0)
-            Team_onPhaseChange(w, t);
-}
-
-void appendEvent(World& w, uint8_t kind, int team, int player, int d0, int d1)
-{
-    const auto byte = [](int v) { return static_cast<uint8_t>(v < 0 ? 0xFF : v); };
-    w.events.push_back(SimEvent{w.timing.tickCount, kind, byte(team), byte(player), 0, d0, d1});
-}
-
 void startShootout(World& w, int first)
 {
     MatchState& m = w.match;
@@ -125,7 +88,7 @@ void startShootout(World& w, int first)
 
     const int other = 1 - first;
     if (w.teams[other].keeper >= 0) {
-        const int keeper = firstKeeper(w, other);
+        const int keeper = Team_findKeeper_45299C(w, other);
         if (keeper >= 0)
             Player_reset(w, keeper, nullptr, kKeeperRoutine, false);
     }
@@ -135,7 +98,7 @@ void startShootout(World& w, int first)
     m.phase = kPhaseKickOffShow;
     m.restartTeam = m.restartTeam == 1 ? 1 : 0;
     m.restartEnd = w.teams[m.restartTeam].direction;
-    phaseChangeForTeams(w);
+    detail::phaseChangeTeams(w);
     MatchSeq_push(w, kSeqKickOffShow);
     MatchSeq_push(w, kSeqLineUp);
     MatchSeq_startNext(w, 0);
@@ -153,8 +116,8 @@ void afterKick(World& w, bool scored, int team)
     m.restartTeam = static_cast<int>(m.shootoutState & kShootNextSide);
 
     const bool takerValid = taker >= 0 && taker < kRowCount - 1;
-    appendEvent(w, scored ? 30 : 31, takerValid ? taker / kTeamPlayers : -1, takerValid ? taker : -1,
-                m.shootout[kShootGoals], m.shootout[kShootGoals + 1]);
+    detail::appendSimEvent(w, scored ? 30 : 31, takerValid ? taker / kTeamPlayers : -1, takerValid ? taker : -1,
+                   m.shootout[kShootGoals], m.shootout[kShootGoals + 1]);
 
     if (result == kShootGoOn) {
         m.pendingRestart = kPhaseShootoutKick;
@@ -172,7 +135,7 @@ void kickTaken(World& w, int team)
     MatchState& m = w.match;
     detail::resumeOpenPlay(w, team);
     m.sequenceTicks = 0;
-    appendEvent(w, 29, team, m.shootoutTaker, 0, 0);
+    detail::appendSimEvent(w, 29, team, m.shootoutTaker, 0, 0);
     MatchSeq_push(w, kSeqBallDead);
     MatchSeq_startNext(w, 0);
 }
@@ -227,9 +190,10 @@ int recordShootoutKick(World& w, int scored)
     const int taker = rowAtSlot(w, b, slot);
     const uint32_t squad = slot >= 0 && slot < kTeamPlayers ? w.shared.subs[b].current[slot] : 0xFFu;
 
-    appendGoalWord(w, static_cast<uint32_t>(b) | (scored ? 0u : 0x2u) | 0x4u |
-                          (m.periodKind == kPeriodShootout ? 0x8u : 0u) | (squad & 0xFFu) << 8 |
-                          (static_cast<uint32_t>(turn) & 0xFFFFu) << 16);
+    const uint32_t goalWord = static_cast<uint32_t>(b) | (scored ? 0u : 0x2u) | 0x4u |
+                              (m.periodKind == kPeriodShootout ? 0x8u : 0u) | (squad & 0xFFu) << 8 |
+                              (static_cast<uint32_t>(turn) & 0xFFFFu) << 16;
+    detail::appendPackedWord(m.goalList, m.goalCount, kGoalListCap, goalWord, 0xF0u);
 
     if (scored)
         s[kShootGoals + b] += 1;
@@ -283,7 +247,7 @@ void Match_onShootoutEvent(World& w, int code, int team)
 
 void keeperRelease(World& w, int team)
 {
-    const int keeper = firstKeeper(w, team);
+    const int keeper = Team_findKeeper_45299C(w, team);
     if (keeper < 0 || w.ball.possessor != keeper || !(w.ball.ballFlags & 0x20))
         return;
     Ball_releaseFromPossessor(w, keeper);

@@ -265,30 +265,9 @@ struct SinCos {
 // in 1024ths of a turn, through the octant table.
 SinCos directionOf(int64_t dx, int64_t dz)
 {
-    const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
-    const uint64_t az = static_cast<uint64_t>(dz < 0 ? -dz : dz);
-    int phi = 128; // equal components: the exact diagonal
-    if (ax != az) {
-        const uint64_t lo = ax < az ? ax : az;
-        const uint64_t hi = ax < az ? az : ax;
-        const uint32_t r = static_cast<uint32_t>((lo << 32) / hi);
-        phi = detail::kAtanOctant[(r >> 24) + ((r >> 23) & 1)];
-    }
-    int theta;
-    if (dx >= 0)
-        theta = dz >= 0 ? (az >= ax ? phi : 256 - phi) : (ax >= az ? 256 + phi : 512 - phi);
-    else
-        theta = dz < 0 ? (az >= ax ? 512 + phi : 768 - phi) : (ax >= az ? 768 + phi : 1024 - phi);
-    theta &= 1023;
-    const int i = theta & 0xFF;
-    const int32_t s = detail::kSinQuarter[i];
-    const int32_t c = detail::kSinQuarter[256 - i];
-    switch (theta >> 8) {
-    case 0: return {s, c};
-    case 1: return {c, -s};
-    case 2: return {-s, -c};
-    default: return {-c, s};
-    }
+    SinCos out;
+    sinCos10(atan2i(static_cast<int32_t>(dx), static_cast<int32_t>(dz)), out.s, out.c);
+    return out;
 }
 
 // round(n * v) for a 16.16 value v.

@@ -25,7 +25,7 @@ struct AnimInstance {
     int32_t keyFrame = 0;
     int32_t keyFraction = 0;
     int32_t lastClock = 0;
-    int32_t reserved14 = 0; // 256 once the pool is reset
+    int32_t reserved14 = 0; // 256 once a clip has been set up in the slot
     int32_t length = 0;
     int32_t tickMark = 0;
     int32_t weight = 0;

@@ -29,9 +29,12 @@ struct AiWorld : TeamWorld {
         w.ball.possessor = w.ball.lastPossessor = w.ball.expectedKicker = -1;
         w.match.phase = kPhaseOpenPlay;
         w.timing.ticksThisFrame = 1;
+        // Far from tick 0, so that no pair-cache entry counts as fresh.
+        w.timing.tickCount = 1000;
         for (int t = 0; t < 2; ++t) {
             TeamState& team = w.teams[t];
             team.direction = t;
+            team.aiLevel = 1; // sprints are granted without a draw
             for (int32_t* word : {&team.controlledPlayer, &team.breakthroughRunner, &team.receiver,
                                   &team.offsideLineDefender, &team.designatedReceiver, &team.aiPlayerA,
                                   &team.aiPlayerB, &team.aiPlayerC, &team.aiPlayerD, &team.aiPlayerE,
@@ -53,7 +56,14 @@ struct AiWorld : TeamWorld {
     {
         w.players[row].pos = {x, 0, z};
         w.players[row].target = {x, 0, z};
+        // A move invalidates every cached pair.
+        for (auto& e : w.shared.pairCache)
+            e = PairCacheEntry{};
     }
+
+    int state(int row) const { return w.players[row].stateId; }
+    bool sprinted(int row) const { return w.attrs[w.players[row].attrIndex].sprintTicks != 0; }
+    Vec3 target(int row) const { return w.players[row].target; }
 
     void ballAt(int x, int z)
     {

@@ -86,16 +86,12 @@ TEST_F(Fall, KnockDownDrawsPerPath)
         f.w.attrs[f.w.players[kVictim].attrIndex].attrBytes[53 - kAttrFirst] = 10;
         EXPECT_EQ(f.knock(c.contact), c.draws);
         EXPECT_EQ(f.w.players[kVictim].holdTicks, 70 - 30);
-        const auto calls = seamArgsOf("Player_setState");
         if (c.nextState == 0) {
-            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(f.state(kVictim), 0x004);
         } else {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0][0], kVictim);
-            EXPECT_EQ(calls[0][1], c.nextState);
-            EXPECT_EQ(calls[0][2], c.clip);
+            EXPECT_EQ(f.state(kVictim), c.nextState);
+            EXPECT_EQ(f.w.players[kVictim].stateArg1, c.clip);
         }
-        doubles::clearSeamCalls();
     }
 }
 
@@ -142,7 +138,8 @@ TEST_F(Fall, GoalkeeperHoldingTheBallAlwaysFallsNeverHard)
     w.match.seqRead = 0;
     knockDown_53547C(w, kTackler, 11, Vec3{0, 0, 900}); // far contact does not matter
     // The choice draw always succeeds (byte 30 = 100): the alternative clip.
-    EXPECT_THAT(seamArgsOf("Player_setState"), ElementsAre(ElementsAre(11, 0x081, 61, ::testing::_, 0, 0)));
+    EXPECT_EQ(state(11), 0x081);
+    EXPECT_EQ(w.players[11].stateArg1, 61);
     EXPECT_EQ(w.match.foulWord[1], 0); // never hard: no injury roll
     EXPECT_EQ(w.match.foulVictim, 11);
 
@@ -196,6 +193,7 @@ TEST_F(BroughtDown, DrawsPerPath)
         {"tackler 144 away: no foul, no draws", 0, kTackler, 40 - 144, false, 0},
         {"automatic foul: the kind draw only", 0x800, kTackler, 0, false, 1},
         {"on the same spot: the distance roll passes", 0, kTackler, 40, false, -3},
+        {"tackler in a real tackle skips the distance roll", 0, kTackler, 0, true, -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,11 +202,13 @@ TEST_F(BroughtDown, DrawsPerPath)
         b.w.options.rules = c.rules;
         ballChaser(b.w.teams[0]) = c.tackler;
         b.place(kTackler, 0, c.tacklerZ);
-        if (c.tackling)
-            b.w.shared.tackleRows[kRow][26] = 0;
+        b.w.players[kTackler].stateId = c.tackling ? 0x100 : 0x004;
         const int draws = b.run();
         if (c.draws >= 0) {
             EXPECT_EQ(draws, c.draws);
+        } else if (c.draws == -2) {
+            // No distance roll: the foul test, and the kind when given.
+            EXPECT_EQ(draws, b.w.match.seqRead == 1 ? 2 : 1);
         } else {
             // Roll passes at distance 0: two draws, three with a foul.
             EXPECT_EQ(draws, b.w.match.seqRead == 1 ? 3 : 2);

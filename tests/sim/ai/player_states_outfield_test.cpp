@@ -12,6 +12,7 @@ using namespace ai;
 using doubles::seamArgsOf;
 using ::testing::ElementsAre;
 using testing::AiWorld;
+using testing::drawsBetween;
 
 struct Outfield : ::testing::Test, AiWorld {
     Outfield() { w.options.rules |= 0x2; } // offside law on
@@ -79,23 +80,30 @@ TEST_F(Outfield, AvoidSendsTheRunnerBeyondAMateStandingOnTheTarget)
 
 TEST_F(Outfield, ComputerPlayerHeldInTheBaseStateDoesNothing)
 {
+    w.players[5].stateId = 0x000;
     w.players[5].holdTicks = 3;
+    w.players[5].target = {1, 2, 3};
+    const Rng before = w.rng;
     State000(w, 5);
-    EXPECT_TRUE(doubles::seamCalls().empty());
+    EXPECT_EQ(state(5), 0x000);
+    EXPECT_EQ(target(5), (Vec3{1, 2, 3}));
+    EXPECT_EQ(drawsBetween(before, w.rng), 0);
     w.players[5].holdTicks = 0;
     State000(w, 5);
-    EXPECT_THAT(seamArgsOf("Player_setState"), ElementsAre(ElementsAre(5, 0x004, 0, 0, 0, 0)));
+    EXPECT_EQ(state(5), 0x004); // open play: back to positioning
 }
 
 TEST_F(Outfield, ReactionPauseEndsByComposure)
 {
     w.attrs[w.players[5].attrIndex].attrBytes[53 - kAttrFirst] = 10;
+    w.players[5].stateId = 0x001;
     w.players[5].stateTimer = 19;
     State001(w, 5);
-    EXPECT_TRUE(seamArgsOf("Player_setState").empty());
+    EXPECT_EQ(state(5), 0x001);
     w.players[5].stateTimer = 20;
+    w.match.phase = kPhaseThrowIn; // the base state, run at once, then holds him
     State001(w, 5);
-    EXPECT_THAT(seamArgsOf("Player_setState"), ElementsAre(ElementsAre(5, 0x000, 0, 0, 0, 1)));
+    EXPECT_EQ(state(5), 0x000);
 }
 
 TEST_F(Outfield, HumanMoveTargetFollowsTheStick)

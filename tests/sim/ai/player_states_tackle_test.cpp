@@ -56,19 +56,19 @@ TEST(TackleState, ApproachTimesOutOnlyFarFromTheTarget)
         State100(t.w, TackleWorld::kTackler);
         EXPECT_EQ(drawsBetween(before, t.w.rng), 0); // no target: no aim draw
         if (c.subStep < 0) {
-            EXPECT_EQ(seamArgsOf("Player_dropBallAndReset").size(), 1u);
+            EXPECT_EQ(t.state(TackleWorld::kTackler), 0x000);
         } else {
+            EXPECT_EQ(t.state(TackleWorld::kTackler), 0x100);
             EXPECT_EQ(p.subStep, c.subStep);
-            EXPECT_EQ(seamArgsOf("Anim_start").size(), c.subStep == 2 ? 1u : 0u);
-            EXPECT_EQ(seamArgsOf("Player_requestSprint").size(), c.subStep == 1 ? 1u : 0u);
+            EXPECT_EQ(t.sprinted(TackleWorld::kTackler), c.subStep == 1);
         }
-        doubles::clearSeamCalls();
     }
 }
 
 TEST(TackleState, EntryTakesTheRowAndApproachesAtOnce)
 {
     TackleWorld t(0, 1);
+    auto sprinted = [&](int row) { return t.sprinted(row); };
     PlayerState& p = t.w.players[TackleWorld::kTackler];
     p.stateData = 7;
     p.stateTimer = 99;
@@ -76,7 +76,7 @@ TEST(TackleState, EntryTakesTheRowAndApproachesAtOnce)
     EXPECT_EQ(p.stateData, 0);
     EXPECT_EQ(p.subStep, 1);
     EXPECT_EQ(p.stateTimer, 0);
-    EXPECT_EQ(seamArgsOf("Player_requestSprint").size(), 1u);
+    EXPECT_TRUE(sprinted(TackleWorld::kTackler));
 }
 
 TEST(TackleState, ContactStopsOutsideOpenPlayAndHandsBackAfterTheClip)
@@ -92,16 +92,17 @@ TEST(TackleState, ContactStopsOutsideOpenPlayAndHandsBackAfterTheClip)
 
     // Waits for locomotion, then the dribble with the ball...
     State100(t.w, TackleWorld::kTackler);
-    EXPECT_TRUE(seamArgsOf("Player_setState").empty());
+    EXPECT_EQ(t.state(TackleWorld::kTackler), 0x100);
     p.animFlags |= 0x2;
     t.w.ball.possessor = TackleWorld::kTackler;
     State100(t.w, TackleWorld::kTackler);
-    EXPECT_THAT(seamArgsOf("Player_setState"), ElementsAre(ElementsAre(4, 0x308, 0, 0, 0, 0)));
-    EXPECT_THAT(seamArgsOf("Player_assignControlToReceiver"), ElementsAre(ElementsAre(4, -1)));
+    EXPECT_EQ(t.state(TackleWorld::kTackler), 0x308);
     // ...or back to the base state without it.
-    t.w.ball.possessor = -1;
-    State100(t.w, TackleWorld::kTackler);
-    EXPECT_EQ(seamArgsOf("Player_dropBallAndReset").size(), 1u);
+    TackleWorld u(0, 1);
+    u.w.players[TackleWorld::kTackler].subStep = 3;
+    u.w.players[TackleWorld::kTackler].animFlags |= 0x2;
+    State100(u.w, TackleWorld::kTackler);
+    EXPECT_EQ(u.state(TackleWorld::kTackler), 0x000);
 }
 
 } // namespace

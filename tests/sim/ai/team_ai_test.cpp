@@ -144,12 +144,14 @@ TEST_F(TeamAi, HoldOfAFreeToActPlayerTicksOutEveryFrame)
     w.timing.teamOrder = 1;
     w.players[4].flags |= 0x200;
     w.players[4].holdTicks = 0;
-    w.players[4].stateId = 0x002;
     ballAt(0, 0);
-    for (int frame = 0; frame < 3; ++frame)
-        Team_updateTactics(w, 0);
     // Nobody holds the ball, he is not the chaser: back to 0x004 each frame.
-    EXPECT_EQ(seamArgsOf("Player_setState").size(), 3u);
+    for (int frame = 0; frame < 3; ++frame) {
+        w.players[4].stateId = 0x002;
+        Team_updateTactics(w, 0);
+        EXPECT_EQ(state(4), 0x004);
+        EXPECT_EQ(w.players[4].holdTicks, 0);
+    }
 }
 
 TEST_F(TeamAi, GoalkeeperWithTheBallBecomesKeyPlayerWhenHisHoldEnds)
@@ -157,9 +159,10 @@ TEST_F(TeamAi, GoalkeeperWithTheBallBecomesKeyPlayerWhenHisHoldEnds)
     w.timing.teamOrder = 1;
     w.players[0].flags |= 0x200;
     w.ball.possessor = 0;
+    w.players[0].stateId = 0x200;
     Team_updateTactics(w, 0);
     EXPECT_EQ(keyPlayer(w.teams[0]), 0);
-    EXPECT_TRUE(seamArgsOf("Player_setState").empty());
+    EXPECT_EQ(state(0), 0x200);
 }
 
 // ---- support runs -------------------------------------------------------------

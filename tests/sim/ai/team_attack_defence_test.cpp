@@ -231,8 +231,12 @@ TEST_F(TeamBrain, PressSendsTheTwoNearestEligiblePlayersFromDifferentSides)
     Team_startPress(w, 0);
     EXPECT_EQ(w.teams[0].activeTactic, 4);
     EXPECT_EQ(pressTarget(w.teams[0]), 16);
-    EXPECT_THAT(seamArgsOf("Player_setState"),
-                ElementsAre(ElementsAre(6, 0x383, 0, 0, 0, 0), ElementsAre(8, 0x383, 0, 0, 0, 0)));
+    EXPECT_EQ(state(6), 0x383);
+    EXPECT_EQ(state(7), 0x004);
+    EXPECT_EQ(state(8), 0x383);
+    EXPECT_EQ(w.players[6].flags & 0x200000, 0x200000);
+    EXPECT_EQ(w.players[7].flags & 0x200000, 0);
+    EXPECT_EQ(pressersSent(w.teams[0]), 2);
 }
 
 // ---- base state after a hold ------------------------------------------------------------
@@ -272,25 +276,24 @@ TEST_F(TeamBrain, BaseStateAfterAHold)
         goalSidePlayer(a.w.teams[0]) = 4;
         a.w.teams[0].designatedReceiver = 8;
         a.w.players[c.row].stateId = c.stateBefore;
+        a.w.players[c.row].stateTimer = 77; // a new state restarts it
         Player_resetIdle_4BD308(a.w, c.row);
-        const auto calls = seamArgsOf("Player_setState");
         if (c.stateAfter < 0) {
-            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(a.state(c.row), c.stateBefore);
+            EXPECT_EQ(a.w.players[c.row].stateTimer, 77);
         } else {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0][0], c.row);
-            EXPECT_EQ(calls[0][1], c.stateAfter);
+            EXPECT_EQ(a.state(c.row), c.stateAfter);
         }
-        doubles::clearSeamCalls();
     }
 }
 
 TEST_F(TeamBrain, BaseStateOfTheHolderMakesHimKeyPlayer)
 {
     w.ball.possessor = 7;
+    w.players[7].stateId = 0x308;
     Player_resetIdle_4BD308(w, 7);
     EXPECT_EQ(keyPlayer(w.teams[0]), 7);
-    EXPECT_TRUE(seamArgsOf("Player_setState").empty());
+    EXPECT_EQ(state(7), 0x308);
 }
 
 TEST_F(TeamBrain, CountsAroundTheBall)

@@ -105,23 +105,23 @@ TEST_F(Marking, BeatenMarkerKeepsThePairWhenFewDefendersAreFree)
     place(4, 200, -400);
     place(17, 400, -1000);
     ballAt(0, 0);
+    w.players[4].ballDist = 0; // no "close enough" shortcut of the move request
     Team_mark(w, 4, 17);
     freeDefenderCount(w.teams[0]) = 2;
     w.players[4].activeRole = 3;
+    w.players[4].stateId = 0x281;
     State281(w, 4);
     EXPECT_EQ(w.players[4].markTarget, 18);
-    EXPECT_THAT(seamArgsOf("Player_requestSprint"), ::testing::ElementsAre(::testing::ElementsAre(4)));
+    EXPECT_TRUE(sprinted(4));
     const int goal = -w.pitch.halfLength;
-    EXPECT_THAT(seamArgsOf("Player_moveToward_4BE804"),
-                ::testing::ElementsAre(::testing::ElementsAre(4, 200, 0, (goal - 1000) / 2)));
+    EXPECT_EQ(target(4), (Vec3{200, 0, (goal - 1000) / 2}));
 
     // With more free defenders he gives the opponent up.
-    doubles::clearSeamCalls();
     freeDefenderCount(w.teams[0]) = 3;
     State281(w, 4);
     EXPECT_EQ(w.players[4].markTarget, 0);
     EXPECT_EQ(w.players[17].markedBy, 0);
-    EXPECT_EQ(seamArgsOf("Player_dropBallAndReset").size(), 1u);
+    EXPECT_EQ(state(4), 0x000);
 }
 
 TEST_F(Marking, MarkerStaysGoalSideAtTheZoneDistance)
@@ -129,23 +129,25 @@ TEST_F(Marking, MarkerStaysGoalSideAtTheZoneDistance)
     place(4, 0, -2000);
     place(17, 0, -1000);
     ballAt(0, 0);
+    w.players[4].ballDist = 0;
     Team_mark(w, 4, 17);
     w.teams[0].mentality = 0;
     State281(w, 4);
     // Own third at mentality 0: zone 0; he stands 544 from his goal-line
     // centre, so 32 goal-side of his man.
-    EXPECT_THAT(seamArgsOf("Player_moveToward_4BE804"),
-                ::testing::ElementsAre(::testing::ElementsAre(4, 0, 0, -1000 - 32)));
+    EXPECT_EQ(target(4), (Vec3{0, 0, -1000 - 32}));
 }
 
 TEST_F(Marking, PressOutsideOpenPlayOrByAnUnlistedPlayerDrops)
 {
     w.match.phase = kPhaseThrowIn;
     keyPlayer(w.teams[0]) = 4;
+    w.players[4].stateId = w.players[5].stateId = 0x280;
     State280(w, 4);
     w.match.phase = kPhaseOpenPlay;
     State280(w, 5); // not key, chaser or goal-side pick
-    EXPECT_EQ(seamArgsOf("Player_dropBallAndReset").size(), 2u);
+    EXPECT_EQ(state(4), 0x000);
+    EXPECT_EQ(state(5), 0x000);
 }
 
 } // namespace

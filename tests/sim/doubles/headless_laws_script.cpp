@@ -28,6 +28,7 @@ void setUpSquads(World& w)
                 a.attrBytes[id - kAttrFirst] = static_cast<uint8_t>(5 + (s * 3 + id + t) % 12);
             a.stamina = static_cast<uint16_t>(2 + (s * 5 + t) % 9);
         }
+        doubles::stubMatchData();
         Team_allocateTakers_4A0AA0(w, t);
     }
 }

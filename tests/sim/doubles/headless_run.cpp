@@ -12,6 +12,8 @@
 #include "sim/match/match_events.hpp"
 #include "sim/match/sequences.hpp"
 #include "sim/match/shootout.hpp"
+#include "sim/players/player.hpp"
+#include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
 
@@ -191,6 +193,19 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             }
         }
 
+        // Until the animation engine picks a mode, everybody moves in
+        // locomotion mode, as its locomotion clips would have him.
+        for (PlayerState& p : w.players)
+            p.animFlags |= 0x9;
+        // The player sent off for a substitution walks off at once and his
+        // substitute comes on, as the walk-off state ends.
+        const int out = m.substitutionOut;
+        if ((m.runFlags & 0x4u) != 0 && out >= 0 && out < 2 * kTeamPlayers && w.players[out].stateId == 0x186) {
+            Team_removeInjured_49F684(w, out / kTeamPlayers);
+            w.players[out].flags &= ~0x141;
+            m.runFlags &= ~0x4u;
+            Player_setState(w, out, 0, 0, 0, false, true);
+        }
         const int32_t period = m.periodIndex;
         const int32_t started = run.periodsStarted;
         more = run.tick();

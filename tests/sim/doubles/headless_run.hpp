@@ -1,6 +1,6 @@
 #pragma once
-// A whole match run headless on the real match control, with only the
-// player, ball and animation seam standing in. Without players nobody plays
+// A whole match run headless on the real match control and animation, with
+// only the player and ball seam standing in. Without players nobody plays
 // the ball, so the runner does what they would: it takes every restart once
 // its line-up stands (the event back to open play), raises a few stoppages
 // in open play, and decides each shoot-out kick. The clock ends the periods

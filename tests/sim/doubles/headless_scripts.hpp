@@ -21,4 +21,14 @@ std::vector<std::string> playEventsScript();
 // sending-off, logged dispatch and SimEvent, then "score G-G winner W hash H".
 std::vector<std::string> playLawsScript();
 
+// Every row animated on the synthetic tree's clips (written to a temporary
+// folder) with changing speeds, turns, kicks, skill moves and drifts. A line
+// of pool and player hashes every 90 frames, then the posed and standing
+// skeletons' hashes and "hash H".
+std::vector<std::string> playAnimScript();
+// Players walking to their attacking formation points in open play on the
+// synthetic tree: a hash line every 100 of 600 frames, then how many stand
+// on their targets.
+std::vector<std::string> playWalkScript();
+
 } // namespace vd26::sim::headless

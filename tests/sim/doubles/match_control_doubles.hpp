@@ -199,7 +199,11 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updatePlayers(World& w, int team)
         doubles::script().onPlayerUpdate(w, team);
 }
 VD26_TEST_DOUBLE void vd26::sim::Team_applyFatigue(World&, int team) { doubles::record("Team_applyFatigue", team); }
-VD26_TEST_DOUBLE void vd26::sim::Player_frameMove(World&, int row, int, int, int) { doubles::record("Player_frameMove", row); }
+VD26_TEST_DOUBLE int vd26::sim::Player_frameMove(World&, int row, int, int, int)
+{
+    doubles::record("Player_frameMove", row);
+    return -1;
+}
 VD26_TEST_DOUBLE void vd26::sim::Players_buildSpeedTables(World&) { doubles::record("Players_buildSpeedTables"); }
 // Two draws per record, as the real form offsets take.
 VD26_TEST_DOUBLE void vd26::sim::PlayerAttr_resetTeam(World& w, int team)

@@ -202,8 +202,7 @@ TEST(Fouls, InjuryRollOutcomes)
         EXPECT_EQ(w->match.foulWord[0], injured ? kVictim : -1);
         EXPECT_EQ(w->teams[0].injuries, injured ? 1 : 0);
         EXPECT_EQ(w->teams[0].injuredWaiting, injured ? 1 : 0);
-        EXPECT_EQ(std::count(doubles::seamCalls().begin(), doubles::seamCalls().end(), "Player_injure"),
-                  injured ? 1 : 0);
+        EXPECT_EQ(w->attrs[w->players[kVictim].attrIndex].attrFlags & 0x1, injured ? 1 : 0);
     }
 }
 

@@ -590,7 +590,10 @@ TEST(MatchEventDispatcherChoice, ByModeAndPeriod)
         EXPECT_THAT(w->match.seqWords, ElementsAre(0, 1, 1, 0));
         EXPECT_EQ(w->players[kRefereeRow].sprintSpeed, 0x40000);
         EXPECT_EQ(w->players[kRefereeRow].speedCap, c.speedReset ? 0x40000 : 0x60000);
-        EXPECT_THAT(vd26::sim::doubles::seamCalls(),
-                    ElementsAre("Anim_init", "Motion_setTarget", "Motion_targetVec", "Motion_warpTo"));
+        EXPECT_EQ(w->players[kRefereeRow].animCallback, 0x6757FC) << "the referee is put into his standing clip";
+        const PlayerState& ref = w->players[kRefereeRow];
+        EXPECT_EQ(ref.pos.x, ref.target.x) << "the referee is placed on his target";
+        EXPECT_EQ(ref.pos.z, ref.target.z);
+        EXPECT_EQ(ref.velocity.speed, 0);
     }
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <array>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@ namespace {
 // Size-2 pitch.
 constexpr int kHW = 1824;
 constexpr int kHL = 2544;
+// A motion target no referee placement uses, to see whether one was set.
+constexpr Vec3 kUntouched = {7777, 0, -7777};
 
 // Rows of the fixture: team 0 (attacks +z) keeper 0, outfield 1-10; team 1
 // keeper 11, outfield 12-21.
@@ -484,13 +488,14 @@ TEST_F(Rules, RefereePlacesByPhase)
         w->ball.pos = {100, 0, -600};
         w->players[kRefereeRow].pos = {50, 0, 60};
         w->players[kRefereeRow].speedCap = 0x12345;
+        w->players[kRefereeRow].target = kUntouched;
         Referee_onPhase_470C80(*w, c.phase);
         EXPECT_EQ(w->players[kRefereeRow].speedCap, c.speed);
-        const auto calls = seamArgsOf("Motion_setTarget");
+        const Vec3 target = w->players[kRefereeRow].target;
         if (c.moves)
-            EXPECT_THAT(calls, ElementsAre(ElementsAre(kRefereeRow, c.target.x, c.target.y, c.target.z)));
+            EXPECT_THAT((std::array{target.x, target.z}), ElementsAre(c.target.x, c.target.z));
         else
-            EXPECT_THAT(calls, IsEmpty());
+            EXPECT_EQ(target, kUntouched);
     }
 }
 
@@ -498,9 +503,10 @@ TEST_F(Rules, RefereeStaysPutInPractice)
 {
     w->options.mode = 1;
     w->players[kRefereeRow].speedCap = 0x12345;
+    w->players[kRefereeRow].target = kUntouched;
     Referee_onPhase_470C80(*w, 0);
     EXPECT_EQ(w->players[kRefereeRow].speedCap, 0x12345);
-    EXPECT_THAT(seamArgsOf("Motion_setTarget"), IsEmpty());
+    EXPECT_EQ(w->players[kRefereeRow].target, kUntouched);
 }
 
 TEST_F(Rules, RefereeArithmeticFarOffThePitchIsDefined)
@@ -523,9 +529,10 @@ TEST_F(Rules, RefereeArithmeticFarOffThePitchIsDefined)
         SetUp();
         w->ball.pos = c.ball;
         w->ball.restartSpot = c.spot;
+        w->players[kRefereeRow].target = kUntouched;
         Referee_onPhase_470C80(*w, c.phase);
-        EXPECT_THAT(seamArgsOf("Motion_setTarget"),
-                    ElementsAre(ElementsAre(kRefereeRow, c.target.x, c.target.y, c.target.z)));
+        const Vec3 target = w->players[kRefereeRow].target;
+        EXPECT_THAT((std::array{target.x, target.z}), ElementsAre(c.target.x, c.target.z));
     }
 }
 

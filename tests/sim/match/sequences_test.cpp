@@ -5,6 +5,7 @@
 // draws made.
 #include "sim/data/data.hpp"
 #include "sim/match/sequences.hpp"
+#include "sim/data/data.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/match_scenario.hpp"
+#include "sim/data/data.hpp"
 #include "sim/match/match_events.hpp"
 #include "sim/world/hash.hpp"
 #include "sim/world/rng.hpp"
@@ -298,7 +300,12 @@ TEST(MatchSequences, SendingOffWithEnoughPlayersReseatsTheTeam)
         EXPECT_EQ(w->match.sequenceStep, 8) << "play goes on";
         EXPECT_EQ(w->teams[0].playersOnPitch, 10);
         EXPECT_EQ(w->match.status & 0x10u, 0u);
-        EXPECT_EQ(countCalls("Player_switchControl"), humans);
+        // A human controller leaves the player sent off.
+        EXPECT_EQ(w->players[5].controller, 0);
+        int controlled = 0;
+        for (int row = 0; row < kTeamPlayers; ++row)
+            controlled += w->players[row].controller == 1;
+        EXPECT_EQ(controlled, humans);
     }
 }
 
@@ -360,11 +367,11 @@ TEST(MatchSequences, SubstitutionsAreShownBeforeTheRestart)
         stage.frame();
     // The outgoing player is sent walking off (state 0x186); the team's own
     // line-up puts the others in their states too.
-    const auto walkOffs = [] {
+    const auto walkOffs = [&] {
         std::vector<int> rows;
-        for (const auto& args : doubles::seamArgsOf("Player_setState"))
-            if (args[1] == 0x186)
-                rows.push_back(args[0]);
+        for (int row = 0; row < 2 * kTeamPlayers; ++row)
+            if (w->players[row].stateId == 0x186)
+                rows.push_back(row);
         return rows;
     };
     EXPECT_THAT(walkOffs(), IsEmpty()) << "pending changes get a second first";
@@ -396,7 +403,9 @@ TEST(MatchSequences, OffsideAndFreeKickAwardsWalkTheReferee)
         Stage stage(*w);
         Match_dispatchEvent(*w, code, 0);
         stage.notePhase();
-        EXPECT_EQ(countCalls("Motion_setTargetAlt"), 1);
+        const PlayerState& ref = w->players[kRefereeRow];
+        EXPECT_EQ(ref.targetKind, 1) << "the referee walks to a point of his own";
+        EXPECT_EQ(ref.motionFlags & 0x1, 0x1);
         w->players[kRefereeRow].targetDist = 100;
         for (int i = 0; i < 60; ++i)
             stage.frame();
@@ -483,9 +492,14 @@ TEST(MatchSequences, KickOffPresentationAndAbandonment)
         Match_dispatchEvent(*w, kMatchEventKickOff, 1);
         stage.notePhase();
         EXPECT_EQ(w->match.sequenceStep, 1);
+        const Vec3 away = {12345, 0, 12345};
+        w->players[kRefereeRow].pos = away;
         ASSERT_TRUE(stage.untilAt(kSeqKickOffShow, 5));
         stage.frame();
-        EXPECT_EQ(countCalls("Motion_warpTo"), 1);
+        const PlayerState& ref = w->players[kRefereeRow];
+        EXPECT_NE(ref.pos, away) << "the referee is placed for the kick-off";
+        EXPECT_EQ(ref.target.x, ref.pos.x);
+        EXPECT_EQ(ref.target.z, ref.pos.z);
         if (abandon) {
             EXPECT_EQ(w->match.pendingRestart, kPhaseWhistleWait) << "the period end took over";
             EXPECT_NE(w->match.sequence, kSeqRestart);
@@ -506,11 +520,13 @@ TEST(MatchSequences, ShootoutMissAndNearMiss)
         MatchSeq_push(*w, kSeqShootoutMiss);
         MatchSeq_startNext(*w, 1);
         EXPECT_EQ(w->match.phase, kPhaseShootoutMissShow);
+        const Vec3 away = {12345, 0, 12345};
+        w->players[kRefereeRow].pos = away;
         Stage stage(*w);
         ASSERT_TRUE(stage.untilIdle());
         EXPECT_EQ(stage.frames, 16 + 1 + 1 + 1 + 1);
-        EXPECT_THAT(vd26::sim::doubles::seamCalls(),
-                    ::testing::IsSupersetOf({"Motion_warpTo", "Ball_placeAt"}));
+        EXPECT_NE(w->players[kRefereeRow].pos, away) << "the referee is placed";
+        EXPECT_THAT(vd26::sim::doubles::seamCalls(), ::testing::Contains("Ball_placeAt"));
     }
     {
         SCOPED_TRACE("near-miss goal kick");
@@ -645,7 +661,8 @@ TEST(MatchSequences, ResetRestoresTheRefereesMotionWords)
     EXPECT_EQ(referee.accelRun, 0x18000);
     EXPECT_EQ(referee.invAccelSprint, 0xAAAA);
     EXPECT_EQ(referee.headPitchRest, -14);
-    EXPECT_EQ(countCalls("Anim_init"), 1);
+    EXPECT_EQ(referee.animCallback, 0x6757FC) << "the referee is put into his standing clip";
+    EXPECT_EQ(referee.skillDir, 0);
 }
 
 TEST(MatchSequences, UnknownKindsDoNothing)

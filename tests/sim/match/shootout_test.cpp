@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/anim/anim_sequences.hpp"
 #include "sim/match_fixture.hpp"
 #include "sim/team/formation.hpp"
 
@@ -118,7 +119,10 @@ TEST(Shootout, StartSetsUpTheFirstKick)
     // The spot's zone, the ball placed there, then the other keeper reset.
     // The spot at -1968 of a 5088 pitch lies in row 3 of 21, middle column 6.
     EXPECT_THAT(w->ball.restartZone, ElementsAre(6 + 13 * 3, kZoneCount - 1 - (6 + 13 * 3)));
-    EXPECT_THAT(callsAmong({"Ball_placeAt", "Player_reset"}), ElementsAre("Ball_placeAt", "Player_reset"));
+    EXPECT_THAT(callsAmong({"Ball_placeAt"}), ElementsAre("Ball_placeAt"));
+    const PlayerState& keeper = w->players[0];
+    EXPECT_EQ(keeper.seqWord, static_cast<int32_t>(0x80000000u)) << "the other keeper is reset";
+    EXPECT_EQ(keeper.flags & 0x80030, 0x80030);
 }
 
 TEST(Shootout, ThreeNilEndsAfterTheThirdMiss)
@@ -263,8 +267,10 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     w->match.status = 0x3;
     w->match.runFlags = 0x2;
     w->ball.ballFlags = 0x1;
-    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
         w->players[row].flags |= 0x80;
+        w->players[row].arrivalCallback = 3;
+    }
     doubles::clearSeamCalls();
     Match_onShootoutEvent(*w, 11, 0);
     EXPECT_EQ(w->match.phase, kPhaseOpenPlay);
@@ -275,13 +281,11 @@ TEST(Shootout, KickTakenReturnsToOpenPlayAndWaitsForTheBall)
     ASSERT_FALSE(w->events.empty());
     EXPECT_EQ(w->events.back().kind, 29);
     EXPECT_EQ(w->events.back().player, 1);
-    // Both teams are let go and drop their arrival callbacks, team 0 first.
-    std::vector<std::vector<int>> released;
+    // Both teams are let go and drop their arrival callbacks.
     for (int row = 0; row < 2 * kTeamPlayers; ++row) {
         EXPECT_EQ(w->players[row].flags & 0x80, 0) << row;
-        released.push_back({row});
+        EXPECT_EQ(w->players[row].arrivalCallback, 0) << row;
     }
-    EXPECT_EQ(doubles::seamArgsOf("Player_clearArrivalCb"), released);
 }
 
 TEST(Shootout, KeeperRelease)
@@ -289,10 +293,21 @@ TEST(Shootout, KeeperRelease)
     auto w = makeMatchWorld();
     keeperRelease(*w, 1);
     EXPECT_TRUE(doubles::seamCalls().empty()) << "the keeper does not hold the ball";
+    w->matchData = &vd26::sim::testing::selfChainingSequences();
     w->ball.possessor = 11;
     w->ball.ballFlags = 0x20;
+    w->players[11].facing = 300;
+    // A human keeper hands his controller on once the ball is gone.
+    w->players[11].controller = 1;
     keeperRelease(*w, 1);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_releaseFromPossessor", "Anim_start", "Keeper_release_4BF29C"));
+    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_releaseFromPossessor"));
+    EXPECT_EQ(w->players[11].animSeq, 358 + 1) << "he stands, facing where he faced";
+    EXPECT_EQ(w->players[11].animYaw, 300);
+    EXPECT_EQ(w->players[11].controller, 0);
+    int controlled = 0;
+    for (int row = 12; row < 2 * kTeamPlayers; ++row)
+        controlled += w->players[row].controller == 1;
+    EXPECT_EQ(controlled, 1);
 }
 
 TEST(Shootout, TeamActionPending)

@@ -619,7 +619,7 @@ TEST_F(SimTest, PossessionTimers)
     struct Case {
         const char* what;
         int row;
-        int32_t homeSlot;
+        int32_t slot; // the home slot; the third slot word must not matter
         int32_t keeperWord;
         int32_t speed;
         int32_t possession;
@@ -638,7 +638,8 @@ TEST_F(SimTest, PossessionTimers)
         World& w = runner->world;
         openPlay(w);
         w.ball.possessor = c.row;
-        w.players[c.row].homeSlot = c.homeSlot;
+        w.players[c.row].slot = c.slot;
+        w.players[c.row].homeSlot = c.slot == 0 ? 7 : 0;
         w.players[c.row].velocity.speed = c.speed;
         w.teams[c.row / 11].keeper = c.keeperWord;
         w.timing.slowPossessionTicks = 10;

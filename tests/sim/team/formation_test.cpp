@@ -61,6 +61,8 @@ LineRecord lines(FormationDescriptor const& d)
 
 TEST(FormationTables, MatchTheirChecksums)
 {
+    // The expected values were worked out apart from these arrays, from the
+    // tables as the rules list them, so a mistyped entry fails here.
     EXPECT_EQ(fnvRows(kStyleDesc), 0x867bdc6au);
     EXPECT_EQ(fnvRows(kFewDesc), 0x942ddb87u);
     uint32_t h = fnv(kRemovalA);

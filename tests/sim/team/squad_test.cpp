@@ -39,6 +39,8 @@ std::vector<int> slotsOf(FormationDescriptor const& d)
 
 TEST(SlotFill, TableChecksum)
 {
+    // The expected values were worked out apart from these arrays, from the
+    // tables as the rules list them, so a mistyped entry fails here.
     uint64_t h = kFnvOffsetBasis;
     std::vector<int> slots;
     for (const auto& row : kSlotFill) {
@@ -95,7 +97,10 @@ TEST(Squad, RequestClassification)
          3, 15, kStart, 0},
         {"two bench players", [](World&) {}, 15, 16, kStart, 0},
         {"same member", [](World&) {}, 3, 3, kStart, 0},
-        {"beyond the roster", [](World& w) { doubles::sheetStub().rosterSize[0] = 15; }, 3, 15, kStart, 0},
+        {"beyond the roster", [](World&) {
+             doubles::sheetStub().rosterSize[0] = 15;
+             doubles::stubMatchData();
+         }, 3, 15, kStart, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,6 +180,7 @@ TEST(Squad, InjuredPlayerReplacedLowersTheWaitingCount)
     w->teams[0].injuredWaiting = 1;
     doubles::sheetStub().position[0][4] = 6;
     doubles::sheetStub().position[0][18] = 6;
+    doubles::stubMatchData();
     const int sub = Squad_pickInjurySub_49FA00(*w, 0, 4, kSubByPosition);
     EXPECT_EQ(sub, 18);
     Squad_substitute_49F03C(*w, 0, 4, sub);
@@ -328,6 +334,7 @@ TEST(Squad, BenchReplacementByPositionOrGap)
     sheet.quality[0][13] = 9;
     sheet.quality[0][15] = 7;
     sheet.quality[0][16] = 7;
+    doubles::stubMatchData();
     EXPECT_EQ(Squad_pickReplacement_4A0260(*w, 0, 3, kSubByPosition), 13);
     w->attrs[13].attrFlags = 0x1; // injured members stay on the bench
     EXPECT_EQ(Squad_pickReplacement_4A0260(*w, 0, 3, kSubByPosition), 12);
@@ -335,6 +342,7 @@ TEST(Squad, BenchReplacementByPositionOrGap)
     // admit 12, then 7 or 13, then 14, then any attacker.
     EXPECT_EQ(Squad_pickReplacement_4A0260(*w, 0, 3, kSubAttackGap), 15) << "first on ties";
     sheet.position[0][3] = 20; // no such position
+    doubles::stubMatchData();
     EXPECT_EQ(Squad_pickReplacement_4A0260(*w, 0, 3, kSubByPosition), 255);
     for (int s = 12; s <= 16; ++s)
         w->teams[0].descriptors[0].slots[s].used = 1;
@@ -370,6 +378,7 @@ TEST(Squad, RebuildingFromTheSquadBindsByPositionCode)
     const int codes[11] = {14, 0, 4, 9, 3, 5, 13, 8, 10, 15, 2};
     for (int s = 0; s < 11; ++s)
         sheet.position[0][s] = codes[s];
+    doubles::stubMatchData();
     FormationDescriptor& d = w->teams[0].descriptors[0];
     d.slots[5].dx = 3;
     Team_humanAfterSendOff(*w, 0, 1);

@@ -12,11 +12,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/anim/anim_sequences.hpp"
+#include "sim/doubles/doubles.hpp"
 #include "sim/doubles/rules_world.hpp"
+#include "sim/players/player.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "sim/team/formation.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/world/world.hpp"
+
+// These tests check the phase change of match control on its own: entering
+// a state, setting a move target and the restart keep-away are recorded
+// here instead of run, so that the order of the calls, their call-now flags
+// and the points asked for can be read back.
+VD26_TEST_DOUBLE void vd26::sim::Player_setState(World&, int row, int state, int a1, int a2, bool force, bool runNow)
+{
+    doubles::seamCall("Player_setState", {row, state, a1, a2, force, runNow});
+}
+VD26_TEST_DOUBLE void vd26::sim::Player_moveToward_4BE804(World&, int row, Vec3 const& t)
+{
+    doubles::seamCall("Player_moveToward_4BE804", {row, t.x, t.y, t.z});
+}
+VD26_TEST_DOUBLE void vd26::sim::Player_lineUp_4BCDE0(World&, int) { doubles::seamCall("Player_lineUp_4BCDE0"); }
 
 using namespace vd26::sim;
 using doubles::seamArgsOf;
@@ -39,6 +56,7 @@ protected:
     void SetUp() override
     {
         w = doubles::makeRestartWorld();
+        w->matchData = &vd26::sim::testing::selfChainingSequences();
         doubles::clearSeamCalls();
     }
 
@@ -104,8 +122,9 @@ TEST_F(TeamPhase, CommonStepsComeFirst)
     EXPECT_EQ(t.markingPairs, 0);
     const auto& calls = doubles::seamCalls();
     ASSERT_GE(calls.size(), 1u);
-    EXPECT_EQ(calls[0], "Anim_start");
-    EXPECT_THAT(seamArgsOf("Anim_start"), ElementsAre(ElementsAre(3, 358, 0, 0)));
+    // The wall player stands again.
+    EXPECT_EQ(w->players[3].animSeq, 358 + 1);
+    EXPECT_EQ(w->players[3].animParam, 0);
     EXPECT_EQ(w->players[3].flags, 0x10);
     EXPECT_EQ(t.aiPlayerE, -1);
     EXPECT_EQ(t.receiver, -1);
@@ -233,12 +252,18 @@ TEST_F(TeamPhase, KickOffPair)
     w->players[10].target = {0, 0, -80};
     w->players[0].target = {0, 0, -10}; // the keeper never takes it
     w->controllers[0].controlledPlayer = 3 + 1;
+    w->players[3].controller = 1;
     changePhase(kPhaseKickOff, 0);
     EXPECT_THAT(states(false), ElementsAreArray(both(4)));
     EXPECT_THAT(states(true), ElementsAre(RowState{9, 0x180}, RowState{10, 0x181}));
-    // The human control moves to the outfield player nearest the ball, once
-    // per team's phase change.
-    EXPECT_EQ(seamArgsOf("Team_nearestPlayer_4522A0").size(), 2u);
+    // The human control moves to an outfield player nearest the ball.
+    std::vector<int> controlled;
+    for (int row = 0; row < kTeamPlayers; ++row)
+        if (w->players[row].controller == 1)
+            controlled.push_back(row);
+    ASSERT_EQ(controlled.size(), 1u);
+    EXPECT_NE(w->players[controlled[0]].slot, 0);
+    EXPECT_EQ(w->controllers[0].controlledPlayer, controlled[0] + 1);
 }
 
 TEST_F(TeamPhase, KickOffPairFallbacks)
@@ -531,13 +556,16 @@ TEST_F(Wall, ComesDownAtTheNextPhaseChange)
         if (w->players[row].flags & 0x4)
             rows.push_back(row);
     ASSERT_EQ(rows.size(), 4u);
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        w->players[row].animSeq = 0;
     changePhase(kPhaseOpenPlay, 1);
-    std::vector<std::vector<int>> standing;
-    for (int row : rows) {
-        standing.push_back({row, 358, 0, 0});
+    std::vector<int> standing;
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        if (w->players[row].animSeq == 358 + 1)
+            standing.push_back(row);
+    for (int row : rows)
         EXPECT_EQ(w->players[row].flags & 0x4, 0);
-    }
-    EXPECT_THAT(seamArgsOf("Anim_start"), UnorderedElementsAreArray(standing));
+    EXPECT_EQ(standing, rows);
 }
 
 // ---- team operations --------------------------------------------------------
@@ -570,19 +598,18 @@ TEST_F(TeamPhase, ResetAnimFlag1GetsFallenPlayersUp)
     w->players[3].flags = 0x1 | 0x8;
     w->players[5].animParam = 12;
     Team_resetAnimFlag1(*w, 0, 16, 15);
-    const auto calls = seamArgsOf("Anim_start");
-    ASSERT_EQ(calls.size(), 11u);
-    EXPECT_THAT(calls[0], ElementsAre(0, 16, 0, 0));
-    EXPECT_THAT(calls[3], ElementsAre(3, 39, 0, 0));
-    EXPECT_THAT(calls[4], ElementsAre(4, 15, 0, 0));
-    EXPECT_THAT(calls[5], ElementsAre(5, 15, 12, 0));
+    // (sequence, chooser word) each player plays.
+    auto played = [&](int row) { return std::pair(w->players[row].animSeq - 1, w->players[row].animParam); };
+    for (int row = 0; row < kTeamPlayers; ++row)
+        EXPECT_EQ(played(row).first, row == 0 ? 16 : row == 3 ? 39 : 15) << row;
+    EXPECT_EQ(played(4), std::pair(15, 0));
+    EXPECT_EQ(played(5), std::pair(15, 12));
     EXPECT_EQ(w->players[3].flags, 0x8);
 
     // Sequence 38 leaves a fallen player down.
-    doubles::clearSeamCalls();
     w->players[3].flags = 0x1;
     Team_resetAnimFlag1(*w, 0, 16, 38);
-    EXPECT_THAT(seamArgsOf("Anim_start")[3], ElementsAre(3, 38, 0, 0));
+    EXPECT_EQ(played(3).first, 38);
     EXPECT_EQ(w->players[3].flags, 0x1);
 }
 
@@ -632,7 +659,9 @@ TEST_F(TeamPhase, ControlGoesToTheOutfieldPlayerNearestTheBall)
     w->players[2].controller = 2;
     w->controllers[3].controlledPlayer = 99; // not a player row
     Input_controlNearestToBall(*w);
-    EXPECT_THAT(seamArgsOf("Player_transferControl"), ElementsAre(ElementsAre(2, 6)));
+    EXPECT_EQ(w->players[2].controller, 0);
+    EXPECT_EQ(w->players[6].controller, 2);
+    EXPECT_EQ(w->controllers[1].controlledPlayer, 6 + 1);
 
     // The nearest already has the controller: nothing moves.
     SetUp();
@@ -640,7 +669,8 @@ TEST_F(TeamPhase, ControlGoesToTheOutfieldPlayerNearestTheBall)
     w->controllers[2].controlledPlayer = 6 + 1;
     w->players[6].controller = 3;
     Input_controlNearestToBall(*w);
-    EXPECT_THAT(seamArgsOf("Player_transferControl"), IsEmpty());
+    EXPECT_EQ(w->players[6].controller, 3);
+    EXPECT_EQ(w->controllers[2].controlledPlayer, 6 + 1);
 }
 
 } // namespace

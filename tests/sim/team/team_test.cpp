@@ -64,6 +64,8 @@ long countCalls(const char* name)
 
 TEST(TeamTables, MatchTheirChecksums)
 {
+    // The expected values were worked out apart from these arrays, from the
+    // tables as the rules list them, so a mistyped entry fails here.
     EXPECT_EQ(fnvBytes(kLinkTab.data(), kLinkTab.size()), 0x97543beu);
     EXPECT_EQ(fnvBytes(&kLinkCand[0][0][0], 4 * kFormationSlots * 8), 0xc655de0cu);
     EXPECT_EQ(fnvBytes(reinterpret_cast<const int8_t*>(kFeDesc.data()), sizeof(kFeDesc)), 0xe5898168u);
@@ -145,7 +147,13 @@ TEST(TeamTactics, BindingSeatsPlayersOnUsedSlots)
     }
     EXPECT_EQ(w.shared.subs[1].pendingCount, 0);
     EXPECT_EQ(w.shared.subs[1].remainingSubs, 9999);
-    EXPECT_EQ(countCalls("Player_bindSquadMember"), 11);
+    // Each of the eleven is bound to his squad member, which sets his speeds.
+    for (int j = 0; j < kTeamPlayers; ++j) {
+        const PlayerState& p = w.players[11 + j];
+        EXPECT_EQ(p.attrIndex, kSquadPerTeam + p.squadIndex) << j;
+        EXPECT_EQ(w.shared.subs[1].current[j], p.squadIndex) << j;
+        EXPECT_NE(p.speedScale, 0) << j;
+    }
     // Then each player learns his descriptor slot, ...
     for (int j = 0; j < kTeamPlayers; ++j)
         EXPECT_EQ(w.players[11 + j].positionIndex, slots[j]) << j;
@@ -335,7 +343,8 @@ TEST(TeamControlLevels, ByHumansDifficultyAndMode)
         EXPECT_EQ(w.teams[0].aiLevel, c.ai);
         EXPECT_EQ(w.teams[0].staminaLevel, c.stamina);
         EXPECT_EQ(w.teams[0].keeperLevel, c.keeper);
-        EXPECT_EQ(countCalls("Player_setSpeedScale"), 11);
+        for (int row = 0; row < kTeamPlayers; ++row)
+            EXPECT_NE(w.players[row].speedScale, 0) << "speeds set again for row " << row;
     }
 }
 
@@ -348,11 +357,14 @@ TEST(TeamAfterGoal, HelpsOnlyAHumanTeamBeatenByTheComputer)
         w.teams[0].humanControllers = 1;
         Team_setControlLevels(w, 0);
         Team_setControlLevels(w, 1);
-        doubles::seamCalls().clear();
+        // Squad member 0 is one the bonus raises (an outfield position code).
+        tw.data->sheets[0].players[0].position = 5;
+        uint8_t& rating = w.attrs[0].attrBytes[40 - kAttrFirst];
+        rating = 10;
         Team_afterGoal(w, 0); // the human team scored: nobody is helped
-        EXPECT_EQ(countCalls("PlayerAttr_raiseSpecial_478CBC"), 0);
+        EXPECT_EQ(rating, 10);
         Team_afterGoal(w, 1);
-        EXPECT_EQ(countCalls("PlayerAttr_raiseSpecial_478CBC"), w.teams[0].aiLevel == 0 ? 1 : 0);
+        EXPECT_EQ(rating, w.teams[0].aiLevel == 0 ? 11 : 10);
     }
 }
 
@@ -408,11 +420,15 @@ TEST(TeamLateGame, HandicapArgumentsAndGates)
     Team_lateGameTactics(w);
     EXPECT_EQ(w.teams[0].teamFlags, 0u);
     w.options.mode = 0;
-    doubles::seamCalls().clear();
+    // The handicap rebuilds the leader's ratings from his (empty) sheet.
+    uint8_t& rating = w.attrs[0].attrBytes[40 - kAttrFirst];
+    rating = 10;
     Team_lateGameTactics(w);
+    EXPECT_EQ(rating, 3);
+    rating = 10;
     Team_lateGameTactics(w); // already applied
+    EXPECT_EQ(rating, 10);
     EXPECT_EQ(w.teams[0].teamFlags, 0x400u);
-    EXPECT_EQ(countCalls("PlayerAttr_applyHandicap"), 1);
 }
 
 TEST(TeamLateGame, FormationAdaptsOnlyLateWithAScore)
@@ -518,6 +534,8 @@ TEST(TeamPeriod, StartResetsWordsAndPlacesPlayers)
     t.teamWordC = 8;
     w.formation.periodWord = 5;
     t.playersOnPitch = 9;
+    for (int row = 11; row < 22; ++row)
+        w.players[row].arrivalCallback = 5;
     doubles::seamCalls().clear();
     Team_startPeriod(w, 1, 1);
     EXPECT_EQ(t.direction, 1);
@@ -529,8 +547,12 @@ TEST(TeamPeriod, StartResetsWordsAndPlacesPlayers)
     EXPECT_EQ(t.halfLengthA, 2832);
     EXPECT_EQ(t.teamWordC, 0);
     EXPECT_EQ(w.formation.periodWord, 0);
-    EXPECT_EQ(countCalls("Player_clearArrivalCb"), 9);
-    EXPECT_EQ(countCalls("Player_reset"), 11); // also those past the players on
+    // The players on drop their arrival callbacks; all eleven are reset,
+    // also those past the players on.
+    for (int row = 11; row < 22; ++row) {
+        EXPECT_EQ(w.players[row].arrivalCallback, row < 20 ? 0 : 5) << row;
+        EXPECT_EQ(w.players[row].seqWord, static_cast<int32_t>(0x80000000u)) << row;
+    }
     EXPECT_NE(t.kickPositions[10].z, 0);
 
     w.options.mode = 1;
@@ -602,8 +624,11 @@ TEST(TeamPlayers, LineUpSendsEveryoneToThePhaseTarget)
         w.players[j].pos = {j, 0, -j};
     doubles::seamCalls().clear();
     Team_lineUp(w, 0, 8);
-    EXPECT_EQ(countCalls("Player_moveToward_4BE804"), 11);
-    EXPECT_EQ(countCalls("Player_lineUp_4BCDE0"), 11);
+    // Everybody is sent to the target his routine gives: here he stays put.
+    for (int j = 0; j < kTeamPlayers; ++j) {
+        EXPECT_EQ(w.players[j].target.x, j) << j;
+        EXPECT_EQ(w.players[j].target.z, -j) << j;
+    }
     EXPECT_EQ(w.players[4].positionRoutine, kRoutineStay);
     EXPECT_EQ(w.formation.cacheA[0].entries[0].target, (Vec3{10, 0, -10})); // all share slot 0 here
 }
