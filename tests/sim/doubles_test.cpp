@@ -20,13 +20,11 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    Ball_init(*w);
     Input_initControllers(*w);
     PlayerAI_reset_4BEC34(*w);
     Tackle_buildMoves(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Ball_init", "Input_initControllers",
-                                       "PlayerAI_reset_4BEC34", "Tackle_buildMoves"));
+                ::testing::ElementsAre("Input_initControllers", "PlayerAI_reset_4BEC34", "Tackle_buildMoves"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -9,6 +9,7 @@
 #include "sim/ai/team_words.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
+#include "sim/ball/flight.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/match/sim.hpp"
 #include "sim/players/motion.hpp"

@@ -15,6 +15,9 @@ void PlayerAI_reset_4BEC34(World& w);
 // The body block of an outfield player (useSkeleton 0); 1 when the ball
 // was deflected.
 int Player_blockBall(World& w, int row, int useSkeleton);
+// The goalkeeper's reaction to the ball on each consumed tick; it may
+// rewrite the flags of the entry at the ring head.
+void Keeper_reactToBall(World& w, int keeperRow);
 // One byte of the tables by its fixed key; 0 outside them.
 int Keeper_d8(unsigned key);
 uint32_t Keeper_d32(unsigned key);

@@ -34,9 +34,10 @@ void Player_updateSpeedCap(World& w, int row);
 // Sprint timer and load upkeep of one attribute record; true while the
 // sprint may go on.
 bool PlayerAttr_tickTimers(World& w, PlayerAttr& rec, int rate);
-void Player_onBallLost(World& w, int row);
 void Keeper_dropPossession_4BF788(World& w, int row);
 void Player_injure(World& w, int row);
+// A goalkeeper who lost or let go of the ball plays on as his team's keeper.
+void Player_onBallLost(World& w, int row);
 // Returns the roster size when the squad index is not below it.
 int Player_bindSquadMember(World& w, int team, int listPos, int squadIndex);
 void Player_setSpeedScale(World& w, int row);

@@ -16,15 +16,18 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
         std::string why;
         ASSERT_TRUE(headless::makeDefendScene(scene, level, why)) << why;
         int pairFrames = 0;
+        int pressFrames = 0;
         for (int frame = 0; frame < 2000; ++frame) {
             headless::defendFrame(scene);
             const auto c = headless::checkDefendScene(scene.world(), scene.holder);
             pairFrames += c.pairs > 0;
+            pressFrames += c.pressers > 0;
             if (level == 0)
                 ASSERT_EQ(c.pairs, 0) << "frame " << frame;
             ASSERT_EQ(c.supportsInBands, c.supports) << "frame " << frame;
         }
         const auto c = headless::checkDefendScene(scene.world(), scene.holder);
+        EXPECT_GT(pressFrames, 0) << "the goal-side pick presses the holder";
         if (level > 0) {
             EXPECT_GT(c.pairs, 0);
             EXPECT_EQ(c.goalSide, c.pairs);

@@ -282,10 +282,15 @@ TEST(AnimAdvance, BothMarksInOneAdvanceFireInOrder)
     b.play(1, b.addClip(c));
     auto w = animWorld(*b.data);
     Anim_start(*w, kRow, 1, 0, 0);
+    // The player holds the ball, so the ball follows his foot at the mark.
+    w->ball.possessor = kRow;
+    w->ball.pendingKicker = kRow;
+    w->shared.currentRow = kRow;
     doubles::clearSeamCalls();
     frame(*w, kRow, 6);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_setDribblePosition", "Player_onAnimContact"))
-        << "the first mark sets the ball-follow flag, the contact consumes it";
+    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Player_onAnimContact"));
+    EXPECT_NE(w->ball.ballFlags & 0x40u, 0u)
+        << "the first mark sets the ball-follow flag and the ball is carried, the contact consumes the flag";
     EXPECT_EQ(w->players[kRow].animFlags & anim::kPlayBallFollows, 0);
 
     // Started at or past its marks, a clip gets their flags at once.

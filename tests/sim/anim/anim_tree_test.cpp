@@ -89,17 +89,19 @@ TEST(AnimOnTree, KickMeetsTheBallWhenTheQueryPredicts)
 
     doubles::clearSeamCalls();
     const uint32_t startTick = w->timing.tickCount;
+    w->ball.possessor = kRow;
+    w->ball.pendingKicker = kRow;
+    w->shared.currentRow = kRow;
     Anim_start(*w, kRow, kPass, 0, 0);
     for (int t = 0; t < 20; ++t)
         frame(*w, kRow, 1);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_setDribblePosition", "Player_onAnimContact"))
-        << "the first mark lets the ball follow, the contact plays it";
+    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Player_onAnimContact")) << "the contact plays it";
     const auto contact = doubles::seamArgsOf("Player_onAnimContact");
     ASSERT_EQ(contact.size(), 1u);
     EXPECT_EQ(contact[0][1], kRow) << "for the player being advanced";
     EXPECT_EQ(contact[0][2], static_cast<int>(startTick) + contactTicks);
-    const auto ball = doubles::seamArgsOf("Ball_setDribblePosition");
-    EXPECT_THAT(ball[0], ElementsAre(40, 0, -30 + dist)) << "the foot, along the clip's yaw";
+    EXPECT_EQ(w->ball.dribbleTarget, (Vec3{40, 0, -30 + dist}))
+        << "the first mark lets the ball follow: the foot, along the clip's yaw";
     // The clip ends and chains to standing.
     EXPECT_EQ(w->players[kRow].animSeq - 1, 358);
 }

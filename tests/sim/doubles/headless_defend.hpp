@@ -25,12 +25,13 @@ bool makeDefendScene(DefendScene& scene, int aiLevel, std::string& why);
 void defendFrame(DefendScene& scene);
 
 // What the scene shows at a moment: marking pairs, markers goal-side of
-// their men, team-0 support points inside the support bands.
+// their men, team-0 support points inside the support bands, pressers.
 struct DefendCheck {
     int pairs = 0;
     int goalSide = 0;
     int supports = 0;
     int supportsInBands = 0;
+    int pressers = 0; // team-1 players in the press state
 };
 DefendCheck checkDefendScene(World const& w, int holder);
 

@@ -2,6 +2,7 @@
 
 #include "core/format.hpp"
 #include "sim/doubles/headless_scripts.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/match/sim.hpp"
 #include "sim/players/player.hpp"
 #include "sim/world/hash.hpp"
@@ -23,9 +24,10 @@ void keepBallOnHolder(DefendScene& scene)
     h.posZ16 = scene.spot.z << 16;
     h.velocity = {};
     h.holdTicks = 1 << 20;
-    w.ball.possessor = w.ball.lastPossessor = scene.holder;
-    w.ball.pos = w.ball.landingPoint = w.ball.frameStartPos = scene.spot;
-    w.ball.velocity = {};
+    if (w.ball.possessor != scene.holder) {
+        Ball_placeAt(w, scene.spot, false, 0);
+        Ball_takePossession(w, scene.holder, 0);
+    }
 }
 
 } // namespace
@@ -67,6 +69,7 @@ DefendCheck checkDefendScene(World const& w, int holder)
     const TeamState& t1 = w.teams[1];
     const int ownGoal = t1.direction == 1 ? w.pitch.halfLength : -w.pitch.halfLength;
     for (int row = kTeamPlayers; row < 2 * kTeamPlayers; ++row) {
+        c.pressers += w.players[row].stateId == 0x280;
         const int o = w.players[row].markTarget - 1;
         if (o < 0 || o >= kTeamPlayers)
             continue;
@@ -105,8 +108,9 @@ std::vector<std::string> playDefendScript()
                 lines.push_back(vd26::format("level {} frame {} hash {:016x}", level, frame, stateHash(w)));
         }
         const DefendCheck c = checkDefendScene(w, scene.holder);
-        lines.push_back(vd26::format("level {}: {} pairs, {} goal-side, {} of {} support points in bands, hash {:016x}",
-                                     level, c.pairs, c.goalSide, c.supportsInBands, c.supports, stateHash(w)));
+        lines.push_back(vd26::format(
+            "level {}: {} pairs, {} goal-side, {} of {} support points in bands, {} pressing, hash {:016x}", level,
+            c.pairs, c.goalSide, c.supportsInBands, c.supports, c.pressers, stateHash(w)));
     }
     return lines;
 }

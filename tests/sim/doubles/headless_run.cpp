@@ -11,6 +11,7 @@
 #include "sim/world/hash.hpp"
 #include "sim/match/match_events.hpp"
 #include "sim/match/sequences.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/match/shootout.hpp"
 #include "sim/players/player.hpp"
 #include "sim/team/squad.hpp"
@@ -174,12 +175,14 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             // ball is in flight for a while, then either goes in or dies
             // and the dead-ball wait scores the kick as missed.
             if (flightTicks > 0 && --flightTicks == 0) {
-                w.ball.groundSpeed = 0;
+                Ball_placeAt(w, w.ball.pos, false, 0); // the shot dies where it is
                 if (kickScores(m.restartTeam, m.shootout[kShootTurn]))
                     Match_dispatchEvent(w, kMatchEventGoal, m.restartTeam);
             } else if (flightTicks == 0 && idle && m.phase == kPhaseShootoutKick) {
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
-                w.ball.groundSpeed = kShotSpeed;
+                // A shot along the ground toward the goal, too slow to reach
+                // it before the runner decides the kick.
+                Ball_kick(w, 0, 0, w.ball.pos.z < 0 ? -kShotSpeed : kShotSpeed, 0, -1);
                 flightTicks = kShotFlightTicks;
             }
         } else {

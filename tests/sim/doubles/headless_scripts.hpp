@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace vd26::sim {
+struct MatchData;
+}
+
 namespace vd26::sim::headless {
 
 // Two halves of stoppages staged by match control alone (goals, balls out,
@@ -36,5 +40,31 @@ std::vector<std::string> playWalkScript();
 // many markers stand goal-side and how many support points lie inside the
 // support bands.
 std::vector<std::string> playDefendScript();
+// What one scripted shot of the ball script did: its forecast at the kick
+// and what the consumed forecast then did to the match. Ages are the ball's
+// pathAge after the frame in which the thing was first seen, -1 never.
+struct ShotReport {
+    std::string name;
+    int stampNet = -1, stampWoodwork = -1, stampOut = -1, stampBoards = -1;
+    std::vector<int> kickEvents;     // SimEvent kinds appended by the kick
+    int outAge = -1;                 // ball flag 0x1 (out of play)
+    int netFlagAge = -1;             // ball flag 0x2 (out after a net contact)
+    int restartKind = -1, restartAge = -1; // first goal or restart event
+};
+
+// Scripted shots on a real match World (match control real, players stood
+// in): at a post, at the bar, over the bar, into each net, over a touch line
+// and a curling lob, each from open play, consumed frame by frame.
+// `data` may be empty match data; it must outlive the call.
+std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::string>* lines);
+
+// The same on empty match data: one line per shot, then "hash H".
+std::vector<std::string> playBallScript();
+
+// One launch of each kind from open play on empty match data, consumed frame
+// by frame: where the ball came down (or stood after the timed kinds' ticks)
+// against its aim. First "tables C" (the flight tables' checksum), then one
+// line per launch, then "hash H".
+std::vector<std::string> playFlightScript();
 
 } // namespace vd26::sim::headless

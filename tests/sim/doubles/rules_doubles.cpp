@@ -34,6 +34,8 @@ std::unique_ptr<vd26::sim::World> vd26::sim::doubles::makeRestartWorld()
     auto& ball = w->ball;
     ball.possessor = ball.lastPossessor = ball.prevLastPossessor = ball.lastKicker = -1;
     ball.teamLastKicker[0] = ball.teamLastKicker[1] = -1;
+    // No path yet: nothing is forecast.
+    ball.stampNet = ball.stampWoodwork = ball.stampGoalArea = ball.stampRest = -1;
     w->players[kRefereeRow].sprintSpeed = 0x40000;
     return w;
 }

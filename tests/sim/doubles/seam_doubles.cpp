@@ -66,18 +66,6 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-VD26_TEST_DOUBLE void vd26::sim::Ball_init(World&) { doubles::seamCall("Ball_init"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_setSurface(World&, int) { doubles::seamCall("Ball_setSurface"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_update(World&) { doubles::seamCall("Ball_update"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_resetForPeriod(World&) { doubles::seamCall("Ball_resetForPeriod"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_kick(World&, int, int, int, int, int) { doubles::seamCall("Ball_kick"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_placeAt(World&, Vec3 const&, bool, int) { doubles::seamCall("Ball_placeAt"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_takePossession(World&, int, int) { doubles::seamCall("Ball_takePossession"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_releaseFromPossessor(World&, int) { doubles::seamCall("Ball_releaseFromPossessor"); }
-VD26_TEST_DOUBLE bool vd26::sim::Ball_markerInForecast(World const&, int) { doubles::seamCall("Ball_markerInForecast"); return false; }
-
-VD26_TEST_DOUBLE void vd26::sim::Flight_selectSet(World&, int) { doubles::seamCall("Flight_selectSet"); }
-VD26_TEST_DOUBLE void vd26::sim::Ball_buildLobTable(World&) { doubles::seamCall("Ball_buildLobTable"); }
 
 VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::seamCall("Kick_clearPending", {row}); }
 
@@ -127,11 +115,11 @@ VD26_TEST_DOUBLE void vd26::sim::Tackle_ballAfter_4D1C64(World& w, int, Vec3& ou
 VD26_TEST_DOUBLE int vd26::sim::Tackle_pickMove_4D1A68(World&, int, int, int) { return -1; }
 VD26_TEST_DOUBLE bool vd26::sim::Player_dodgesTackle_4E03E4(World const&, int, int) { return false; }
 VD26_TEST_DOUBLE void vd26::sim::Player_refreshSpeedCap(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Ball_kickGroundPass(World&, int row, Vec3 const& t, int ticks, int cls) { doubles::seamCall("Ball_kickGroundPass", {row, t.x, t.z, ticks, cls}); }
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
 VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 

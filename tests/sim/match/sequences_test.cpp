@@ -43,6 +43,13 @@ void seed(World& w)
     Rng_seed(w.rng, 11898);
 }
 
+// Placements of the ball so far: each starts a new path, and nothing kicks
+// the ball in these scenarios.
+int placements(World const& w)
+{
+    return w.ball.pathCounter;
+}
+
 } // namespace
 
 TEST(MatchSequences, KickOffAfterAGoal)
@@ -77,7 +84,8 @@ TEST(MatchSequences, KickOffAfterAGoal)
     EXPECT_THAT(describeEvents(*w), ElementsAre("kind 11 team 0 player 9 data 0 0"));
     EXPECT_EQ(w->match.sequence, kSeqNone);
     EXPECT_EQ(w->match.status & 0x3u, 0u);
-    EXPECT_GE(countCalls("Ball_placeAt"), 1) << "the ball is put on the spot";
+    EXPECT_GE(placements(*w), 1) << "the ball is put on the spot";
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
 }
 
 TEST(MatchSequences, KickOffRestartFinishesAfterASecondUntaken)
@@ -123,7 +131,7 @@ TEST(MatchSequences, ThrowInCornerAndGoalKick)
         EXPECT_EQ(stage.frames, 2);
         EXPECT_EQ(w->match.lastToucher, c.code == kMatchEventThrowIn ? -1 : 5);
         EXPECT_EQ(w->timing.footPossessor, c.footPossessor);
-        EXPECT_EQ(countCalls("Ball_placeAt"), c.ballPlacements);
+        EXPECT_EQ(placements(*w), c.ballPlacements);
         EXPECT_EQ(w->match.runFlags & 0x1u, 0u);
         EXPECT_EQ(w->match.runFlags & 0x2u, 0x2u) << "kept until play resumes";
 
@@ -322,10 +330,11 @@ TEST(MatchSequences, PenaltyPlacesTheBallAndWaitsForTheKick)
     ASSERT_TRUE(stage.untilAt(kSeqRestart, 2));
     EXPECT_EQ(w->match.phase, kPhasePenalty);
     EXPECT_EQ(w->timing.footPossessor, -1);
-    EXPECT_GE(countCalls("Ball_placeAt"), 1);
-    const int placed = countCalls("Ball_placeAt");
+    EXPECT_GE(placements(*w), 1);
+    const int placed = placements(*w);
     ASSERT_TRUE(stage.untilAt(kSeqRestart, 5));
-    EXPECT_EQ(countCalls("Ball_placeAt"), placed + 1) << "placed again once lined up";
+    EXPECT_EQ(placements(*w), placed + 1) << "placed again once lined up";
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
     stage.frame();
     EXPECT_EQ(w->match.sequence, kSeqRestart) << "a kick at goal waits for the taker";
     w->match.penaltyTaker = 14;
@@ -347,9 +356,10 @@ TEST(MatchSequences, ShootoutKickWaitsThreeSeconds)
     const int at = stage.frames;
     ASSERT_TRUE(stage.untilAt(kSeqRestart, 4));
     EXPECT_EQ(stage.frames - at, 90);
-    EXPECT_EQ(countCalls("Ball_placeAt"), 1);
+    EXPECT_EQ(placements(*w), 1);
     stage.frame();
-    EXPECT_EQ(countCalls("Ball_placeAt"), 2);
+    EXPECT_EQ(placements(*w), 2);
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
     EXPECT_EQ(w->timing.footPossessor, 0) << "the shoot-out kicker keeps the ball";
 }
 
@@ -526,7 +536,8 @@ TEST(MatchSequences, ShootoutMissAndNearMiss)
         ASSERT_TRUE(stage.untilIdle());
         EXPECT_EQ(stage.frames, 16 + 1 + 1 + 1 + 1);
         EXPECT_NE(w->players[kRefereeRow].pos, away) << "the referee is placed";
-        EXPECT_THAT(vd26::sim::doubles::seamCalls(), ::testing::Contains("Ball_placeAt"));
+        EXPECT_GE(placements(*w), 1);
+        EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
     }
     {
         SCOPED_TRACE("near-miss goal kick");

@@ -37,18 +37,6 @@ void kicks(World& w, const char* results)
     }
 }
 
-// The calls among `names`, in order: the phase-change work of the other
-// areas in between is theirs to test.
-std::vector<std::string> callsAmong(std::initializer_list<const char*> names)
-{
-    std::vector<std::string> out;
-    for (const auto& call : doubles::seamCalls())
-        for (const char* name : names)
-            if (call == name)
-                out.push_back(call);
-    return out;
-}
-
 std::vector<int> orderOf(World const& w, int team, int count)
 {
     return {w.match.kickOrder[team], w.match.kickOrder[team] + count};
@@ -119,7 +107,8 @@ TEST(Shootout, StartSetsUpTheFirstKick)
     // The spot's zone, the ball placed there, then the other keeper reset.
     // The spot at -1968 of a 5088 pitch lies in row 3 of 21, middle column 6.
     EXPECT_THAT(w->ball.restartZone, ElementsAre(6 + 13 * 3, kZoneCount - 1 - (6 + 13 * 3)));
-    EXPECT_THAT(callsAmong({"Ball_placeAt"}), ElementsAre("Ball_placeAt"));
+    EXPECT_EQ(w->ball.placePos, w->ball.restartSpot);
+    EXPECT_EQ(w->ball.pos16, (Vec3{0, 0, w->pitch.spotZ[0] * 65536}));
     const PlayerState& keeper = w->players[0];
     EXPECT_EQ(keeper.seqWord, static_cast<int32_t>(0x80000000u)) << "the other keeper is reset";
     EXPECT_EQ(keeper.flags & 0x80030, 0x80030);
@@ -300,7 +289,9 @@ TEST(Shootout, KeeperRelease)
     // A human keeper hands his controller on once the ball is gone.
     w->players[11].controller = 1;
     keeperRelease(*w, 1);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Ball_releaseFromPossessor"));
+    EXPECT_EQ(w->ball.possessor, -1);
+    EXPECT_EQ(w->ball.lastPossessor, 11);
+    EXPECT_EQ(w->ball.ballFlags & 0x20u, 0u);
     EXPECT_EQ(w->players[11].animSeq, 358 + 1) << "he stands, facing where he faced";
     EXPECT_EQ(w->players[11].animYaw, 300);
     EXPECT_EQ(w->players[11].controller, 0);
