@@ -89,13 +89,18 @@ function(vd26_fuzz name)
     add_executable(${target} ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
     if(VD26_LIBFUZZER)
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/limits.cpp)
         target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     else()
         target_link_libraries(${target} PRIVATE vd26_fuzz_driver)
         file(MAKE_DIRECTORY ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
         add_test(NAME fuzz.${name}
             COMMAND ${target} -runs=${ARG_RUNS} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-        set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+        # A reader whose memory runs away from its input is a finding, as with
+        # libFuzzer's -rss_limit_mb/-malloc_limit_mb: the sanitizer aborts past
+        # 512 MB resident or one allocation over 256 MB.
+        set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT
+            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:hard_rss_limit_mb=512:max_allocation_size_mb=256:allocator_may_return_null=0")
     endif()
 endfunction()
 

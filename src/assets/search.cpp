@@ -62,11 +62,14 @@ std::vector<fs::path> children(const fs::path& folder)
     return out;
 }
 
-void addHit(std::vector<Detection>& out, Detection d, bool& hit)
+// Detects p and keeps it when it is a hit; true for a hit.
+bool addIfHit(std::vector<Detection>& out, const fs::path& p)
 {
-    hit = d.layout != Layout::unknown;
-    if (hit)
-        out.push_back(std::move(d));
+    Detection d = detect(p);
+    if (d.layout == Layout::unknown)
+        return false;
+    out.push_back(std::move(d));
+    return true;
 }
 
 } // namespace
@@ -97,20 +100,15 @@ std::vector<fs::path> commonLocations(std::span<const fs::path> mediaRoots)
 std::vector<Detection> searchCommonLocations(std::span<const fs::path> mediaRoots)
 {
     std::vector<Detection> out;
-    bool hit = false;
     for (const fs::path& candidate : commonLocations(mediaRoots)) {
-        if (!isFolder(candidate))
-            continue;
-        addHit(out, detect(candidate), hit);
-        if (hit)
+        if (!isFolder(candidate) || addIfHit(out, candidate))
             continue;
         // Two levels at most: a link back to a parent folder cannot loop.
         for (const fs::path& child : children(candidate)) {
-            addHit(out, detect(child), hit);
-            if (hit || !isFolder(child))
+            if (addIfHit(out, child) || !isFolder(child))
                 continue;
             for (const fs::path& grandchild : children(child))
-                addHit(out, detect(grandchild), hit);
+                addIfHit(out, grandchild);
         }
     }
     return out;

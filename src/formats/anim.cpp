@@ -1,5 +1,6 @@
 #include "formats/anim.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +17,12 @@ constexpr size_t kFixedHeader = 36;
 constexpr size_t kBaseChannels = 9;
 // Channel 0, then channels 1..8 as i16: where a delta key's bit stream begins.
 constexpr int64_t kDeltaStreamStart = 2 + 2 * 8;
+// A 20-byte delta key of zero widths stands for all the clip's channels, so
+// keys decode to up to a few thousand times their bytes. The keys of a clip
+// may decode to at most 64 times its size (at least 64 MiB); real clips have
+// a few dozen channels and stay far below.
+constexpr uint64_t kDecodedPerClipByte = 64;
+constexpr uint64_t kDecodedFloor = uint64_t{64} << 20;
 
 // MSB-first bits inside little-endian 16-bit words. The stream is bounded by
 // the key payload; every word is checked before use.
@@ -166,18 +173,35 @@ AnimClip AnimClip::parse(std::span<const uint8_t> data)
     }
 
     r.seek(clip.headerSize);
+    // Keys past the declared count make the clip fail anyway; they are still
+    // decoded (their damage is reported the same way) but only the latest is
+    // held, so a short block repeated many times cannot cost a key's channels
+    // each.
+    const uint64_t decodedLimit = std::max(kDecodedFloor, kDecodedPerClipByte * data.size());
+    size_t surplus = 0;
+    std::vector<int32_t> latestSurplus;
     while (r.remaining() > 0) {
         const size_t at = r.pos();
         const uint16_t blockSize = r.u16le();
         if (blockSize <= 3 || blockSize > r.remaining() + 2)
             throw FormatError(format("ANIM: bad key block size {} at {}", blockSize, at));
         Reader payload(r.bytes(blockSize - 2u));
-        const bool whole = clip.frames.empty() || wholeKeys;
-        clip.frames.push_back(readKey(payload, clip, whole ? nullptr : &clip.frames.back(), blockSize));
+        const bool whole = (clip.frames.empty() && surplus == 0) || wholeKeys;
+        const std::vector<int32_t>* previous =
+            whole ? nullptr : surplus ? &latestSurplus : &clip.frames.back();
+        if (clip.frames.size() < clip.keyCount) {
+            if ((clip.frames.size() + 1) * uint64_t{clip.channels} * sizeof(int32_t) > decodedLimit)
+                throw FormatError(format("ANIM: {} keys of {} channels decode to more than {} bytes from a {}-byte clip",
+                                         clip.keyCount, clip.channels, decodedLimit, data.size()));
+            clip.frames.push_back(readKey(payload, clip, previous, blockSize));
+        } else {
+            latestSurplus = readKey(payload, clip, previous, blockSize);
+            ++surplus;
+        }
     }
 
-    if (clip.frames.size() != clip.keyCount)
-        throw FormatError(format("ANIM: decoded {} keys, header says {}", clip.frames.size(), clip.keyCount));
+    if (clip.frames.size() + surplus != clip.keyCount)
+        throw FormatError(format("ANIM: decoded {} keys, header says {}", clip.frames.size() + surplus, clip.keyCount));
     return clip;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/fsh.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "core/format.hpp"
 #include "core/format_error.hpp"
@@ -16,6 +17,16 @@ namespace {
 constexpr int kChainBudget = 65;
 constexpr int kPaletteRunRecords = 32;
 constexpr size_t kMaxPaletteEntries = 256;
+// Entries may share one record chain, so the decoded images of a file can be
+// many times its size. What a file may decode to in all is held to a budget
+// that no real image file approaches: 64 times its size, at least 64 MiB.
+constexpr uint64_t kDecodedPerFileByte = 64;
+constexpr uint64_t kDecodedFloor = uint64_t{64} << 20;
+
+uint64_t decodedBytes(const FshBitmap& bm)
+{
+    return bm.rgba.size() + bm.indices.size() + bm.palette.size() * sizeof(Rgba);
+}
 
 struct Palette {
     uint8_t type = 0;
@@ -369,15 +380,38 @@ FshFile FshFile::parse(std::span<const uint8_t> data)
         offsets.push_back(e.offset);
     }
     std::sort(offsets.begin(), offsets.end());
-    for (auto& e : file.entries) {
+    const uint64_t decodedLimit = std::max(kDecodedFloor, kDecodedPerFileByte * data.size());
+    uint64_t decoded = 0;
+    std::map<uint32_t, size_t> decodedAt;  // chain offset -> the entry that decoded it
+    auto spend = [&](const FshFile::Entry& e, const FshBitmap& bm) {
+        decoded += decodedBytes(bm);
+        if (decoded > decodedLimit)
+            throw FormatError(format("SHPI entry '{}': images decode to more than {} bytes from a {}-byte file",
+                                     e.name, decodedLimit, data.size()));
+    };
+    for (size_t i = 0; i < file.entries.size(); ++i) {
+        auto& e = file.entries[i];
         // A chain ends where the next entry begins; several entries may share
-        // one chain.
-        const auto next = std::upper_bound(offsets.begin(), offsets.end(), e.offset);
-        const size_t end = next == offsets.end() ? data.size() : *next;
-        auto chain = walk(data, e.offset, end, false);
-        e.firstType = chain.firstType;
-        e.bitmap = std::move(chain.bitmap);
-        e.comments = std::move(chain.comments);
+        // one chain, which is decoded once and copied to the others (within
+        // the budget, checked before the copy is made).
+        if (const auto same = decodedAt.find(e.offset); same != decodedAt.end()) {
+            const auto& first = file.entries[same->second];
+            if (first.bitmap)
+                spend(e, *first.bitmap);
+            e.firstType = first.firstType;
+            e.bitmap = first.bitmap;
+            e.comments = first.comments;
+        } else {
+            const auto next = std::upper_bound(offsets.begin(), offsets.end(), e.offset);
+            const size_t end = next == offsets.end() ? data.size() : *next;
+            auto chain = walk(data, e.offset, end, false);
+            e.firstType = chain.firstType;
+            e.bitmap = std::move(chain.bitmap);
+            e.comments = std::move(chain.comments);
+            decodedAt.emplace(e.offset, i);
+            if (e.bitmap)
+                spend(e, *e.bitmap);
+        }
     }
     return file;
 }

@@ -22,8 +22,52 @@ constexpr size_t kWindowBytes = kWindowEntries * 4;
 constexpr size_t kFirstWindow = 32;
 // Archives met inside the palette archive are followed this many levels deep.
 // Real palette archives nest one level; the bound keeps a crafted file of
-// archives packed inside archives from recursing and unpacking without end.
+// archives packed inside archives from recursing without end.
 constexpr int kMaxNesting = 4;
+
+// The depth bound alone does not bound the work: archives whose many entries
+// name the same packed member multiply at every level (K entries, four levels:
+// K^4 searches from a few hundred bytes). The whole search therefore gets one
+// budget of bytes unpacked or copied and of members visited; a real palette
+// archive (about a hundred bytes, one level) comes nowhere near it.
+constexpr uint64_t kSearchBytes = uint64_t{4} << 20;
+constexpr uint32_t kSearchMembers = 1024;
+
+struct SearchExhausted {};
+
+struct Budget {
+    uint64_t bytes = kSearchBytes;
+    uint32_t members = kSearchMembers;
+
+    // Charged before the bytes exist, from the size a RefPack header declares.
+    void spend(uint64_t n)
+    {
+        if (n > bytes)
+            throw SearchExhausted{};
+        bytes -= n;
+    }
+    void visitMember()
+    {
+        if (members == 0)
+            throw SearchExhausted{};
+        --members;
+    }
+};
+
+// decompressIfNeeded, charged to the budget. A header that cannot be read is
+// left to decompressIfNeeded to report.
+std::vector<uint8_t> unpack(std::span<const uint8_t> bytes, Budget& budget)
+{
+    uint64_t size = bytes.size();
+    if (refpack::isCompressed(bytes)) {
+        try {
+            size = refpack::uncompressedSize(bytes);
+        } catch (const FormatError&) {
+        }
+    }
+    budget.spend(size);
+    return refpack::decompressIfNeeded(bytes);
+}
 
 // Keeps the candidate when it is a real palette (more than one entry) and
 // strictly larger than the best so far, so ties keep the earlier one.
@@ -49,21 +93,24 @@ std::vector<Rgba> fromShpi(std::span<const uint8_t> buf)
 
 // The first 1024-byte window that looks like a table of 256 four-byte entries
 // following a header: a zero byte 11 bytes before it and at least one entry
-// whose fourth byte is 0.
+// whose fourth byte is 0. The nearest zero fourth byte at or after each window
+// is tracked as the windows advance, so the scan is linear in the buffer.
 std::vector<Rgba> rawScan(std::span<const uint8_t> buf)
 {
     Reader r(buf);
+    size_t zeroAt = kFirstWindow + 3;  // next fourth-byte position holding 0, or past the end
     for (size_t w = kFirstWindow; w + kWindowBytes <= buf.size(); w += 4) {
         r.seek(w - 11);
         if (r.u8() != 0)
             continue;
+        if (zeroAt < w + 3)
+            zeroAt = w + 3;
+        while (zeroAt < w + kWindowBytes && buf[zeroAt] != 0)
+            zeroAt += 4;
+        if (zeroAt >= w + kWindowBytes)
+            continue;
         r.seek(w);
         const auto window = r.bytes(kWindowBytes);
-        bool anyZero = false;
-        for (size_t i = 0; i < kWindowEntries && !anyZero; ++i)
-            anyZero = window[4 * i + 3] == 0;
-        if (!anyZero)
-            continue;
         std::vector<Rgba> pal(kWindowEntries);
         for (size_t i = 0; i < kWindowEntries; ++i)
             pal[i] = {window[4 * i], window[4 * i + 1], window[4 * i + 2], 255};
@@ -72,27 +119,29 @@ std::vector<Rgba> rawScan(std::span<const uint8_t> buf)
     return {};
 }
 
-std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth);
+std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth, Budget& budget);
 
 // Members in directory order, each unpacked and searched in turn; damage ends
 // the walk but keeps what earlier members gave.
-std::vector<Rgba> fromBig(std::span<const uint8_t> buf, int depth)
+std::vector<Rgba> fromBig(std::span<const uint8_t> buf, int depth, Budget& budget)
 {
     std::vector<Rgba> best;
     if (depth >= kMaxNesting)
         return best;
     try {
         const auto archive = BigArchive::parse(buf, false);
-        for (const auto& e : archive.entries)
-            consider(best, search(refpack::decompressIfNeeded(BigArchive::payload(buf, e)), depth + 1));
+        for (const auto& e : archive.entries) {
+            budget.visitMember();
+            consider(best, search(unpack(BigArchive::payload(buf, e), budget), depth + 1, budget));
+        }
     } catch (const FormatError&) {
     }
     return best;
 }
 
-std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth)
+std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth, Budget& budget)
 {
-    const auto buf = refpack::decompressIfNeeded(bytes);
+    const auto buf = unpack(bytes, budget);
     if (buf.size() < 16)
         return {};
     std::vector<Rgba> best;
@@ -102,7 +151,7 @@ std::vector<Rgba> search(std::span<const uint8_t> bytes, int depth)
             return best;
     }
     if (BigArchive::isBig(buf)) {
-        best = fromBig(buf, depth);
+        best = fromBig(buf, depth, budget);
         if (!best.empty())
             return best;
     }
@@ -130,7 +179,14 @@ size_t globalPaletteSize()
 
 std::vector<Rgba> vd26GlobalPaletteFromPalArchive(std::span<const uint8_t> bytes)
 {
-    return search(bytes, 0);
+    // A search past its budget ends as one that finds nothing: what it found
+    // so far would depend on where the budget ran out.
+    Budget budget;
+    try {
+        return search(bytes, 0, budget);
+    } catch (const SearchExhausted&) {
+        return {};
+    }
 }
 
 } // namespace vd26::formats

@@ -151,6 +151,9 @@ TEST(Detect, HasMagicNeedsTheWholeSignature)
     EXPECT_FALSE(hasMagic(t / "f", 6, "x"));
     EXPECT_FALSE(hasMagic(t / "f", ~uint64_t{0} - 1, "ab"));
     EXPECT_FALSE(hasMagic(t.path(), 0, "x"));
+    // A pipe that took a file's name after its type was checked: no wait.
+    ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(hasMagic(t / "pipe", 0, "x"));
 }
 
 TEST(Detect, PermissionProblemsAreVerdicts)

@@ -324,15 +324,20 @@ TEST(Validate, UnreadableFoldersAndFilesEndTheValidation)
     fs::permissions(t.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     writeGameTree(t / "a");
     writeGameTree(t / "b");
+    fs::copy(vd26::fixtures::sharedTree(), t / "c", fs::copy_options::recursive);
     const GeneratedManifest made = manifestOfTree(t / "a");
     fs::permissions(onDisk(t / "a", "AUDIO/MUSC"), fs::perms::owner_all);
     fs::permissions(onDisk(t / "b", "FE/B.BIN"), fs::perms::owner_read);
+    fs::permissions(onDisk(t / "c", "FE/MAUS.FSH"), fs::perms::owner_read);  // checked by its reader
     std::string why;
     const auto got = vd26::testing::runUnprivileged([&] {
         std::string out;
-        for (const char* tree : {"a", "b"}) {
+        for (const char* tree : {"a", "b", "c"}) {
             try {
-                validate(t / tree, made.entries());
+                if (tree[0] == 'c')
+                    validate(t / tree);
+                else
+                    validate(t / tree, made.entries());
                 out += "validated\n";
             } catch (const fs::filesystem_error& e) {
                 out += "fs " + e.path1().string() + "\n";
@@ -345,5 +350,6 @@ TEST(Validate, UnreadableFoldersAndFilesEndTheValidation)
     if (!got)
         GTEST_SKIP() << why;
     EXPECT_EQ(*got, "fs " + onDisk(t / "a", "AUDIO/MUSC").string() + "\ncannot open " +
-                        onDisk(t / "b", "FE/B.BIN").string() + "\n");
+                        onDisk(t / "b", "FE/B.BIN").string() + "\ncannot open " +
+                        onDisk(t / "c", "FE/MAUS.FSH").string() + "\n");
 }

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include "core/files.hpp"
 #include "fixtures/tree.hpp"
@@ -26,13 +30,11 @@ TEST(Files, ReadWriteRoundTripLeavesNoTemporary)
     const std::vector<uint8_t> data = {0, 1, 2, 255};
     vd26::writeFile(dir / "a/b/c.bin", data);
     EXPECT_EQ(vd26::readFile(dir / "a/b/c.bin"), data);
-    EXPECT_FALSE(fs::exists(dir / "a/b/c.bin.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a/b"), fs::directory_iterator()), 1);
 
-    // A stale temporary from an earlier crash is simply overwritten.
-    touch(dir / "a/b/c.bin.tmp");
     vd26::writeFile(dir / "a/b/c.bin", std::vector<uint8_t>{7});
     EXPECT_EQ(vd26::readFile(dir / "a/b/c.bin"), std::vector<uint8_t>{7});
-    EXPECT_FALSE(fs::exists(dir / "a/b/c.bin.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a/b"), fs::directory_iterator()), 1);
 
     vd26::writeFile(dir / "empty", {});
     EXPECT_TRUE(vd26::readFile(dir / "empty").empty());
@@ -55,27 +57,110 @@ TEST(Files, ErrorsNameThePath)
     const auto missing = dir / "missing";
     EXPECT_THAT([&] { vd26::readFile(missing); },
                 testing::ThrowsMessage<std::runtime_error>(testing::StrEq("cannot open " + missing.native())));
-    // A folder where the temporary file should go: the open fails, the target stays.
-    vd26::writeFile(dir / "t", std::vector<uint8_t>{9});
-    fs::create_directory(dir / "t.tmp");
-    EXPECT_THAT([&] { vd26::writeFile(dir / "t", std::vector<uint8_t>{1}); },
-                testing::ThrowsMessage<std::runtime_error>(testing::StrEq("cannot write " + (dir / "t.tmp").native())));
-    EXPECT_EQ(vd26::readFile(dir / "t"), std::vector<uint8_t>{9});
+    // A folder where nothing may be created: the temporary cannot be made.
+    EXPECT_THAT([&] { vd26::writeFile("/proc/self/vd26-test", std::vector<uint8_t>{1}); },
+                testing::ThrowsMessage<std::runtime_error>(testing::StartsWith("cannot write /proc/self/vd26-test.tmp.")));
 }
 
-TEST(Files, FullDeviceFailsAndKeepsTarget)
+TEST(Files, ReadFileRefusesWhatIsNoPlainFile)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    // /dev/full accepts the open and fails every write with ENOSPC; writing
-    // through a symlink named like the temporary reproduces a full disk.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::create_directory(dir / "FCDB.DBI");
+    for (const fs::path& p : {dir / "FCDB.DBI", dir / "pipe", fs::path("/dev/null")}) {
+        SCOPED_TRACE(p.native());
+        EXPECT_THAT([&] { vd26::readFile(p); },
+                    testing::ThrowsMessage<std::runtime_error>(testing::StrEq("not a regular file " + p.native())));
+    }
+    // /proc files report no size; they are read to their end.
+    const auto status = vd26::readFile("/proc/self/status");
+    EXPECT_THAT(std::string(status.begin(), status.end()), testing::HasSubstr("Pid:"));
+}
+
+namespace {
+
+// Lowers the file size limit for one scope, so writes past it fail as on a
+// full disk (EFBIG, with SIGXFSZ ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(Files, WriteErrorKeepsTargetAndRemovesTemporary)
+{
     TempDir dir;
     vd26::writeFile(dir / "t", std::vector<uint8_t>{9});
-    fs::create_symlink("/dev/full", dir / "t.tmp");
     std::vector<uint8_t> big(1 << 16, 1);
-    EXPECT_THAT([&] { vd26::writeFile(dir / "t", big); },
-                testing::ThrowsMessage<std::runtime_error>(testing::StartsWith("write failed ")));
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_THAT([&] { vd26::writeFile(dir / "t", big); },
+                    testing::ThrowsMessage<std::runtime_error>(
+                        testing::StartsWith("write failed " + (dir / "t").native() + ".tmp.")));
+    }
     EXPECT_EQ(vd26::readFile(dir / "t"), std::vector<uint8_t>{9});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(Files, PlantedTemporariesAreNeverWrittenThrough)
+{
+    // Whatever sits at the temporary name an older version used (a link to a
+    // file elsewhere, or a plain file) is left alone, and so is its target.
+    TempDir dir;
+    vd26::writeFile(dir / "outside/secret", std::vector<uint8_t>{'s'});
+    fs::create_directories(dir / "saves");
+    fs::create_symlink(dir / "outside/secret", dir / "saves/a.sav.tmp");
+    vd26::writeFile(dir / "saves/b.sav.tmp", std::vector<uint8_t>{'p'});
+    for (const char* name : {"a.sav", "b.sav"})
+        vd26::writeFile(dir / "saves" / name, std::vector<uint8_t>{'n', 'e', 'w'});
+    EXPECT_EQ(vd26::readFile(dir / "outside/secret"), std::vector<uint8_t>{'s'});
+    EXPECT_TRUE(fs::is_symlink(dir / "saves/a.sav.tmp"));
+    EXPECT_EQ(vd26::readFile(dir / "saves/b.sav.tmp"), std::vector<uint8_t>{'p'});
+    for (const char* name : {"a.sav", "b.sav"}) {
+        EXPECT_FALSE(fs::is_symlink(dir / "saves" / name));
+        EXPECT_EQ(vd26::readFile(dir / "saves" / name), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "saves"), fs::directory_iterator()), 4);
+}
+
+TEST(Files, ConcurrentWritersLeaveOneWritersWholeBytes)
+{
+    TempDir dir;
+    const std::vector<uint8_t> a(1 << 17, 'a'), b(1 << 17, 'b');
+    std::atomic<int> failures{0};
+    auto writer = [&](const std::vector<uint8_t>& bytes) {
+        for (int i = 0; i < 40; ++i) {
+            try {
+                vd26::writeFile(dir / "slot.sav", bytes);
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread ta(writer, std::cref(a)), tb(writer, std::cref(b));
+    ta.join();
+    tb.join();
+    EXPECT_EQ(failures.load(), 0);
+    const auto got = vd26::readFile(dir / "slot.sav");
+    EXPECT_TRUE(got == a || got == b);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(FindCaseInsensitive, ResolvesAnyCase)
@@ -117,14 +202,14 @@ TEST(FindCaseInsensitive, NeverLeavesTheRoot)
     EXPECT_EQ(findCaseInsensitive(root, "./INNER/File.txt"), root / "./inner/file.txt");
 }
 
-TEST(Files, FailedRenameLeavesTargetAndTemporary)
+TEST(Files, FailedRenameKeepsTargetAndRemovesTemporary)
 {
     // A non-empty folder under the target's name cannot be replaced by a file.
     TempDir dir;
     touch(dir / "t/inside");
     EXPECT_THROW(vd26::writeFile(dir / "t", std::vector<uint8_t>{5}), fs::filesystem_error);
     EXPECT_TRUE(fs::is_directory(dir / "t"));
-    EXPECT_EQ(vd26::readFile(dir / "t.tmp"), std::vector<uint8_t>{5});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(FindCaseInsensitive, StatusErrorsOtherThanMissingPropagate)

@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
@@ -213,7 +214,7 @@ TEST(Anim, RejectsMalformedClips)
         {"block size 3", edited(good, [&](Bytes& b) { setLe16(b, firstBlock, 3); }),
          "ANIM: bad key block size 3 at 48"},
         {"block past end", Bytes(good.begin(), good.end() - 1), "ANIM: bad key block size 24 at 74"},
-        {"whole key too short", edited(whole, [](Bytes& b) { b.resize(b.size() - 2); setLe16(b, 36, 22); }),
+        {"whole key too short", edited(whole, [](Bytes& b) { b.erase(b.end() - 2, b.end()); setLe16(b, 36, 22); }),
          "read of 2 bytes at 20 past end (20)"},
         {"delta key too short for base channels", shortStream(oneWord, 2), "read of 2 bytes at 16 past end (16)"},
         {"one stream word too few", shortStream(good, 1), "ANIM: delta key bitstream overruns its block"},
@@ -404,6 +405,48 @@ TEST(TreeModels, PlayerModelAndClipsFitTheRig)
         for (size_t k = 0; k < clip.frames.size(); ++k)
             EXPECT_NO_THROW((void)rig.localPose(clip, k));
     }
+}
+
+TEST(Anim, KeysPastTheDeclaredCountAreNotHeld)
+{
+    // Many triplets of zero-width deltas: each 20-byte key block would cost
+    // its 3009 channels, 12 KB, if every key were kept.
+    constexpr uint16_t kTriplets = 1000;
+    AnimSpec spec;
+    spec.triplets = kTriplets;
+    const size_t channels = fixtures::animChannels(kTriplets, 0);
+    spec.frames = Frames(2, std::vector<int32_t>(channels, 0));
+    spec.bitWidths.assign(channels, 0);
+    const Bytes two = writeAnim(spec);
+    ASSERT_EQ(AnimClip::parse(two).frames.size(), 2u);
+    const size_t block = two.size() - AnimClip::parse(two).headerSize - 2 * channels - 2;  // the delta key
+    auto repeated = [&](size_t keys, uint16_t declared) {
+        Bytes b = two;
+        for (size_t i = 2; i < keys; ++i)
+            b.insert(b.end(), two.end() - static_cast<long>(block), two.end());
+        setLe16(b, 6, declared);
+        return b;
+    };
+    Bytes overrunWidths = repeated(3, 1);
+    overrunWidths[36 + 9] = 16;  // channel 9 now wants 16 bits its delta blocks lack
+
+    struct Case { const char* what; Bytes bytes; std::string message; };
+    const Case cases[] = {
+        {"ten thousand keys, one declared", repeated(10000, 1), "ANIM: decoded 10000 keys, header says 1"},
+        {"none declared", repeated(5, 0), "ANIM: decoded 5 keys, header says 0"},
+        {"damage in a surplus key is still reported", overrunWidths, "ANIM: delta key bitstream overruns its block"},
+        {"twenty thousand keys declared and present", repeated(20000, 20000),
+         "ANIM: 20000 keys of 3009 channels decode to more than 67108864 bytes from a " +
+             std::to_string(repeated(20000, 20000).size()) + "-byte clip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::resetLargestAllocation();
+        EXPECT_THAT(parsing(c.bytes), throwsFormat(c.message));
+        // One key, the list of keys, or the input itself: never all keys.
+        EXPECT_LE(fixtures::largestAllocation(), 2 * c.bytes.size());
+    }
+    EXPECT_EQ(AnimClip::parse(repeated(7, 7)).frames.size(), 7u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "core/format.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/audio_writer.hpp"
 #include "fixtures/bank_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -18,6 +19,7 @@ using fixtures::BnkWriter;
 using fixtures::PtWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 // Sanitizer builds refuse any single allocation above 256 MiB here, so a
 // sample count that reserves memory the data cannot fill fails the test.
@@ -80,7 +82,7 @@ TEST(Bnk, ParseCases)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.message.empty()) {
-            EXPECT_THAT([&] { Bnk::parse(c.bank); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+            EXPECT_THAT([&] { Bnk::parse(c.bank); }, throwsFormat(c.message));
             continue;
         }
         const auto bank = Bnk::parse(c.bank);
@@ -176,8 +178,8 @@ TEST(Bnk, DecodeErrors)
             BnkSound s = bank.sounds[0];
             s.header.dataOffset = c.bank.size() + 1;
             EXPECT_THAT([&] { Bnk::decode(c.bank, s); },
-                        ThrowsMessage<FormatError>(StrEq(vd26::format("BNK sound 0: data offset {} past end",
-                                                                      c.bank.size() + 1))));
+                        throwsFormat(vd26::format("BNK sound 0: data offset {} past end",
+                                                                      c.bank.size() + 1)));
         } else {
             EXPECT_THAT([&] { Bnk::decode(c.bank, bank.sounds[0]); },
                         ThrowsMessage<FormatError>(testing::StartsWith(c.message)));

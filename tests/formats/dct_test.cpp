@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/bank_writer.hpp"
 #include "fixtures/tree.hpp"
 
@@ -16,6 +17,7 @@ using namespace vd26::formats;
 using fixtures::DctFrameWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -92,8 +94,9 @@ TEST(Dct, CodeTableIsTheMpegCode)
         ++lengths[words[i].size()];
         kraft += uint64_t{1} << (16 - words[i].size());
         for (size_t j = 0; j < words.size(); ++j)
-            if (i != j)
+            if (i != j) {
                 ASSERT_NE(words[j].rfind(words[i], 0), 0u) << words[i] << " is a prefix of " << words[j];
+            }
     }
     EXPECT_EQ(lengths, (std::map<size_t, int>{{2, 2}, {3, 1}, {4, 2}, {5, 3}, {6, 5}, {7, 4}, {8, 8}, {10, 8},
                                               {12, 16}, {13, 16}, {14, 16}, {15, 16}, {16, 16}}));
@@ -106,8 +109,9 @@ TEST(Dct, CodeTableIsTheMpegCode)
     };
     for (size_t i = 0; i < 111; ++i) {
         const auto it = named.find(words[i]);
-        if (it != named.end())
+        if (it != named.end()) {
             EXPECT_EQ(std::make_pair(int{dct::kRun[i]}, int{dct::kLevel[i]}), it->second) << words[i];
+        }
     }
     // Pairs in table order: run 0 levels 1-40, then each run's levels in turn.
     int count = 0;
@@ -186,11 +190,11 @@ TEST(Dct, ScanCases)
         if (c.message.empty())
             EXPECT_EQ(dctScan(c.file).size(), c.frames);
         else
-            EXPECT_THAT([&] { dctScan(c.file); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+            EXPECT_THAT([&] { dctScan(c.file); }, throwsFormat(c.message));
     }
     EXPECT_THAT([&] { decodeOnly(std::vector<uint8_t>(15, 0), 8, 8); },
-                ThrowsMessage<FormatError>(StrEq("dct: mTCD chunk too short")));
-    EXPECT_THAT([&] { decodeOnly(chunk(8, 8, 16), 5000, 8); }, ThrowsMessage<FormatError>(StrEq("dct: bad dimensions")));
+                throwsFormat("dct: mTCD chunk too short"));
+    EXPECT_THAT([&] { decodeOnly(chunk(8, 8, 16), 5000, 8); }, throwsFormat("dct: bad dimensions"));
 }
 
 TEST(Dct, DecodeCases)

@@ -6,6 +6,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/fclg_writer.hpp"
@@ -153,5 +154,34 @@ TEST(SyntheticTree, NameTablesMatchTheDatabase)
         EXPECT_FALSE(t.name.empty());
         EXPECT_LE(t.abbreviation.size(), 6u);
         EXPECT_LE(t.shortName.size(), 11u);
+    }
+}
+
+TEST(FcdbNames, SharedAndOverlappingNamesHoldNoMoreTextThanTheFileAllows)
+{
+    // STR1: 4000 entries all naming one 64 KB string without a NUL.
+    std::vector<uint8_t> shared = DbiWriter("STR1").tableOffset(0, 20).bytes();
+    putLe32(shared, 4000);
+    putLe32(shared, 0);
+    for (int i = 0; i < 4000; ++i)
+        putLe32(shared, 8 + 4 * 4000);
+    shared.resize(shared.size() + 65536, 'n');
+    // STR0: 4000 team records of 18 bytes without a NUL: every full name runs
+    // on to the end of the file.
+    std::vector<uint8_t> overlapping = DbiWriter("STR0").variableTable(0, {}).tableOffset(1, 28).bytes();
+    putLe32(overlapping, 4000);
+    putLe32(overlapping, 18);
+    overlapping.resize(overlapping.size() + 4000 * 18, 't');
+
+    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    const Case cases[] = {{"shared strings", shared}, {"overlapping team names", overlapping}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string prefix =
+            "DBI names: more text than a " + std::to_string(c.bytes.size()) + "-byte file can hold (string at ";
+        vd26::fixtures::resetLargestAllocation();
+        EXPECT_THAT([&] { FcdbNames::parse(c.bytes); }, ThrowsMessage<FormatError>(testing::StartsWith(prefix)));
+        // The largest block is the list of 4000 records, not any text.
+        EXPECT_LE(vd26::fixtures::largestAllocation(), 8 * c.bytes.size());
     }
 }

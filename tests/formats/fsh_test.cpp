@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/refpack_writer.hpp"
@@ -551,4 +553,42 @@ TEST(Fsh, DecodedEntriesSurviveAPngRoundTrip)
         EXPECT_EQ(h, bm.height);
         EXPECT_EQ(back, bm.rgba);
     }
+}
+
+TEST(Fsh, EntriesSharingAChainDecodeItOnceWithinABudget)
+{
+    // One 256 x 256 8-bit bitmap and its palette, named by n entries.
+    std::vector<Rgba> grey(256);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 255};
+    std::vector<uint8_t> pixels(256 * 256);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7);
+    const auto chain = fshChain(std::vector<FshRecord>{fshBitmapRecord(0x7B, 256, 256, pixels), fshPaletteRecord(0x24, grey)});
+    auto sharing = [&](size_t n) {
+        const uint32_t start = static_cast<uint32_t>(16 + 8 * n);
+        std::vector<FshDirEntry> dir;
+        for (size_t i = 0; i < n; ++i)
+            dir.push_back({fmt::format("e{:03}", i % 1000), start});  // four bytes, no NUL
+        return fshFileRaw(dir, chain);
+    };
+
+    const auto few = sharing(3);
+    resetLargestAllocation();
+    const auto file = FshFile::parse(few);
+    EXPECT_LE(largestAllocation(), 4 * few.size());
+    ASSERT_EQ(file.entries.size(), 3u);
+    for (const auto& e : file.entries) {
+        ASSERT_TRUE(e.bitmap);
+        EXPECT_EQ(e.bitmap->rgba, file.entries[0].bitmap->rgba);
+        EXPECT_EQ(e.bitmap->indices, pixels);
+    }
+
+    // 2000 entries in 82 KB would decode to 657 MB.
+    const auto many = sharing(2000);
+    resetLargestAllocation();
+    EXPECT_THAT([&] { FshFile::parse(many); },
+                ThrowsMessage<FormatError>(testing::MatchesRegex(
+                    "SHPI entry 'e[0-9]+': images decode to more than 67108864 bytes from a [0-9]+-byte file")));
+    EXPECT_LE(largestAllocation(), 8 * many.size());  // the directory's entries, not the images
 }

@@ -9,6 +9,7 @@
 
 #include "core/format.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/audio_writer.hpp"
 
 using namespace vd26;
@@ -16,6 +17,7 @@ using namespace vd26::formats;
 using fixtures::LoquelWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -309,14 +311,14 @@ TEST(Loquel, BlockErrors)
         SCOPED_TRACE(c.what);
         lqk::Decoder d;
         std::vector<int16_t> out;
-        EXPECT_THAT([&] { d.decodeBlock(c.block, c.samples, out); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT([&] { d.decodeBlock(c.block, c.samples, out); }, throwsFormat(c.message));
     }
     lqk::Decoder d;
     std::vector<int16_t> out;
     EXPECT_THAT([&] { d.decodeSpeechPayload({}, 5, out); },
-                ThrowsMessage<FormatError>(StrEq("Loquel: empty VD26 speech payload")));
+                throwsFormat("Loquel: empty VD26 speech payload"));
     EXPECT_THAT([&] { d.decodeSpeechPayload(w.payload(), 0, out); },
-                ThrowsMessage<FormatError>(StrEq("Loquel: empty VD26 speech payload")));
+                throwsFormat("Loquel: empty VD26 speech payload"));
 }
 
 // A huge sample count stops at the first frame that runs past the block

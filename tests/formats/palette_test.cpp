@@ -158,3 +158,46 @@ TEST(Palette, NestedArchivesAreFollowedToABoundedDepth)
     EXPECT_EQ(vd26GlobalPaletteFromPalArchive(nested(4)), ramp(16));
     EXPECT_TRUE(vd26GlobalPaletteFromPalArchive(nested(5)).empty());
 }
+
+namespace {
+
+// Four levels of packed archives, each holding k copies of the level below:
+// a few hundred bytes that would ask for k^4 member searches.
+std::vector<uint8_t> repeatedNesting(size_t k, std::vector<uint8_t> innermost)
+{
+    auto bytes = std::move(innermost);
+    for (int level = 0; level < 4; ++level) {
+        BigWriter w;
+        const auto packed = refpackCompress(bytes);
+        for (size_t i = 0; i < k; ++i)
+            w.add("m" + std::to_string(i), packed);
+        bytes = refpackCompress(w.build());
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(Palette, RepeatedMembersEndTheSearchWithinItsBudget)
+{
+    const auto archive = repeatedNesting(100, std::vector<uint8_t>(64, 0x33));
+    EXPECT_LT(archive.size(), 4096u);
+    EXPECT_TRUE(vd26GlobalPaletteFromPalArchive(archive).empty());
+
+    // A palette at the bottom of a narrow nest is still found.
+    EXPECT_EQ(vd26GlobalPaletteFromPalArchive(repeatedNesting(2, shpiPaletteFile(ramp(16)))), ramp(16));
+}
+
+TEST(Palette, RawScanOfAWorstCaseBufferIsLinear)
+{
+    // Every header byte zero and no fourth byte zero: each window is a
+    // candidate that fails, the case a naive scan pays 256 reads for.
+    std::vector<uint8_t> data(2u << 20);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (i % 4 == 1) ? 0 : 0x40;
+    EXPECT_TRUE(vd26GlobalPaletteFromPalArchive(data).empty());
+    data[data.size() - 1] = 0;  // the last window's last entry
+    const auto pal = vd26GlobalPaletteFromPalArchive(data);
+    ASSERT_EQ(pal.size(), 256u);
+    EXPECT_THAT(pal[255], ElementsAre(0x40, 0, 0x40, 255));
+}

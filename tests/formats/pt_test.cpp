@@ -7,6 +7,7 @@
 
 #include "core/format.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/audio_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/qkxa.hpp"
@@ -19,6 +20,7 @@ using fixtures::PtWriter;
 using fixtures::SchlWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 // Sanitizer builds refuse any single allocation above 256 MiB here, so a
 // header count that reserves memory the data cannot fill fails the test.
@@ -28,7 +30,7 @@ namespace {
 
 void expectError(const std::function<void()>& f, const std::string& message)
 {
-    EXPECT_THAT(f, ThrowsMessage<FormatError>(StrEq(message)));
+    EXPECT_THAT(f, throwsFormat(message));
 }
 
 std::vector<uint8_t> at(size_t offset, std::vector<uint8_t> bytes)

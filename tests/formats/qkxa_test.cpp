@@ -10,12 +10,14 @@
 
 #include "core/format.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -155,7 +157,7 @@ TEST(QkXa, RejectsBadInput)
         int32_t history[4] = {};
         std::vector<int16_t> out;
         EXPECT_THAT([&] { qkxa::decodeFrames(c.data, c.channels, c.frames, history, out); },
-                    ThrowsMessage<FormatError>(StrEq(c.message)));
+                    throwsFormat(c.message));
     }
 }
 

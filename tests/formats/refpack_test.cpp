@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/format_error.hpp"
+#include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/refpack_writer.hpp"
 #include "fixtures/tree.hpp"
@@ -17,23 +18,6 @@ using namespace vd26;
 using namespace vd26::formats;
 using Bytes = std::vector<uint8_t>;
 using vd26::fixtures::throwsFormat;
-
-// The largest single allocation since the last reset: how the test sees what
-// the unpacker reserves.
-static std::atomic<size_t> largestAllocation{0};
-
-void* operator new(size_t n)
-{
-    size_t seen = largestAllocation.load();
-    while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {
-    }
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// Out of line, so the compiler does not pair inlined free() calls with new.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -201,22 +185,22 @@ TEST(RefPack, DeclaredSizeIsNotTrustedForAllocation)
     // A ten-byte header may claim 4 GiB; the stream itself yields 4 bytes.
     const Bytes bytes = {0x91, 0xFB, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 1, 2, 3, 4, 0xFC};
     std::string message;
-    largestAllocation = 0;
+    fixtures::resetLargestAllocation();
     try {
         refpack::decompress(bytes);
     } catch (const FormatError& e) {
         message = e.what();
     }
-    EXPECT_LT(largestAllocation.load(), size_t{1} << 16);
+    EXPECT_LT(fixtures::largestAllocation(), size_t{1} << 16);
     EXPECT_EQ(message, "RefPack: produced 4 bytes, header says 4294967295");
 
     // A well-formed stream still gets its declared size in one allocation.
     const Bytes run(5000, 'r');
     const auto packed = fixtures::refpackCompress(run);
-    largestAllocation = 0;
+    fixtures::resetLargestAllocation();
     const auto out = refpack::decompress(packed);
     EXPECT_EQ(out, run);
-    EXPECT_EQ(largestAllocation.load(), run.size());
+    EXPECT_EQ(fixtures::largestAllocation(), run.size());
 }
 
 TEST(RefPack, DecompressIfNeeded)

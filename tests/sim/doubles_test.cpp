@@ -22,9 +22,8 @@ TEST(SeamDoubles, LogCallsInOrder)
     doubles::seamCalls().clear();
     Input_initControllers(*w);
     PlayerAI_reset_4BEC34(*w);
-    Tackle_buildMoves(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Input_initControllers", "PlayerAI_reset_4BEC34", "Tackle_buildMoves"));
+                ::testing::ElementsAre("Input_initControllers", "PlayerAI_reset_4BEC34"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -16,6 +16,7 @@
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/saveframe.hpp"
 #include "formats/slot.hpp"
@@ -30,14 +31,26 @@ using vd26::formats::slotFileName;
 using vd26::testing_states::randomState;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
-fs::path tmpOf(const fs::path& slot)
+// The temporaries of saves to `slot` still in its folder: each save writes
+// "<slot>.tmp.<pid>.<n>" and renames it into place.
+int temporaries(const fs::path& slot)
 {
-    fs::path t = slot;
-    t += ".tmp";
-    return t;
+    const std::string prefix = slot.filename().native() + ".tmp";
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(slot.parent_path(), ec))
+        n += e.path().filename().native().rfind(prefix, 0) == 0;
+    return n;
+}
+
+// A failure message naming one of the slot's temporaries.
+::testing::Matcher<std::string> namesATemporary(const std::string& what, const fs::path& slot)
+{
+    return ::testing::StartsWith(what + " " + slot.native() + ".tmp.");
 }
 
 // Runs body in a forked child and returns the text it produced (an exception's
@@ -109,7 +122,7 @@ TEST(SlotFiles, SaveAndLoadRoundTrip)
         saveTournament(slot, s);
         EXPECT_EQ(loadTournament(slot), s) << n;
         EXPECT_EQ(vd26::readFile(slot), (SlotSave{summaryFields(s), encodeState(s)}.serialize()));
-        EXPECT_FALSE(fs::exists(tmpOf(slot)));
+        EXPECT_EQ(temporaries(slot), 0);
     }
     const auto slots = vd26::formats::scanSlots(slot.parent_path());
     EXPECT_TRUE(slots[5].valid);
@@ -148,7 +161,7 @@ TEST(SlotFiles, DamagedFilesGiveTheirErrors)
         SCOPED_TRACE(c.what);
         const fs::path slot = dir / slotFileName(1);
         writeBytes(slot, c.bytes);
-        EXPECT_THAT([&] { loadTournament(slot); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT([&] { loadTournament(slot); }, throwsFormat(c.message));
     }
     const fs::path missing = dir / slotFileName(2);
     EXPECT_THAT([&] { loadTournament(missing); },
@@ -175,9 +188,9 @@ TEST(SlotFiles, UnsavableStateLeavesTheOldSave)
     const auto old = randomState(9, 48);
     saveTournament(slot, old);
     EXPECT_THAT([&] { saveTournament(slot, randomState(10, 65)); },
-                ThrowsMessage<FormatError>(StrEq("saveload: group match count out of range")));
+                throwsFormat("saveload: group match count out of range"));
     EXPECT_EQ(loadTournament(slot), old);
-    EXPECT_FALSE(fs::exists(tmpOf(slot)));
+    EXPECT_EQ(temporaries(slot), 0);
 }
 
 TEST(SlotFiles, KilledSaveLeavesOneOfTheTwoStates)
@@ -196,18 +209,18 @@ TEST(SlotFiles, KilledSaveLeavesOneOfTheTwoStates)
         ::waitpid(pid, nullptr, 0);
         const auto loaded = loadTournament(slot);
         EXPECT_TRUE(loaded == a || loaded == b) << "round " << round;
-        tmpLeft += fs::exists(tmpOf(slot));
+        tmpLeft = temporaries(slot);
         for (const auto& info : vd26::formats::scanSlots(slot.parent_path())) {
             EXPECT_EQ(info.present, info.slot == 3) << info.slot;
             EXPECT_EQ(info.valid, info.slot == 3) << info.slot;
         }
     }
-    // Whatever temporary a kill left is replaced by the next save.
-    writeBytes(tmpOf(slot), std::vector<uint8_t>(1000, 0x5A));
+    // Temporaries a kill left never stand in the way of the next save, which
+    // leaves none of its own.
     const auto c = randomState(13, 64);
     saveTournament(slot, c);
     EXPECT_EQ(loadTournament(slot), c);
-    EXPECT_FALSE(fs::exists(tmpOf(slot)));
+    EXPECT_EQ(temporaries(slot), tmpLeft);
     RecordProperty("temporaries_left_by_kills", tmpLeft);
 }
 
@@ -225,8 +238,8 @@ TEST(SlotFiles, FullDiskLeavesTheOldSave)
         saveTournament(slot, randomState(15, 40));
         return std::string("saved");
     });
-    EXPECT_EQ(result, "write failed " + tmpOf(slot).native());
-    EXPECT_FALSE(fs::exists(tmpOf(slot)));
+    EXPECT_THAT(result, namesATemporary("write failed", slot));
+    EXPECT_EQ(temporaries(slot), 0);
     EXPECT_EQ(loadTournament(slot), old);
 }
 
@@ -252,9 +265,9 @@ TEST(SlotFiles, ReadOnlyFolderLeavesTheOldSave)
     fs::permissions(folder, fs::perms::owner_all);
     if (result.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << result;
-    EXPECT_EQ(result, "cannot write " + tmpOf(slot).native());
+    EXPECT_THAT(result, namesATemporary("cannot write", slot));
     EXPECT_EQ(loadTournament(slot), old);
-    EXPECT_FALSE(fs::exists(tmpOf(slot)));
+    EXPECT_EQ(temporaries(slot), 0);
 }
 
 TEST(SlotFiles, FileInPlaceOfTheFolderIsAnError)
@@ -295,6 +308,6 @@ TEST(SlotFiles, ConcurrentSavesNeverTearTheSlot)
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     const auto last = loadTournament(slot);
     EXPECT_TRUE(last == a || last == b);
-    EXPECT_FALSE(fs::exists(tmpOf(slot)));
+    EXPECT_EQ(temporaries(slot), 0);
     RecordProperty("reads_during_saves", reads);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/format_error.hpp"
+#include "fixtures/expect.hpp"
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "tournament/state_fixture.hpp"
@@ -18,6 +19,7 @@ using vd26::testing_states::randomState;
 using vd26::tournament::kNoTeam;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using vd26::fixtures::throwsFormat;
 
 namespace {
 
@@ -111,7 +113,7 @@ TEST(State, DecodeRejectsBadImages)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT([&] { decodeState(c.bytes); }, ThrowsMessage<FormatError>(StrEq(c.message)));
+        EXPECT_THAT([&] { decodeState(c.bytes); }, throwsFormat(c.message));
     }
     // Every cut of a whole image is refused, whatever field it splits.
     for (size_t n = 0; n < two.size(); ++n)
@@ -130,7 +132,7 @@ TEST(State, EncodeRefusesMoreResultsThanTheDecoderTakes)
 {
     const auto s = randomState(6, 65);
     EXPECT_THAT([&] { encodeState(s); },
-                ThrowsMessage<FormatError>(StrEq("saveload: group match count out of range")));
+                throwsFormat("saveload: group match count out of range"));
 }
 
 TEST(State, SummaryCountsDecidedMatches)

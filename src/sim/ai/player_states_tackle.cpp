@@ -14,6 +14,7 @@
 #include "sim/match/sim.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/players/player.hpp"
+#include "sim/kicks/tackle.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/world/fixmath.hpp"
 #include "sim/world/rng.hpp"

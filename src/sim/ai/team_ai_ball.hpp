@@ -5,4 +5,7 @@ namespace vd26::sim {
 
 struct World;
 
+// Re-aims a computer team's shot at ball contact.
+int TeamAI_replanShot_4DCE94(World& w, int row);
+
 } // namespace vd26::sim

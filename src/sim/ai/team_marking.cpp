@@ -15,6 +15,7 @@
 #include "sim/match/rules.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/players/player.hpp"
+#include "sim/kicks/tackle.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/team/formation.hpp"
 #include "sim/world/rng.hpp"

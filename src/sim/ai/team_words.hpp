@@ -1,7 +1,8 @@
 #pragma once
-// The team-AI words of TeamState under the names the AI code uses. The
-// record keeps match control's names (see sim/team/team.hpp); these
-// accessors are the one place that maps them.
+// The team-AI words of TeamState under the names the player, ball, kick and
+// AI code use. The record keeps match control's names (see
+// sim/team/team.hpp); these accessors are the one place that maps them, so
+// every reader and writer of a word meets on the same field.
 #include "sim/world/records_team.hpp"
 
 namespace vd26::sim::ai {
@@ -19,6 +20,9 @@ inline int32_t& goalSidePlayer(TeamState& t) { return t.aiPlayerF; }
 inline int32_t& slotSwapPartner(TeamState& t) { return t.aiPlayerG; }
 inline int32_t& pressTarget(TeamState& t) { return t.aiPlayerH; }
 inline int32_t& keeperBall(TeamState& t) { return t.keeper; }
+// 1 after the team's goalkeeper held the ball over 60 ticks; the possession
+// code sets it, the kick contact test widens by it.
+inline int32_t& keeperHandling(TeamState& t) { return t.aiWordF; }
 
 // Countdowns and toggles.
 inline int32_t& actionTicks(TeamState& t) { return t.teamWordA; }

@@ -2,6 +2,7 @@
 // Helpers shared by the ball's sources; not part of the ball's interface.
 #include <cstdint>
 
+#include "sim/ai/team_words.hpp"
 #include "sim/world/records_ball.hpp"
 #include "sim/world/records_common.hpp"
 #include "sim/world/records_team.hpp"
@@ -104,8 +105,8 @@ inline bool isPlayerRow(int row)
 void keeperHandlingRule(World& w, int row);
 
 // Team words that the possession code keeps under the team AI's names.
-inline int32_t& oneTouchPlayer(TeamState& t) { return t.aiPlayerH; }
-inline int32_t& keeperHandling(TeamState& t) { return t.teamWordA; }
+inline int32_t& oneTouchPlayer(TeamState& t) { return ai::oneTouchPlayer(t); }
+inline int32_t& keeperHandling(TeamState& t) { return ai::keeperHandling(t); }
 
 } // namespace ballx
 } // namespace vd26::sim

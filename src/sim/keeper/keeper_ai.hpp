@@ -21,5 +21,7 @@ void Keeper_reactToBall(World& w, int keeperRow);
 // One byte of the tables by its fixed key; 0 outside them.
 int Keeper_d8(unsigned key);
 uint32_t Keeper_d32(unsigned key);
+// Hold-off deadline = max(deadline, tick counter + n).
+void Keeper_holdOff(World& w, int n);
 
 } // namespace vd26::sim

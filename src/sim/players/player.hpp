@@ -29,7 +29,6 @@ void Player_moveToward_4BE804(World& w, int row, Vec3 const& target);
 void Player_lineUp_4BCDE0(World& w, int row);
 void Player_clearArrivalCb(World& w, int row);
 void Player_requestSprint(World& w, int row);
-void Player_refreshSpeedCap(World& w, int row);
 void Player_updateSpeedCap(World& w, int row);
 // Sprint timer and load upkeep of one attribute record; true while the
 // sprint may go on.

@@ -3,6 +3,7 @@
 // records, and the team words under the names the player code uses.
 #include <cstdint>
 
+#include "sim/ai/team_words.hpp"
 #include "sim/world/world.hpp"
 
 namespace vd26::sim::players {
@@ -75,13 +76,13 @@ inline int32_t fx(int units)
 
 // Team words whose record names differ from the player code's.
 inline int32_t& keyPlayerOf(TeamState& t) { return t.controlledPlayer; }
-inline int32_t& keeperBallOf(TeamState& t) { return t.keeper; }
+inline int32_t& keeperBallOf(TeamState& t) { return ai::keeperBall(t); }
 inline int32_t& controlLevelOf(TeamState& t) { return t.staminaLevel; }
 // The opposing ball chaser and the one-touch runner sit among the team-AI
 // player words.
-inline int32_t& ballChaserOf(TeamState& t) { return t.aiPlayerD; }
-inline int32_t& oneTouchPlayerOf(TeamState& t) { return t.aiPlayerF; }
-inline int32_t ballChaserOf(TeamState const& t) { return t.aiPlayerD; }
+inline int32_t& ballChaserOf(TeamState& t) { return ai::ballChaser(t); }
+inline int32_t& oneTouchPlayerOf(TeamState& t) { return ai::oneTouchPlayer(t); }
+inline int32_t ballChaserOf(TeamState const& t) { return ai::ballChaser(const_cast<TeamState&>(t)); }
 // The breakaway-runner word counts as "a runner" when it is not 0, as the
 // formation attack positions test it (so -1 is a runner and row 0 none).
 inline bool hasBreakawayRunner(TeamState const& t) { return t.breakthroughRunner != 0; }

@@ -35,33 +35,41 @@ bool Player_isState100Kind0(World const& w, int row);
 bool Player_isState100Kind1(World const& w, int row);
 bool Player_isState100Kind2(World const& w, int row);
 void Tackle_buildMoves(World& w);
-// Meeting point of a runner from `from` at `speed` (16.16) with a target
-// moving at (vx, vz) 16.16 a tick, inside +-xLimit, +-zLimit; ticks, -1 none.
+
+// Intercepts, meeting points and spatial helpers.
+
+// Ticks until a runner at from (whole speed of speed, 16.16) meets a target
+// moving by (vx, vz) a tick, -1 when he cannot within 179 ticks or before it
+// leaves the box |x| <= xLimit, |z| <= zLimit; out is where they meet.
 int Player_solveIntercept(World& w, Vec3 const& from, int speed, Vec3 const& target, int vx, int vz, int xLimit,
                           int zLimit, Vec3& out);
-int Player_claimRange(World const& w, int row);
-// Starts a tackle of kind 0, 1, 2 or 3 (choose); false when none starts.
-bool Player_tryTackle(World& w, int row, int kind);
+// Where the row must stand so that the clip's contact point meets the ball.
 void Player_meetPoint_4BE0FC(World& w, int row, int seq, Vec3 const& ball, int vx, int vz, Vec3 const* faceTo,
                              Vec3& out);
+void Player_meetPointCore_4BE168(World& w, int row, int dist, int contactYaw, int startYaw, Vec3 const& ball, int vx,
+                                 int vz, Vec3 const* faceTo, Vec3& out);
+// False, out untouched, when the sequence has no clip.
+bool Player_animContactPoint_4BE26C(World const& w, int seq, Vec3 const& from, Vec3 const& to, int offX, int offZ,
+                                    Vec3& out);
+// True when the step covers more than 98 % of the way.
 bool Player_stepToward_4BE890(World const& w, int row, Vec3 const& dest, Vec3 const& lookAt, int step, Vec3& out,
                               int* heading);
 void Player_predictPos_4BEB5C(World const& w, int row, int ticks, Vec3& out);
 bool Player_pointLeftOf_4BE080(World const& w, int row, Vec3 const& point);
 bool Player_clearOfRestart_4BD05C(World const& w, Vec3 const& point);
+// Evaluates the contact point: World&.
 bool Player_ballAtContact_4BEA94(World& w, int row);
+bool Player_canReachCross85(World& w, int row);
+bool Player_hasPriorityOver(World const& w, int a, int b);
+void Player_dribbleVector(World& w, int row, int length, int heading, int out[4]);
+int Player_claimRange(World const& w, int row);
+void Player_refreshSpeedCap(World& w, int row);
 void Player_holdOffsideLine_4BCA4C(World& w, int row);
 void Player_clearTeamRefs_4BE6D0(World& w, int row);
-// Tackle rows.
-int Tackle_u8(World const& w, int row, int offset);
-int Tackle_anim_4D227C(World const& w, int row, int left);
-int Tackle_height_4D22C4(World const& w, int row);
-int Tackle_flag_4D22E4(World const& w, int row, int bit);
-int Tackle_target_4D21C4(World& w, int tackler, int kind);
-int Tackle_kindOf_4D221C(World const& w, int player);
-bool Tackle_ownTeamBall_4D2250(World const& w, int player);
-void Tackle_ballAfter_4D1C64(World& w, int ticks, Vec3& out);
-int Tackle_pickMove_4D1A68(World& w, int tackler, int target, int kind);
-bool Player_dodgesTackle_4E03E4(World const& w, int player, int tackler);
+// The loop behind the team searches: the first of the nearest available,
+// uncontrolled players whose slotKey differs from key and whom the filter
+// (may be null) accepts; -1 none.
+using NearestFilter = bool (*)(World const& w, int row);
+int nearestTo(World const& w, Vec3 const& point, int team, int key, NearestFilter filter);
 
 } // namespace vd26::sim

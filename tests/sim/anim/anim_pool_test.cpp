@@ -288,9 +288,10 @@ TEST(AnimAdvance, BothMarksInOneAdvanceFireInOrder)
     w->shared.currentRow = kRow;
     doubles::clearSeamCalls();
     frame(*w, kRow, 6);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Player_onAnimContact"));
+    EXPECT_TRUE(doubles::seamCalls().empty());
     EXPECT_NE(w->ball.ballFlags & 0x40u, 0u)
         << "the first mark sets the ball-follow flag and the ball is carried, the contact consumes the flag";
+    EXPECT_EQ(w->ball.pendingKicker, -1) << "the contact hook ends the kick pending for the row updated";
     EXPECT_EQ(w->players[kRow].animFlags & anim::kPlayBallFollows, 0);
 
     // Started at or past its marks, a clip gets their flags at once.
@@ -300,8 +301,11 @@ TEST(AnimAdvance, BothMarksInOneAdvanceFireInOrder)
     late.play(1, late.addClip(c));
     auto v = animWorld(*late.data);
     doubles::clearSeamCalls();
+    v->shared.currentRow = kRow;
+    v->ball.pendingKicker = kRow;
     Anim_start(*v, kRow, 1, 0, 0);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Player_onAnimContact"));
+    EXPECT_TRUE(doubles::seamCalls().empty());
+    EXPECT_EQ(v->ball.pendingKicker, -1) << "the contact at once";
     EXPECT_NE(instanceOf(*v, kRow).flags & anim::kMark1Passed, 0u);
 }
 

@@ -93,13 +93,14 @@ TEST(AnimOnTree, KickMeetsTheBallWhenTheQueryPredicts)
     w->ball.pendingKicker = kRow;
     w->shared.currentRow = kRow;
     Anim_start(*w, kRow, kPass, 0, 0);
-    for (int t = 0; t < 20; ++t)
+    int contactAt = -1;
+    for (int t = 0; t < 20; ++t) {
         frame(*w, kRow, 1);
-    EXPECT_THAT(doubles::seamCalls(), ElementsAre("Player_onAnimContact")) << "the contact plays it";
-    const auto contact = doubles::seamArgsOf("Player_onAnimContact");
-    ASSERT_EQ(contact.size(), 1u);
-    EXPECT_EQ(contact[0][1], kRow) << "for the player being advanced";
-    EXPECT_EQ(contact[0][2], static_cast<int>(startTick) + contactTicks);
+        if (contactAt < 0 && w->ball.pendingKicker == -1)
+            contactAt = static_cast<int>(w->timing.tickCount);
+    }
+    EXPECT_TRUE(doubles::seamCalls().empty());
+    EXPECT_EQ(contactAt, static_cast<int>(startTick) + contactTicks) << "the contact hook ends the pending kick";
     EXPECT_EQ(w->ball.dribbleTarget, (Vec3{40, 0, -30 + dist}))
         << "the first mark lets the ball follow: the foot, along the clip's yaw";
     // The clip ends and chains to standing.

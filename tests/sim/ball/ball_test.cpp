@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/ai/team_words.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/ball/ball_tables.hpp"
@@ -160,7 +161,7 @@ TEST(Ball, TakingAndReleasingPossession)
 {
     auto w = makeBallWorld();
     doubles::clearSeamCalls();
-    w->teams[0].aiPlayerH = -1; // no one-touch player
+    vd26::sim::ai::oneTouchPlayer(w->teams[0]) = -1; // no one-touch player
     w->teams[1].designatedReceiver = 14;
     w->teams[1].receiver = 15;
     w->timing.possessionTicks = 50;
@@ -173,7 +174,7 @@ TEST(Ball, TakingAndReleasingPossession)
     EXPECT_EQ(w->teams[0].controlledPlayer, 4);
     EXPECT_EQ(w->teams[1].designatedReceiver, -1);
     EXPECT_EQ(w->teams[1].receiver, -1);
-    EXPECT_EQ(w->teams[0].teamWordA, 1) << "an outfield player handles it";
+    EXPECT_EQ(vd26::sim::ai::keeperHandling(w->teams[0]), 1) << "an outfield player handles it";
     EXPECT_EQ(w->timing.slowPossessionTicks, 0);
     EXPECT_EQ(w->timing.possessionTicks, 0);
     ASSERT_EQ(w->events.size(), 1u);
@@ -189,7 +190,7 @@ TEST(Ball, TakingAndReleasingPossession)
     Ball_takePossession(*w, 11, 1);
     EXPECT_EQ(b.lastPossessor, 4);
     EXPECT_EQ(b.pendingKicker, -1);
-    EXPECT_EQ(w->teams[0].teamWordA, 0);
+    EXPECT_EQ(vd26::sim::ai::keeperHandling(w->teams[0]), 0);
     EXPECT_EQ(w->events.back(), (SimEvent{1000, kEventPossession, 1, 11, 0, 11, 4}));
 
     // Releasing: nothing for anyone else; the goalkeeper plays on.
@@ -201,7 +202,7 @@ TEST(Ball, TakingAndReleasingPossession)
     EXPECT_EQ(b.possessor, -1);
     EXPECT_EQ(b.lastPossessor, 11);
     EXPECT_EQ(b.prevLastPossessor, 4);
-    EXPECT_EQ(w->teams[1].teamWordA, 1) << "held over 60 ticks";
+    EXPECT_EQ(vd26::sim::ai::keeperHandling(w->teams[1]), 1) << "held over 60 ticks";
     EXPECT_EQ(w->teams[1].keeper, 11) << "he plays on as his team's keeper";
 
     // Rows outside the teams are nobody.

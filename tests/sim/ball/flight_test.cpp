@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/ai/team_words.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/ball/ball_tables.hpp"
@@ -342,8 +343,8 @@ TEST(FlightLaunchers, KickerBookkeepingAndCaps)
 {
     auto w = makeBallWorld();
     w->teams[1].receiver = 14;
-    w->teams[1].aiPlayerH = 15;
-    w->teams[0].aiPlayerH = 3;
+    vd26::sim::ai::oneTouchPlayer(w->teams[1]) = 15;
+    vd26::sim::ai::oneTouchPlayer(w->teams[0]) = 3;
     w->teams[0].designatedReceiver = 4;
     w->ball.expectedKicker = 7;
     Ball_kickToTarget(*w, 9, OctDist{10, 10, 0}, 0, 0, 0, 5);
@@ -354,8 +355,8 @@ TEST(FlightLaunchers, KickerBookkeepingAndCaps)
     EXPECT_EQ(b.expectedKicker, -1);
     EXPECT_EQ(b.lastKickClass, 5);
     EXPECT_EQ(w->teams[1].receiver, -1);
-    EXPECT_EQ(w->teams[1].aiPlayerH, -1);
-    EXPECT_EQ(w->teams[0].aiPlayerH, -1);
+    EXPECT_EQ(vd26::sim::ai::oneTouchPlayer(w->teams[1]), -1);
+    EXPECT_EQ(vd26::sim::ai::oneTouchPlayer(w->teams[0]), -1);
 
     Ball_kickToTarget(*w, 9, OctDist{600, 0, 600}, 0, 0, 0, 14);
     EXPECT_EQ(b.lastKickClass, 2) << "a lob";

@@ -67,4 +67,9 @@ std::vector<std::string> playBallScript();
 // line per launch, then "hash H".
 std::vector<std::string> playFlightScript();
 
+// Kicks, aims, tackle choices and intercepts on a World scattered by a fixed
+// sequence: one line per step with the aim and the plan, a hash line every 50
+// steps, then "events N hash H".
+std::vector<std::string> playKickScript();
+
 } // namespace vd26::sim::headless

@@ -12,6 +12,7 @@
 #include "sim/players/player_helpers.hpp"
 #include "sim/ai/player_states.hpp"
 #include "sim/ai/team_ai.hpp"
+#include "sim/ai/team_ai_ball.hpp"
 #include "sim/world/world.hpp"
 
 #include <algorithm>
@@ -66,9 +67,6 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-
-VD26_TEST_DOUBLE void vd26::sim::Kick_clearPending(World&, int row) { doubles::seamCall("Kick_clearPending", {row}); }
-
 VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_updateControllers(World&) { doubles::seamCall("Input_updateControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_assignController(World&, int, int, int) { doubles::seamCall("Input_assignController"); }
@@ -76,45 +74,6 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_updateAim(World&) { doubles::seamCall(
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles::seamCall("SetPiece_begin"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
-
-VD26_TEST_DOUBLE void vd26::sim::Tackle_buildMoves(World&) { doubles::seamCall("Tackle_buildMoves"); }
-VD26_TEST_DOUBLE int vd26::sim::Player_solveIntercept(World&, Vec3 const&, int, Vec3 const&, int, int, int, int, Vec3&) { doubles::seamCall("Player_solveIntercept"); return -1; }
-VD26_TEST_DOUBLE int vd26::sim::Player_claimRange(World const&, int) { return 0; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_tryTackle(World&, int row, int kind) { doubles::seamCall("Player_tryTackle", {row, kind}); return false; }
-VD26_TEST_DOUBLE void vd26::sim::Player_meetPoint_4BE0FC(World&, int, int, Vec3 const& ball, int, int, Vec3 const*, Vec3& out) { out = ball; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_stepToward_4BE890(World const& w, int row, Vec3 const&, Vec3 const&, int, Vec3& out, int* heading) { out = w.players[row].pos; *heading = 0; return true; }
-VD26_TEST_DOUBLE void vd26::sim::Player_predictPos_4BEB5C(World const& w, int row, int, Vec3& out) { out = w.players[row].pos; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_pointLeftOf_4BE080(World const&, int, Vec3 const&) { return false; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_clearOfRestart_4BD05C(World const&, Vec3 const&) { return true; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_ballAtContact_4BEA94(World&, int) { return false; }
-VD26_TEST_DOUBLE void vd26::sim::Player_holdOffsideLine_4BCA4C(World&, int row) { doubles::seamCall("Player_holdOffsideLine_4BCA4C", {row}); }
-VD26_TEST_DOUBLE void vd26::sim::Player_clearTeamRefs_4BE6D0(World&, int row) { doubles::seamCall("Player_clearTeamRefs_4BE6D0", {row}); }
-// The tackle-row reads follow the row layout, so the states that read the
-// rows can be tested before the move table lands.
-VD26_TEST_DOUBLE int vd26::sim::Tackle_u8(World const& w, int row, int offset)
-{
-    return row >= 0 && row < kTackleRowCount && offset >= 0 && offset < kTackleRowBytes ? w.shared.tackleRows[row][offset] : 0;
-}
-VD26_TEST_DOUBLE int vd26::sim::Tackle_anim_4D227C(World const& w, int row, int left)
-{
-    const int at = left ? 8 : 12;
-    return Tackle_u8(w, row, at) | Tackle_u8(w, row, at + 1) << 8;
-}
-VD26_TEST_DOUBLE int vd26::sim::Tackle_height_4D22C4(World const& w, int row)
-{
-    return static_cast<int16_t>(Tackle_u8(w, row, 24) | Tackle_u8(w, row, 25) << 8);
-}
-VD26_TEST_DOUBLE int vd26::sim::Tackle_flag_4D22E4(World const& w, int row, int bit) { return (Tackle_u8(w, row, 40) >> bit) & 1; }
-VD26_TEST_DOUBLE int vd26::sim::Tackle_target_4D21C4(World&, int, int) { return -1; }
-VD26_TEST_DOUBLE int vd26::sim::Tackle_kindOf_4D221C(World const& w, int player)
-{
-    return w.players[player].stateId == 0x100 ? Tackle_u8(w, w.players[player].stateData, 26) : 0;
-}
-VD26_TEST_DOUBLE bool vd26::sim::Tackle_ownTeamBall_4D2250(World const&, int) { return false; }
-VD26_TEST_DOUBLE void vd26::sim::Tackle_ballAfter_4D1C64(World& w, int, Vec3& out) { out = w.ball.pos; }
-VD26_TEST_DOUBLE int vd26::sim::Tackle_pickMove_4D1A68(World&, int, int, int) { return -1; }
-VD26_TEST_DOUBLE bool vd26::sim::Player_dodgesTackle_4E03E4(World const&, int, int) { return false; }
-VD26_TEST_DOUBLE void vd26::sim::Player_refreshSpeedCap(World&, int) {}
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
@@ -124,14 +83,13 @@ VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
 
-// The animation engine calls these three; they record their calls, and real
+// The team-AI shot re-plan and the goalkeeper hold-off that kick execution
+// calls. They change nothing; the kick code never depends on them.
+VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
+
+// The animation engine calls these two; they record their calls, and real
 // code must not rely on what they return.
-VD26_TEST_DOUBLE int vd26::sim::Player_onAnimContact(World& w)
-{
-    doubles::seamCall("Player_onAnimContact",
-                      {w.shared.currentRow, w.anim.currentPlayer, static_cast<int>(w.timing.tickCount)});
-    return 0;
-}
 // Keeps the sequence it is offered.
 VD26_TEST_DOUBLE int vd26::sim::Player_animChooser(World&, int row, int callback, int a, int b, unsigned*)
 {

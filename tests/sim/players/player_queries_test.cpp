@@ -1,4 +1,5 @@
 // Team searches, the pair cache and the hand-over of human control.
+#include "sim/ai/team_words.hpp"
 #include "sim/players/player_helpers.hpp"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ TEST(HandOver, SwitchingControl)
     EXPECT_EQ(Player_switchControl(*w, 2, 1), 1);
     EXPECT_EQ(w->players[2].controller, 0);
     EXPECT_EQ(w->players[7].controller, 1) << "the designated receiver is nearest his own spot";
-    EXPECT_EQ(w->teams[0].aiPlayerF, -1);
+    EXPECT_EQ(vd26::sim::ai::oneTouchPlayer(w->teams[0]), -1);
 }
 
 TEST(HandOver, SetPieceHandsToTheNextComputerOutfieldPlayer)

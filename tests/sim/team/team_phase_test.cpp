@@ -582,15 +582,9 @@ TEST_F(TeamPhase, SetPlayersStateFiltersAndCancelsKicks)
     std::erase(expected, RowState{5, 0x18F});
     std::erase(expected, RowState{6, 0x18F});
     EXPECT_THAT(states(false), ElementsAreArray(expected));
-    EXPECT_THAT(seamArgsOf("Kick_clearPending"), ElementsAre(ElementsAre(7)));
-    // The kick is cancelled just before the player's state changes.
-    const auto& calls = doubles::seamArgs();
-    const auto kick = std::find_if(calls.begin(), calls.end(),
-                                   [](const auto& c) { return c.name == "Kick_clearPending"; });
-    ASSERT_NE(kick, calls.end());
-    ASSERT_NE(kick + 1, calls.end());
-    EXPECT_EQ((kick + 1)->name, "Player_setState");
-    EXPECT_EQ((kick + 1)->args[0], 7);
+    // The armed kick is cancelled; the players without one keep their flags.
+    EXPECT_EQ(w->players[7].kick.kickFlags, 0);
+    EXPECT_EQ(w->players[2].kick.kickFlags, 0);
 }
 
 TEST_F(TeamPhase, ResetAnimFlag1GetsFallenPlayersUp)
