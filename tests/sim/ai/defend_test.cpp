@@ -28,6 +28,9 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
         }
         const auto c = headless::checkDefendScene(scene.world(), scene.holder);
         EXPECT_GT(pressFrames, 0) << "the goal-side pick presses the holder";
+        // The press ends in tackles that win the ball or are fouls.
+        EXPECT_GT(scene.tackles, 0);
+        EXPECT_GT(scene.wins + scene.fouls, 0);
         if (level > 0) {
             EXPECT_GT(c.pairs, 0);
             EXPECT_EQ(c.goalSide, c.pairs);

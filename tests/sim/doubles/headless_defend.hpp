@@ -13,6 +13,11 @@ struct DefendScene {
     WalkScene walk;
     int holder = -1;
     Vec3 spot = {};
+    // Seen over the frames: tackles started by team 1, frames ending with
+    // the ball on a team-1 player, fouls of team 1 put on record.
+    int tackles = 0;
+    int wins = 0;
+    int fouls = 0;
 
     World& world() { return walk.world(); }
 };

@@ -60,7 +60,19 @@ void defendFrame(DefendScene& scene)
     World& w = scene.world();
     for (PlayerState& p : w.players)
         p.animFlags |= 0x9;
+    const int offender = w.match.foulOffender;
+    const Vec3 place = w.match.foulPlace;
+    int before[2 * kTeamPlayers];
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        before[row] = w.players[row].stateId;
     Sim_advance(w, kFrame, kFrame);
+    for (int row = kTeamPlayers; row < 2 * kTeamPlayers; ++row) {
+        const int now = w.players[row].stateId;
+        scene.tackles += now == 0x100 && before[row] != 0x100;
+    }
+    scene.wins += w.ball.possessor >= kTeamPlayers && w.ball.possessor < 2 * kTeamPlayers;
+    const bool newRecord = w.match.foulOffender != offender || !(w.match.foulPlace == place);
+    scene.fouls += newRecord && w.match.foulOffender >= kTeamPlayers && w.match.foulOffender < 2 * kTeamPlayers;
 }
 
 DefendCheck checkDefendScene(World const& w, int holder)
@@ -109,8 +121,10 @@ std::vector<std::string> playDefendScript()
         }
         const DefendCheck c = checkDefendScene(w, scene.holder);
         lines.push_back(vd26::format(
-            "level {}: {} pairs, {} goal-side, {} of {} support points in bands, {} pressing, hash {:016x}", level,
-            c.pairs, c.goalSide, c.supportsInBands, c.supports, c.pressers, stateHash(w)));
+            "level {}: {} pairs, {} goal-side, {} of {} support points in bands, {} pressing, {} tackles, {} won, "
+            "{} fouls, hash {:016x}",
+            level, c.pairs, c.goalSide, c.supportsInBands, c.supports, c.pressers, scene.tackles, scene.wins,
+            scene.fouls, stateHash(w)));
     }
     return lines;
 }
