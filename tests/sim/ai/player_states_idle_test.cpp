@@ -221,3 +221,34 @@ TEST_F(BroughtDown, DrawsPerPath)
 
 } // namespace
 } // namespace vd26::sim
+
+namespace vd26::sim {
+namespace {
+
+TEST(KnockedDown, InjuryGradeChoosesTheNextStateAndBeyondTheTableHeStaysDown)
+{
+    struct Case {
+        int grade;
+        int next;
+    };
+    const Case cases[] = {{0, 0x081}, {1, 0x083}, {2, 0x084}, {3, 0x085}, {4, 0x085}, {5, 0x080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grade);
+        testing::AiWorld a;
+        PlayerState& p = a.w.players[16];
+        p.stateId = 0x080;
+        p.stateArg1 = 30;
+        p.stateArg2 = 100;
+        a.w.match.foulWord[1] = c.grade;
+        State080(a.w, 16);
+        EXPECT_EQ(a.state(16), c.next);
+        EXPECT_EQ(p.flags & 0x1, 0x1);
+        if (c.next != 0x080) {
+            EXPECT_EQ(p.stateArg1, 30);
+            EXPECT_EQ(p.stateArg2, 100);
+        }
+    }
+}
+
+} // namespace
+} // namespace vd26::sim

@@ -314,3 +314,74 @@ TEST_F(TeamBrain, CountsAroundTheBall)
 
 } // namespace
 } // namespace vd26::sim
+
+namespace vd26::sim {
+namespace {
+
+// Push-up: human back-unit players far from their attacking positions are
+// flagged while the quota lasts, and the others are re-seated along the row
+// of the line table for the quota left.
+TEST(PushUp, LineRowsHandOutAtMostTheQuotaAndNothingOutsideTheTable)
+{
+    struct Case {
+        const char* what;
+        int sweepers;
+        int defenders;
+        std::vector<int> homeSlots; // of keys 2..6 afterwards
+    };
+    const Case cases[] = {
+        // Quota 3 less one pusher: row 2 - 1 = {3, 5} for keys 3 and 4 only.
+        {"quota 2 left", 0, 3, {2, 3, 5, 5, 6}},
+        // Quota 7 less one: 6 rows do not exist; nobody is re-seated.
+        {"quota 6 left: outside the table", 3, 4, {2, 3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AiWorld a;
+        TeamState& t = a.w.teams[0];
+        t.descriptors[0].sweepers = static_cast<uint8_t>(c.sweepers);
+        t.descriptors[0].defenders = static_cast<uint8_t>(c.defenders);
+        for (int row = 1; row <= 5; ++row) {
+            a.seat(row, row + 1); // keys 2..6
+            a.w.players[row].slotRole = 2;
+        }
+        // Player 1 (key 2) is human and far upfield: he pushes up.
+        a.w.players[1].controller = 1;
+        a.place(1, 0, 2400);
+        Team_attackAi_4D2F24(a.w, 0);
+        EXPECT_EQ(a.w.players[1].flags & 0x800, 0x800);
+        EXPECT_EQ(backQuota(t), c.sweepers + c.defenders - 1);
+        std::vector<int> slots;
+        for (int row = 1; row <= 5; ++row)
+            slots.push_back(a.w.players[row].homeSlot);
+        EXPECT_EQ(slots, c.homeSlots);
+    }
+}
+
+} // namespace
+} // namespace vd26::sim
+
+namespace vd26::sim {
+namespace {
+
+TEST(TeamWords, TheRefereesRowCountsAsNobody)
+{
+    AiWorld a;
+    a.w.ball.possessor = 5;
+    ballChaser(a.w.teams[0]) = 5;
+    ballChaser(a.w.teams[1]) = kRefereeRow;
+    EXPECT_EQ(Team_decidePossession(a.w, 0), 0);
+    // A goal-side word naming the referee presses nobody.
+    AiWorld b;
+    b.place(16, 0, 0);
+    b.ballAt(0, 0);
+    b.w.ball.possessor = 16;
+    goalSidePlayer(b.w.teams[0]) = kRefereeRow;
+    b.w.players[4].stateId = 0x280;
+    b.w.players[4].ballDist = 5000;
+    Player_resetIdle_4BD308(b.w, 4);
+    EXPECT_EQ(b.state(4), 0x280); // no goal-side pick to compare with: he stays
+}
+
+} // namespace
+} // namespace vd26::sim
