@@ -22,8 +22,9 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
             const auto c = headless::checkDefendScene(scene.world(), scene.holder);
             pairFrames += c.pairs > 0;
             pressFrames += c.pressers > 0;
-            if (level == 0)
+            if (level == 0) {
                 ASSERT_EQ(c.pairs, 0) << "frame " << frame;
+            }
             ASSERT_EQ(c.supportsInBands, c.supports) << "frame " << frame;
         }
         const auto c = headless::checkDefendScene(scene.world(), scene.holder);
