@@ -26,7 +26,7 @@
 //   mostAdvanced aiPlayerA, ballNearest aiPlayerB, ballNearestFree aiPlayerC,
 //   ballChaser aiPlayerD, oneTouchPlayer aiPlayerE, goalSidePlayer aiPlayerF,
 //   slot swap partner aiPlayerG, press target aiPlayerH, keeper-ball word
-//   keeper; actionTicks teamWordA, oneTouchTicks teamWordB, supportToggle
+//   keeper, keeper handling aiWordF; actionTicks teamWordA, oneTouchTicks teamWordB, supportToggle
 //   aiWordA, tactic timer aiWordB, press follower aiWordD; support spots
 //   attackWords[0..11], rear and front line attackWords[12..13]; behind-ball,
 //   ahead-of-ball and free-defender counts aiWordsC; trap line, trap players

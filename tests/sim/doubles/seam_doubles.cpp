@@ -82,7 +82,6 @@ VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
-
 // The team-AI shot re-plan and the goalkeeper hold-off that kick execution
 // calls. They change nothing; the kick code never depends on them.
 VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
