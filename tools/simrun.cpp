@@ -159,7 +159,16 @@ int playDemo(const Args& a, const sim::MatchData& data)
             return 1;
         }
         settings.playback = &records;
-    } else if (a.record) {
+    }
+    // Opened first, so that a path that cannot be written is reported before
+    // the match is played.
+    std::ofstream out;
+    if (a.record) {
+        out.open(a.record, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            std::fprintf(stderr, "simrun: cannot write %s\n", a.record);
+            return 1;
+        }
         settings.record = &records;
     }
     const harness::DemoReport report = harness::playDemo(data, harness::defaultOptions(), settings);
@@ -168,8 +177,8 @@ int playDemo(const Args& a, const sim::MatchData& data)
         std::fprintf(stderr, "%s\n", report.endLine.c_str());
     if (a.record) {
         const std::vector<uint8_t> bytes = harness::encodeRecords(records);
-        std::ofstream out(a.record, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
         if (!out) {
             std::fprintf(stderr, "simrun: cannot write %s\n", a.record);
             return 1;
