@@ -17,6 +17,7 @@
 #include "platform/vulkan_surface.hpp"
 #include "platform/window.hpp"
 #include "render/probe.hpp"
+#include "window_pixels.hpp"
 
 using namespace vd26::render;
 using testing::HasSubstr;
@@ -90,6 +91,8 @@ protected:
 
     void resize(int width, int height)
     {
+        if (window->pixelSize() == std::pair<uint32_t, uint32_t>(width, height))
+            return; // no event comes for the size the window has
         SDL_SetWindowSize(window->window, width, height);
         bool resized = false;
         for (int i = 0; i < 200 && !resized; ++i) {
@@ -274,4 +277,45 @@ TEST_F(Present, SurfaceThatSdlCannotMakeIsACleanError)
     EXPECT_THAT([&] { make(false); },
                 ThrowsMessage<std::runtime_error>(StrEq("window surface creation failed")));
     EXPECT_THAT(log(), HasSubstr("SDL_Vulkan_CreateSurface: "));
+}
+
+TEST_F(Present, WindowShowsWhatACaptureOfItsSizeShows)
+{
+    // The sky is (51, 102, 153) and the square (255, 128, 0): red and blue
+    // apart, so a swapped channel order shows. 800x480 adds black bars to
+    // the original layout.
+    struct Case {
+        const char* name;
+        RenderSettings settings;
+        int width, height;
+        std::vector<kit::PixelCheck> points;
+    };
+    const Case cases[] = {
+        {"window-original", {0, 0, false}, 640, 480, {{5, 5, {51, 102, 153, 255}}, {320, 240, {255, 128, 0, 255}}}},
+        {"window-original-bars", {0, 0, false}, 800, 480, {{5, 240, {0, 0, 0, 255}}, {400, 240, {255, 128, 0, 255}}}},
+        {"window-enhanced-wide-msaa", {1, 1, true}, 800, 480, {{400, 240, {255, 128, 0, 255}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(c.width, c.height);
+        renderer = make();
+        renderer->setSettings(c.settings);
+        const auto s = scene(*renderer);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(renderer->present(s->frame));
+        const Image expected = renderer->renderOffscreen(s->frame, unsigned(c.width), unsigned(c.height));
+        // Tearing the renderer down waits for the last presentation.
+        renderer.reset();
+        const Image shown = kit::windowPixels(window->window);
+        ASSERT_EQ(shown.width, expected.width);
+        ASSERT_EQ(shown.height, expected.height);
+        // Every pixel is compared; the first few that differ are reported
+        // beside the fixed points, with the pictures.
+        std::vector<kit::PixelCheck> checks = c.points;
+        for (uint32_t y = 0; y < shown.height; ++y)
+            for (uint32_t x = 0; x < shown.width; ++x)
+                if (kit::pixel(shown, x, y) != kit::pixel(expected, x, y) && checks.size() < c.points.size() + 8)
+                    checks.push_back({x, y, kit::pixel(expected, x, y)});
+        kit::expectPixels(c.name, shown, checks);
+    }
 }
