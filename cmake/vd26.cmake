@@ -148,8 +148,15 @@ endfunction()
 function(vd26_gpu_tests area)
     find_file(VD26_LVP_ICD lvp_icd.x86_64.json PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH)
     foreach(name IN LISTS ARGN)
-        # Appended: a test that also opens a window keeps its "window" label.
-        set_property(TEST ${area}.${name} APPEND PROPERTY LABELS gpu)
+        # Added to the labels it has: a test that also opens a window keeps
+        # its "window" label.
+        get_test_property(${area}.${name} LABELS labels)
+        if(NOT labels)
+            set(labels)
+        endif()
+        list(APPEND labels ${area} gpu)
+        list(REMOVE_DUPLICATES labels)
+        set_tests_properties(${area}.${name} PROPERTIES LABELS "${labels}")
         if(VD26_LVP_ICD)
             set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "VK_ICD_FILENAMES=${VD26_LVP_ICD}")
         endif()
