@@ -128,7 +128,7 @@ function(vd26_shaders target dir)
         set(spv ${outdir}/${name}.spv)
         set(inc ${outdir}/${name}.inc)
         add_custom_command(OUTPUT ${inc}
-            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -o ${spv} ${src}
+            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -MT ${inc} -o ${spv} ${src}
             COMMAND ${SPIRV_VAL} --target-env vulkan1.3 ${spv}
             COMMAND ${GLSLC} --target-env=vulkan1.3 -mfmt=num -o ${inc} ${src}
             DEPENDS ${src}
