@@ -1,6 +1,7 @@
 // Frames presented to a real window on a virtual X server: the swapchain is
 // made on first use, re-made once per size change, skipped while the window
-// has no size, and a refused frame leaves the next presentation working.
+// has no size, a refused frame leaves the next presentation working, and the
+// window ends up showing exactly what a capture of its size shows.
 #include <cstdio>
 #include <memory>
 #include <string>
