@@ -132,7 +132,7 @@ function(vd26_shaders target dir)
         set(spv ${outdir}/${name}.spv)
         set(inc ${outdir}/${name}.inc)
         add_custom_command(OUTPUT ${inc}
-            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -o ${spv} ${src}
+            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -MT ${inc} -o ${spv} ${src}
             COMMAND ${SPIRV_VAL} --target-env vulkan1.3 ${spv}
             COMMAND ${GLSLC} --target-env=vulkan1.3 -mfmt=num -o ${inc} ${src}
             DEPENDS ${src}
@@ -152,7 +152,15 @@ endfunction()
 function(vd26_gpu_tests area)
     find_file(VD26_LVP_ICD lvp_icd.x86_64.json PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH)
     foreach(name IN LISTS ARGN)
-        set_tests_properties(${area}.${name} PROPERTIES LABELS "${area};gpu")
+        # Added to the labels it has: a test that also opens a window keeps
+        # its "window" label.
+        get_test_property(${area}.${name} LABELS labels)
+        if(NOT labels)
+            set(labels)
+        endif()
+        list(APPEND labels ${area} gpu)
+        list(REMOVE_DUPLICATES labels)
+        set_tests_properties(${area}.${name} PROPERTIES LABELS "${labels}")
         if(VD26_LVP_ICD)
             set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "VK_ICD_FILENAMES=${VD26_LVP_ICD}")
         endif()
