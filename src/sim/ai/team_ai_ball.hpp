@@ -1,5 +1,10 @@
 #pragma once
-// Team AI: the per-frame tick, support runs and possession changes.
+// Team AI: the per-frame tick, support runs and possession changes; the
+// pass and shot evaluation and the on-ball decisions.
+#include <cstdint>
+
+#include "sim/world/records_common.hpp"
+
 namespace vd26::sim {
 
 struct World;
@@ -23,5 +28,50 @@ int Action_turnToOpponentTarget(World& w, int row, int ticks);
 // True when the team's receiver is a human and a kick type is queued for
 // him; with kick, the row then plays that kick.
 bool Action_humanPassReady(World& w, int row, bool kick);
+
+} // namespace vd26::sim
+
+namespace vd26::sim {
+
+// One scored pass or shot candidate.
+struct PassRec {
+    int32_t kind = 0; // passes: 0 forward, 1 wide or square, 2 backward
+    Vec3 target = {};
+    int32_t loft = 0;
+    int32_t reach = 0;
+    int32_t turnFactor = 0;
+    int32_t placeBonus = 0;
+    int32_t kindBonus = 0;
+    int32_t score = 0; // 0: not playable
+};
+
+// The vector from a passer to his pass target.
+struct DistAng {
+    int32_t dist = 0; // octagonal
+    int32_t dx = 0;
+    int32_t dz = 0;
+    int32_t angle = 0; // signed 10-bit
+};
+
+// Rows by an attribute value 0..19: turn factor 256..341 off the facing,
+// turn factor beyond, longest shot, shot spread base.
+extern const int32_t kRateTab[4][20];
+
+struct KickChoice {
+    int kickClass = 0;
+    int animKind = 0;
+};
+// The kick class and animation of a requested kick: by request flags (0x40,
+// 0x10, else), the kicker's and the ball's height and whether the kick goes
+// behind him.
+KickChoice kickList_4D175C(int facing, int playerHeight, int ballHeight, bool keeper, int flags, int dx, int dz);
+
+void evalPass_5460CC(World& w, int passer, int receiver, Vec3 const& target, int turnB, int turnC, int attackAngle,
+                     PassRec& rec, DistAng& da);
+// recs: one per on-pitch list position. best[kind][0] the best of a kind,
+// [1] the best with a large bonus; bestAll the same over all kinds.
+void evalPasses_54628C(World& w, int passer, PassRec* recs, int best[3][2], int bestAll[2], int excludedKind);
+// Index 0..4 of the best of the five shot points, 0 when none is playable.
+int evalShots_546B2C(World& w, int shooter, PassRec recs[5]);
 
 } // namespace vd26::sim
