@@ -74,4 +74,27 @@ void evalPasses_54628C(World& w, int passer, PassRec* recs, int best[3][2], int 
 // Index 0..4 of the best of the five shot points, 0 when none is playable.
 int evalShots_546B2C(World& w, int shooter, PassRec recs[5]);
 
+// The on-ball decision's kick request.
+struct ActFrame {
+    int32_t inOppHalf = 0;
+    int32_t reqPower = 0;
+    int32_t reqClass = 2;
+    int32_t reqAnim = 0; // a requested 7 survives the kick-type lookup
+    KickVec reqAim = {};
+    Vec3 const* reqTarget = nullptr; // class 3 only
+};
+
+// Plans the requested kick and sets state 0x300.
+void frameKick_4DD070(World& w, int row, ActFrame& f);
+// Which way to dribble past a challenger k at distance c and angle d; may
+// pick a skill move into the row's dribbleWord. out: a KickVec of length 24.
+void dribbleDir_4DC0D8(World& w, int row, int k, int c, int d, bool evade, int out[4]);
+// The computer holder's choice: 1 when an action started, 0 when the
+// shared dribbleSteer holds this tick's dribble vector.
+int TeamAI_onBallAct_4DD324(World& w, int row);
+
+// The row is nearer the attacked goal than every outfield opponent (the
+// team attack AI owns it).
+bool Team_beatsDefender_4DBA34(World& w, int row, int* outVec);
+
 } // namespace vd26::sim

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "fixtures/tree.hpp"
+#include "sim/ai/onball_fixture.hpp"
 #include "sim/ai/action_detail.hpp"
 #include "sim/ai/player_states.hpp"
 #include "sim/ai/team_ai_ball.hpp"
@@ -23,35 +23,12 @@ using namespace vd26::sim;
 
 namespace {
 
-MatchData const& treeData()
-{
-    static const MatchData data = [] {
-        MatchData d;
-        std::string why;
-        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
-            ADD_FAILURE() << why;
-        return d;
-    }();
-    return data;
-}
-
-struct KickStates : kicktest::KickWorld {
+struct KickStates : onballtest::TreeWorld {
     static constexpr int kKicker = 7;
 
     KickStates()
     {
-        w.matchData = &treeData();
-        Anim_initTables_4CC6B0(w);
-        for (int row = 0; row < kRowCount; ++row)
-            w.players[row].skillDir = 0;
-        w.options.rules &= ~0x2; // the offside judgement has tests of its own
-        for (int row = 0; row < kRefereeRow; ++row) {
-            w.players[row].facing = w.players[row].heading = 0;
-            w.players[row].kick.kicker = row;
-            Anim_init(w, row, true);
-        }
         at(kKicker, 0, -600);
-        Ball_init(w);
     }
 
     void enter(int row, int state)

@@ -170,3 +170,6 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
 
 VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
+
+// The team attack AI's breakaway test: nobody has beaten his defender.
+VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }
