@@ -27,4 +27,13 @@ void takeBall_W3(World& w, int row);
 // The offside judgement of the kick the row just struck.
 void checkOffside(World& w, int row);
 
+// The on-ball decisions' outnumbered flag: one draw, made by the caller's
+// rule only when the ball is not in the team's own box.
+bool outnumbered(World& w, int team, bool inOppHalf);
+
+// Zones of a point for a team: its defensive and attacking thirds.
+bool inOwnThird(World const& w, int team, int z);
+bool inAttackingThird(World const& w, int team, int z);
+bool inOwnHalf(World const& w, int team, int z);
+
 } // namespace vd26::sim::action

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "sim/ai/action_detail.hpp"
 #include "sim/ai/team_ai_ball.hpp"
 #include "sim/ai/team_words.hpp"
 #include "sim/ball/ball.hpp"
@@ -90,6 +91,47 @@ void polar(int length, int angle, int out[4])
 }
 
 } // namespace
+
+namespace action {
+
+bool inOwnHalf(World const& w, int team, int z)
+{
+    return ownHalfOf(w, team, z);
+}
+
+bool inOwnThird(World const& w, int team, int z)
+{
+    const int zn = (w.teams[team].direction & 1) == 0 ? -z : z;
+    return zn > w.pitch.length / 6;
+}
+
+bool inAttackingThird(World const& w, int team, int z)
+{
+    const int zn = (w.teams[team].direction & 1) == 0 ? -z : z;
+    return zn < -(w.pitch.length / 6);
+}
+
+bool outnumbered(World& w, int team, bool inOppHalf)
+{
+    const TeamState& t = w.teams[team];
+    const uint32_t r1 = Rng_step(w.rng);
+    const int diff = ai::behindBallCount(w.teams[t.opponent & 1]) - ai::aheadOfBallCount(w.teams[team]);
+    const int a = ai::aheadOfBallCount(w.teams[team]);
+    bool set = false;
+    if (a <= 1 && diff == 2)
+        set = (r1 & 3) != 0;
+    else if (a <= 1 && diff == 3)
+        set = (r1 & 15) != 0;
+    else if (a <= 1 && diff >= 4)
+        set = (r1 & 127) != 0;
+    else if (a == 2 && diff >= 5)
+        set = (r1 & 1) != 0;
+    if (!set)
+        set = !inOppHalf && a < (t.playersOnPitch >> 1) && (r1 & 15) != 0;
+    return set;
+}
+
+} // namespace action
 
 void frameKick_4DD070(World& w, int row, ActFrame& f)
 {
@@ -344,10 +386,8 @@ void OnBall::setUp()
         chaserAngle_ = ownGoal_;
         chaserDist_ = 2400;
     }
-    const int sixth = w_.pitch.length / 6;
-    const int zn = e == 0 ? -p_.pos.z : p_.pos.z;
-    ownThird_ = zn > sixth;
-    attThird_ = zn < -sixth;
+    ownThird_ = action::inOwnThird(w_, team_, p_.pos.z);
+    attThird_ = action::inAttackingThird(w_, team_, p_.pos.z);
     oppHalf_ = !ownHalfOf(w_, team_, p_.pos.z);
     f_.inOppHalf = oppHalf_ ? 1 : 0;
     inOppBox_ = oppHalf_ && Pitch_inPenaltyArea(w_, p_.pos);
@@ -637,23 +677,8 @@ int OnBall::run()
     if (ai::oneTouchPlayer(T_) == row_)
         return shoot(bestShot_);
 
-    if (!ballInOwnBox_) {
-        const uint32_t r1 = draw();
-        const int diff = ai::behindBallCount(O_) - ai::aheadOfBallCount(T_);
-        const int a = ai::aheadOfBallCount(T_);
-        bool set = false;
-        if (a <= 1 && diff == 2)
-            set = (r1 & 3) != 0;
-        else if (a <= 1 && diff == 3)
-            set = (r1 & 15) != 0;
-        else if (a <= 1 && diff >= 4)
-            set = (r1 & 127) != 0;
-        else if (a == 2 && diff >= 5)
-            set = (r1 & 1) != 0;
-        if (!set)
-            set = !oppHalf_ && a < (T_.playersOnPitch >> 1) && (r1 & 15) != 0;
-        outnumbered_ = set;
-    }
+    if (!ballInOwnBox_)
+        outnumbered_ = action::outnumbered(w_, team_, oppHalf_);
     const int L = w_.pitch.halfLength;
     const int W = w_.pitch.halfWidth;
 

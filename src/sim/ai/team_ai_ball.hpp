@@ -93,6 +93,13 @@ void dribbleDir_4DC0D8(World& w, int row, int k, int c, int d, bool evade, int o
 // shared dribbleSteer holds this tick's dribble vector.
 int TeamAI_onBallAct_4DD324(World& w, int row);
 
+// The smaller on-ball decisions: release the ball at once (kind: the
+// animation kind of an ordinary release), play a dropping ball, and a header
+// or volley at a contact height (0 when nothing was chosen).
+void TeamAI_onBallWon_4DC614(World& w, int row, int animKind);
+void TeamAI_planAirKick_4DCAC8(World& w, int row);
+int TeamAI_tryHeaderPass_4DF2CC(World& w, int row, int contactHeight);
+
 // The row is nearer the attacked goal than every outfield opponent (the
 // team attack AI owns it).
 bool Team_beatsDefender_4DBA34(World& w, int row, int* outVec);

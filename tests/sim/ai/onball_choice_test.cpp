@@ -20,22 +20,8 @@ using namespace vd26::sim;
 
 namespace {
 
-struct OnBallWorld : onballtest::TreeWorld {
+struct OnBallWorld : onballtest::AiWorld {
     static constexpr int kHolder = 7;
-
-    OnBallWorld()
-    {
-        for (PlayerState& p : w.players)
-            p.runSpeed = p.speedCap = 4 << 16;
-        for (auto& a : w.attrs)
-            std::fill(std::begin(a.attrBytes), std::end(a.attrBytes), 10);
-        for (TeamState& t : w.teams) {
-            t.aiLevel = 1;
-            t.mentality = 2;
-            t.keeper = -1;
-            t.aiPlayerD = -1; // no ball chaser
-        }
-    }
 
     void holderAt(int x, int z)
     {

@@ -1,6 +1,8 @@
 #pragma once
 // A World of the kick fixture with the synthetic tree's animations, every
 // player's clip started and his kick block his own.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,23 @@ struct TreeWorld : kicktest::KickWorld {
                 Anim_init(w, row, true);
         }
         Ball_init(w);
+    }
+};
+
+// The same with ordinary ratings and computer teams of level 1 and middle
+// mentality, no goalkeeper with the ball and no ball chaser.
+struct AiWorld : TreeWorld {
+    AiWorld()
+    {
+        for (PlayerState& p : w.players)
+            p.runSpeed = p.speedCap = 4 << 16;
+        for (auto& a : w.attrs)
+            std::fill(std::begin(a.attrBytes), std::end(a.attrBytes), 10);
+        for (TeamState& t : w.teams) {
+            t.aiLevel = 1;
+            t.mentality = 2;
+            t.keeper = t.aiPlayerD = -1;
+        }
     }
 };
 

@@ -85,9 +85,8 @@ VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seam
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
-// The team-AI shot re-plan and the goalkeeper hold-off that kick execution
-// calls. They change nothing; the kick code never depends on them.
-VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
+// The goalkeeper hold-off that kick execution calls. It changes nothing; the
+// kick code never depends on it.
 VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
 
 // The animation engine calls these two; they record their calls, and real
