@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "fixtures/tree.hpp"
@@ -12,6 +13,7 @@
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_fixture.hpp"
 #include "sim/data/data.hpp"
+#include "sim/doubles/headless_run.hpp"
 
 using namespace vd26::sim;
 namespace fx = vd26::fixtures;
@@ -159,6 +161,24 @@ TEST(TreeClips, MirroredSidesOfAGoalkeeperMoveReachOppositeWays)
     EXPECT_EQ(distA, distB);
     EXPECT_EQ(yawA, -yawB);
     EXPECT_NE(yawA, 0);
+}
+
+// The whole-match run counts the starts that fell back: none on the tree, and
+// every one once a clip the players start is missing.
+TEST(TreeClips, WholeMatchCountsFallbackStarts)
+{
+    auto data = std::make_unique<MatchData>();
+    std::string why;
+    ASSERT_TRUE(headless::loadTreeData(*data, fx::sharedTree(), 0, 1, why)) << why;
+    Options options = headless::defaultOptions();
+    options.halfMinutes = 1;
+    const headless::Result played = headless::runMatch(*data, options, 11898, 2000000);
+    EXPECT_TRUE(played.finished);
+    EXPECT_EQ(played.fallbackStarts, 0);
+
+    data->animData.sequences[358].clip = -1; // standing, which every player starts in
+    const headless::Result broken = headless::runMatch(*data, options, 11898, 600);
+    EXPECT_GE(broken.fallbackStarts, kRowCount);
 }
 
 } // namespace

@@ -39,6 +39,9 @@ struct Result {
     bool capped = false;   // stopped by maxTicks instead
     long ticks = 0;
     int goals[2] = {0, 0};
+    // Clip starts that played the synthetic tree's fallback sequence (a
+    // sequence without its clip), sampled every runner tick.
+    long fallbackStarts = 0;
 };
 
 // A match on `data` (which must outlive the call). Stops after maxTicks
