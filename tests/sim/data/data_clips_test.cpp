@@ -64,17 +64,16 @@ TEST(TreeClips, EverySequenceStartedPlaysAClipWithWhatItsUsersRead)
             EXPECT_EQ(Anim_clipFrames(*w, s.id), 0);
             continue;
         }
-        if (clipOf[s.id] == nullptr) {
-            // No clip of its own: a sequence without a clip, which ends at
-            // once, serves every other user as well.
-            EXPECT_EQ(use.reads & (fx::kReadMark0 | fx::kReadContact | fx::kReadMark2 | fx::kReadLoops), 0u);
+        if (seq.clip < 0) {
+            // The sequence without a clip, which ends at once, serves its
+            // other users only when they read nothing from a clip.
+            EXPECT_EQ(use.reads & ~fx::kReadEnds, 0u);
             continue;
         }
-        ASSERT_GE(seq.clip, 0);
         const AnimClip& clip = anim.clips.at(static_cast<size_t>(seq.clip));
         EXPECT_TRUE(clip.loaded);
         EXPECT_TRUE(clip.payload) << "posable";
-        if (use.clip != nullptr) {
+        if (clipOf[s.id] != nullptr) {
             EXPECT_EQ(clip.name, clipOf[s.id]);
         }
         const int ticks = clipTicks(clip);
