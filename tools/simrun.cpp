@@ -13,7 +13,7 @@
 // is loaded from the data tree DIR for the teams of the two indices (0 and 1
 // by default); without it the match runs on empty match data.
 //
-//   simrun --script events|laws|anim|walk|ball|flight|kick
+//   simrun --script events|laws|anim|walk|ball|flight|kick|defend
 //
 // plays one of the scripted matches instead (the ones the simulation tests
 // check) and prints its lines, the last one with the final state hash.
@@ -37,7 +37,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
                          "              [--tie-rule N] [--game-speed N] [--max-ticks N] [--fallbacks 1]\n"
-                         "       simrun --script events|laws|anim|walk|ball|flight|kick\n");
+                         "       simrun --script events|laws|anim|walk|ball|flight|kick|defend\n");
     return 2;
 }
 
@@ -70,6 +70,8 @@ int printScript(std::string_view name)
         lines = headless::playFlightScript();
     else if (name == "kick")
         lines = headless::playKickScript();
+    else if (name == "defend")
+        lines = headless::playDefendScript();
     else
         return usage();
     for (const auto& line : lines)

@@ -1,12 +1,10 @@
 #pragma once
-// Team AI: the per-frame tick, support runs and possession changes.
+// Team AI on the ball: pass and shot evaluation, on-ball decisions and the
+// on-ball action choice.
 namespace vd26::sim {
 
 struct World;
 
-void Team_updateTactics(World& w, int team);
-void Team_updateSupportTargets(World& w, int team);
-void Team_onPossessionChange(World& w, int team);
 // Re-aims a computer team's shot at ball contact.
 int TeamAI_replanShot_4DCE94(World& w, int row);
 
