@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "fixtures/tree.hpp"
@@ -174,6 +175,11 @@ TEST(TreeClips, WholeMatchCountsFallbackStarts)
     const headless::Result played = headless::runMatch(*data, options, 11898, 2000000);
     EXPECT_TRUE(played.finished);
     EXPECT_EQ(played.fallbackStarts, 0);
+    std::set<int> listed;
+    for (const fx::TreeSeq& s : fx::treeSequences())
+        listed.insert(s.id);
+    for (int seq : played.sequencesPlayed)
+        EXPECT_TRUE(listed.count(seq)) << seq << " was played but is not in the clip table";
 
     data->animData.sequences[358].clip = -1; // standing, which every player starts in
     const headless::Result broken = headless::runMatch(*data, options, 11898, 600);

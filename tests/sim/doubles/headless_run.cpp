@@ -26,13 +26,17 @@ using doubles::clearSeamCalls;
 namespace {
 
 // A start that fell back plays the synthetic tree's fallback sequence, which
-// nothing starts on purpose: count each player's arrivals in it.
-void countFallbackStarts(World const& w, std::array<bool, kRowCount>& in, long& count)
+// nothing starts on purpose: count each player's arrivals in it, and note
+// every sequence played.
+void countFallbackStarts(World const& w, std::array<bool, kRowCount>& in, Result& result)
 {
     for (int row = 0; row < kRowCount; ++row) {
-        const bool now = w.players[row].animSeq - 1 == fixtures::kTreeFallbackSeq;
-        count += now && !in[row] ? 1 : 0;
+        const int seq = w.players[row].animSeq - 1;
+        const bool now = seq == fixtures::kTreeFallbackSeq;
+        result.fallbackStarts += now && !in[row] ? 1 : 0;
         in[row] = now;
+        if (seq >= 0)
+            result.sequencesPlayed.insert(seq);
     }
 }
 
@@ -229,7 +233,7 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
         ++result.ticks;
         // Nothing reads the seam's call log here; keep it from growing.
         clearSeamCalls();
-        countFallbackStarts(w, inFallback, result.fallbackStarts);
+        countFallbackStarts(w, inFallback, result);
         report();
         if (run.periodsStarted != started || !more)
             result.lines.push_back(vd26::format("tick {} period {} over: outcome {}, goals {}-{}, clock {} s",
