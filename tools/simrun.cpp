@@ -5,11 +5,14 @@
 //
 //   simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]
 //          [--tie-rule N] [--game-speed N] [--max-ticks N] [--trace-hash N]
+//          [--fallbacks 1]
 //
 // The computer plays both sides on the match data of the data tree DIR (the
 // teams of the two database indices, 0 and 1 by default; without a tree, on
 // empty match data) until the match is over. --trace-hash N adds the state
-// hash every N runner ticks, to find where two builds part.
+// hash every N runner ticks, to find where two builds part. --fallbacks 1 adds
+// a line with the number of clip starts that fell back to the synthetic tree's
+// fallback sequence (zero when every clip is there).
 //
 //   simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]
 //
@@ -36,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures/tree_clips.hpp"
 #include "harness/match_harness.hpp"
 #include "sim/data/data.hpp"
 
@@ -49,6 +53,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
                  "              [--tie-rule N] [--game-speed N] [--max-ticks N] [--trace-hash N]\n"
+                 "              [--fallbacks 1]\n"
                  "       simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]\n"
                  "       simrun --soak [--tree DIR] [--first N] [--last N] [--max-ticks N]\n");
     return 2;
@@ -121,6 +126,8 @@ int parse(int argc, char** argv, Args& a)
             a.run.traceEvery = value;
         else if (arg == "--max-ticks" && value > 0 && a.mode != Args::kDemo)
             a.run.maxTicks = value;
+        else if (match && arg == "--fallbacks")
+            a.run.fallbackSequence = value != 0 ? vd26::fixtures::kTreeFallbackSeq : -1;
         else if (match && arg == "--seed")
             a.seed = value;
         else if (match && arg == "--half-minutes")
@@ -239,5 +246,7 @@ int main(int argc, char** argv)
     const harness::MatchReport report =
         harness::playMatch(*data, a.options, static_cast<unsigned>(a.seed), a.run);
     printLines(report.lines);
+    if (a.run.fallbackSequence >= 0)
+        std::printf("fallback clip starts %ld\n", report.fallbackStarts);
     return report.finished ? 0 : 1;
 }

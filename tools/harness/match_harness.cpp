@@ -135,6 +135,7 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
     takeEvents();
 
     KickOffWatchdog watchdog;
+    std::array<bool, kRowCount> inFallback{};
     long periodStart = 0;
     long fastForwardRun = 0;
     for (bool more = true; more;) {
@@ -159,6 +160,12 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
         } else {
             fastForwardRun = 0;
         }
+        if (settings.fallbackSequence >= 0)
+            for (int row = 0; row < kRowCount; ++row) {
+                const bool now = w.players[row].animSeq - 1 == settings.fallbackSequence;
+                report.fallbackStarts += now && !inFallback[row] ? 1 : 0;
+                inFallback[row] = now;
+            }
         takeEvents();
         if (run.periodsStarted != started || !more) {
             // Every tick of the period spent at the frame limit: the match

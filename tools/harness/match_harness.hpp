@@ -60,6 +60,9 @@ struct MatchReport {
     // and whether one such run lasted a whole period (a stalled match).
     long longestFastForwardRun = 0;
     bool fastForwardStalled = false;
+    // Arrivals of a player in RunSettings::fallbackSequence, sampled every
+    // runner tick.
+    long fallbackStarts = 0;
     // Events by kind; the last entry counts kinds without a name.
     std::array<long, kNamedEventKinds + 1> events{};
 };
@@ -76,6 +79,9 @@ struct RunSettings {
     long traceEvery = 0;     // a hash line every N runner ticks, 0 none
     bool eventLines = true;  // one line per event (the counts are kept anyway)
     TickProbe* probe = nullptr;
+    // A sequence id nothing starts on purpose, whose starts are counted (the
+    // synthetic tree's fallback sequence), or -1.
+    int fallbackSequence = -1;
 };
 
 // The options a whole match uses unless told otherwise (default Options).

@@ -82,9 +82,8 @@ VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
-// The team-AI shot re-plan and the goalkeeper hold-off that kick execution
-// calls. They change nothing; the kick code never depends on them.
-VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
+// The goalkeeper hold-off that kick execution calls. It changes nothing; the
+// kick code never depends on it.
 VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
 
 // The animation engine calls these two; they record their calls, and real
@@ -127,19 +126,15 @@ VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State300(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State302(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State304(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State305(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State306(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State307(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State308(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30C(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
@@ -156,3 +151,6 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
 
 VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
+
+// The team attack AI's breakaway test: nobody has beaten his defender.
+VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }
