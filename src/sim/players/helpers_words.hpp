@@ -25,7 +25,7 @@ inline int32_t breakawayRunner(World const& w, int team) { return w.teams[team].
 inline int32_t behindBallCount(World const& w, int team) { return w.teams[team].aiWordsC[0]; }
 
 // The human set piece's receiver (-1 none).
-inline int32_t setPieceReceiver(World const& w) { return w.match.setPiece[8]; }
+inline int32_t setPieceReceiver(World const& w) { return w.match.setPiece[7]; }
 
 // Compared by kick execution; only phase resets write it.
 inline int32_t kickerWatch(World const& w) { return w.match.phaseBlock[0]; }
