@@ -2,11 +2,15 @@
 // from team 1's goal line for 2,000 frames.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "sim/doubles/headless_defend.hpp"
 #include "sim/doubles/headless_scripts.hpp"
 
 namespace vd26::sim {
 namespace {
+
+constexpr int kSettleFrames = 25;
 
 TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
 {
@@ -17,6 +21,11 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
         ASSERT_TRUE(headless::makeDefendScene(scene, level, why)) << why;
         int pairFrames = 0;
         int pressFrames = 0;
+        // Frames each team-1 player has kept a formation target in a row:
+        // the team AI hands out cover jobs afresh now and then, and a player
+        // back from a tackle needs a moment to get going.
+        std::array<int, kTeamPlayers> kept{};
+        int settledChecks = 0;
         for (int frame = 0; frame < 2000; ++frame) {
             headless::defendFrame(scene);
             const auto c = headless::checkDefendScene(scene.world(), scene.holder);
@@ -26,12 +35,26 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
                 ASSERT_EQ(c.pairs, 0) << "frame " << frame;
             }
             ASSERT_EQ(c.supportsInBands, c.supports) << "frame " << frame;
+            const auto f = headless::checkFormation(scene.world());
+            for (int i = 0; i < kTeamPlayers; ++i) {
+                kept[i] = f.distance[i] < 0 ? 0 : kept[i] + 1;
+                if (frame < 500 || kept[i] < kSettleFrames)
+                    continue;
+                ++settledChecks;
+                ASSERT_LE(f.distance[i], 96) << "row " << kTeamPlayers + i << " frame " << frame;
+            }
         }
+        EXPECT_GT(settledChecks, 1000);
         const auto c = headless::checkDefendScene(scene.world(), scene.holder);
         EXPECT_GT(pressFrames, 0) << "the goal-side pick presses the holder";
         // The press ends in tackles that win the ball or are fouls.
         EXPECT_GT(scene.tackles, 0);
         EXPECT_GT(scene.wins + scene.fouls, 0);
+        // A tackle that comes out with the ball hands over to the dribble.
+        EXPECT_EQ(scene.tackleWins, 1);
+        // Every foul of team 1 goes to match control as event 7 for team 0.
+        EXPECT_GT(scene.fouls, 0);
+        EXPECT_EQ(scene.foulEvents, scene.fouls);
         if (level > 0) {
             EXPECT_GT(c.pairs, 0);
             EXPECT_EQ(c.goalSide, c.pairs);
@@ -44,7 +67,7 @@ TEST(Defend, ScriptIsReproducible)
 {
     const auto first = headless::playDefendScript();
     EXPECT_EQ(first, headless::playDefendScript());
-    ASSERT_EQ(first.size(), 15u);
+    ASSERT_EQ(first.size(), 18u);
 }
 
 } // namespace
