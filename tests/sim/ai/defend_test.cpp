@@ -2,10 +2,12 @@
 // from team 1's goal line for 2,000 frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "sim/doubles/headless_defend.hpp"
 #include "sim/doubles/headless_scripts.hpp"
+#include "sim/match/fouls.hpp"
 
 namespace vd26::sim {
 namespace {
@@ -63,11 +65,41 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
     }
 }
 
+TEST(Defend, AFoulThatStandsIsReportedAndStopsPlay)
+{
+    headless::DefendScene scene;
+    std::string why;
+    ASSERT_TRUE(headless::makeDefendScene(scene, 2, why)) << why;
+    World& w = scene.world();
+    headless::makeTacklesFoul(w);
+    const size_t before = w.events.size();
+    int frame = 0;
+    while (scene.fouls == 0 && frame < 200) {
+        headless::defendFrame(scene);
+        ++frame;
+    }
+    ASSERT_EQ(scene.fouls, 1) << "no foul in " << frame << " frames";
+    EXPECT_EQ(scene.foulEvents, 1);
+    EXPECT_EQ(scene.foulsStood, 1);
+    EXPECT_EQ(w.match.foulKind, kFoulPlain);
+    EXPECT_EQ(w.match.foulVictim, scene.holder);
+    EXPECT_NE(w.match.phase, kPhaseOpenPlay);
+    // The outward record names the offender of team 1 and the foul.
+    auto foul = std::find_if(w.events.begin() + static_cast<std::ptrdiff_t>(before), w.events.end(),
+                             [](SimEvent const& e) { return e.kind == kEventFoul; });
+    ASSERT_NE(foul, w.events.end());
+    EXPECT_EQ(foul->team, 1);
+    EXPECT_EQ(foul->player, w.match.foulOffender);
+    EXPECT_EQ(foul->data0, kFoulPlain);
+    EXPECT_EQ(foul->data1, scene.holder);
+    EXPECT_EQ(w.match.restartTeam, 0);
+}
+
 TEST(Defend, ScriptIsReproducible)
 {
     const auto first = headless::playDefendScript();
     EXPECT_EQ(first, headless::playDefendScript());
-    ASSERT_EQ(first.size(), 18u);
+    ASSERT_EQ(first.size(), 19u);
 }
 
 } // namespace

@@ -33,6 +33,11 @@ struct DefendScene {
 // the tree cannot give the match data.
 bool makeDefendScene(DefendScene& scene, int aiLevel, std::string& why);
 
+// Makes every tackle that reaches its man a plain foul: no clean tackles
+// (bytes 29 and 30 of each tackle row) and no other foul kinds (32 to 36),
+// so the scene shows a foul that stands.
+void makeTacklesFoul(World& w);
+
 // One frame of two ticks with the holder kept on his spot with the ball.
 void defendFrame(DefendScene& scene);
 

@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kFrame = 0x20000; // two ticks
 constexpr int kHolderListIndex = 9;
 constexpr int kFrames = 2000;
+constexpr int kFoulFrames = 200;
 
 void keepBallOnHolder(DefendScene& scene)
 {
@@ -62,6 +63,15 @@ bool makeDefendScene(DefendScene& scene, int aiLevel, std::string& why)
     }
     keepBallOnHolder(scene);
     return true;
+}
+
+void makeTacklesFoul(World& w)
+{
+    for (auto& row : w.shared.tackleRows) {
+        row[29] = 0;
+        row[30] = 0;
+        std::fill(row + 32, row + 37, uint8_t{0});
+    }
 }
 
 void defendFrame(DefendScene& scene)
@@ -179,6 +189,21 @@ std::vector<std::string> playDefendScript()
                                      level, scene.tackleWins, scene.foulEvents, scene.foulsStood, f.near,
                                      f.players));
     }
+    // The same press with tackles that always foul: the first one stands
+    // and stops play.
+    DefendScene scene;
+    std::string why;
+    if (!makeDefendScene(scene, 2, why)) {
+        lines.push_back("defend: " + why);
+        return lines;
+    }
+    World& w = scene.world();
+    makeTacklesFoul(w);
+    for (int frame = 1; frame <= kFoulFrames; ++frame)
+        defendFrame(scene);
+    lines.push_back(vd26::format("fouling: {} tackles, {} fouls, {} foul events, {} stood, phase {}, hash {:016x}",
+                                 scene.tackles, scene.fouls, scene.foulEvents, scene.foulsStood, w.match.phase,
+                                 stateHash(w)));
     return lines;
 }
 
