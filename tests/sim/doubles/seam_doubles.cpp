@@ -76,10 +76,7 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("Set
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
-VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
-VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
-VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
 VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
