@@ -155,18 +155,5 @@ int tabU8(World const& w, int offset)
     return Keeper_d8(w, kTabABase + static_cast<unsigned>(offset));
 }
 
-SinCos sinCos(int angle)
-{
-    const int a = angle & 255;
-    const int32_t s = detail::kSinQuarter[static_cast<size_t>(a)];
-    const int32_t c = detail::kSinQuarter[static_cast<size_t>(256 - a)];
-    switch ((angle >> 8) & 3) {
-    case 0: return {s, c};
-    case 1: return {c, -s};
-    case 2: return {-s, -c};
-    default: return {-c, s};
-    }
-}
-
 } // namespace keeper
 } // namespace vd26::sim

@@ -76,16 +76,14 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("Set
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
-VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 
 VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
-// The team-AI shot re-plan and the goalkeeper hold-off that kick execution
-// calls. They change nothing; the kick code never depends on them.
+// The team-AI shot re-plan that kick execution calls. It changes nothing;
+// the kick code never depends on it.
 VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
-VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
 
 // The animation engine calls these two; they record their calls, and real
 // code must not rely on what they return.
@@ -170,4 +168,3 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
 }
 
 VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
-VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
