@@ -11,6 +11,7 @@
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/big_writer.hpp"
 #include "fixtures/tree.hpp"
+#include "fixtures/tree_keeper.hpp"
 #include "fixtures/tree_matchdata.hpp"
 #include "sim/data/data.hpp"
 
@@ -395,7 +396,7 @@ TEST(SyntheticTree, LoadsAWholeMatch)
     EXPECT_TRUE(data.playerRigLoaded);
     const AnimData& anim = data.animData;
     EXPECT_EQ(anim.sequences.size(), size_t{kNoSkillMove} + 1);
-    EXPECT_EQ(anim.clips.size(), fx::treeClipNames().size() + fx::contactClips().size());
+    EXPECT_EQ(anim.clips.size(), fx::treeClipNames().size() + fx::contactClips().size() + fx::keeperClips().size());
     for (const AnimClip& c : anim.clips) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.loaded);
