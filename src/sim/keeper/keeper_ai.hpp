@@ -23,6 +23,10 @@ void Keeper_reactToBall(World& w, int keeperRow);
 int Keeper_d8(World const& w, unsigned key);
 // Four bytes, little-endian, each looked up by itself.
 uint32_t Keeper_d32(World const& w, unsigned key);
+// A save's parry: the ball leaves his body at a quarter of its speed plus
+// the move's reach, held between the move's speed limits; raises the save
+// event.
+void Keeper_parryBall(World& w, int row);
 // Hold-off deadline = max(deadline, tick counter + n).
 void Keeper_holdOff(World& w, int n);
 

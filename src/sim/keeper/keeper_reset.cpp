@@ -102,8 +102,10 @@ void resetSingle(World const& w, uint8_t* t, int r, int ticksAt, int extentAt)
     put16(t, r + ticksAt + 6, Anim_boneHeightAt(w, seq, kAnimAtMark2));
     int8_t e[3] = {};
     untraced_Anim_poseExtent(w, seq, 0, &e[0], &e[1], &e[2]);
-    for (int k = 0; k < 3; ++k)
-        put8(t, r + extentAt + k, e[k]);
+    // Across, along, then up, as the dive records keep them.
+    put8(t, r + extentAt, e[0]);
+    put8(t, r + extentAt + 1, e[2]);
+    put8(t, r + extentAt + 2, e[1]);
 }
 
 } // namespace

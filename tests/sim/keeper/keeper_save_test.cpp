@@ -12,6 +12,7 @@
 #include "sim/ball/flight.hpp"
 #include "sim/keeper/keeper_ai.hpp"
 #include "sim/players/helpers_words.hpp"
+#include "sim/world/fixmath.hpp"
 #include "sim/world/rng.hpp"
 
 namespace {
@@ -252,6 +253,46 @@ TEST(KeeperReaction, HandledPathAndShootoutCountNothing)
     shootout.play();
     EXPECT_EQ(shootout.saveEvents(), 0);
     EXPECT_EQ(shootout.w->ball.lastPossessor, Shot::kKeeper) << "deflected all the same";
+}
+
+} // namespace
+
+namespace {
+
+// The parry of a save: a quarter of the ball's speed (the moves' reach is
+// zero), held between the limits of the move being played.
+TEST(KeeperParry, QuarterSpeedHeldBetweenTheMovesLimits)
+{
+    struct Case {
+        int state, speed;
+        int32_t out; // 16.16 speed of the parried ball
+    };
+    for (const Case& c : {Case{0x209, 32, 8 * kFx}, Case{0x209, 60, 10 * kFx}, Case{0x209, 8, 5 * kFx},
+                          Case{0x20B, 24, 10 * kFx}, Case{0x20B, 60, 15 * kFx}, Case{0x20B, 100, 20 * kFx},
+                          Case{0x215, 60, 10 * kFx}, Case{0x204, 12, 5 * kFx}, Case{0x200, 80, 10 * kFx}}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.state << std::dec << " " << c.speed);
+        auto w = makeBallWorld();
+        w->players[11].stateId = c.state;
+        Ball_placeAt(*w, Vec3{0, 40, kHL - 30}, false, 0);
+        w->ball.velocity = Vec3{0, 0, c.speed * kFx};
+        const size_t before = w->events.size();
+        Keeper_parryBall(*w, 11);
+        EXPECT_NEAR(Math_vecLength3(w->ball.launchVel), c.out, 0x2000) << "within 1/8 unit";
+        EXPECT_EQ(w->ball.launchVel.x, 0);
+        ASSERT_EQ(w->events.size(), before + 1);
+        EXPECT_EQ(w->events.back().kind, kEventSave);
+        EXPECT_EQ(w->events.back().player, 11);
+    }
+}
+
+TEST(KeeperParry, BallWithoutSpeedIsLeftUnscaled)
+{
+    auto w = makeBallWorld();
+    w->players[11].stateId = 0x20B;
+    Ball_placeAt(*w, Vec3{0, 40, kHL - 30}, false, 0);
+    w->ball.velocity = Vec3{};
+    Keeper_parryBall(*w, 11);
+    EXPECT_EQ(w->ball.launchVel, Vec3{}) << "no division by a zero quotient";
 }
 
 } // namespace

@@ -35,8 +35,9 @@ TEST(KeeperTree, SaveClipsCoverTheGoalMouth)
     std::set<int> cells15;
     for (int s = kFirstDive; s <= kLastDive; ++s) {
         SCOPED_TRACE(s);
-        if (diveI32(*w, s, dive::clipA) >= 100) // the smothers under 100 keep kick clips
+        if (diveI32(*w, s, dive::clipA) >= 100) { // the smothers under 100 keep kick clips
             EXPECT_GT(diveI16(*w, s, dive::contactTicks), 0);
+        }
         EXPECT_EQ(diveI32(*w, s, dive::clipA), Anim_resolveId(*w, diveI32(*w, s, dive::clipA)));
         cells9.insert(diveByte(*w, s, dive::cell9));
         cells9.insert(diveByte(*w, s, dive::cell9Mirror));
