@@ -18,12 +18,16 @@ if(VD26_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# vd26_library(<area> [DEPS lib...] [PUBLIC_LIBS lib...])
-# Builds vd26_<area> from src/<area>/*.cpp.
+# vd26_library(<area> [DEPS lib...] [EXCLUDE regex])
+# Builds vd26_<area> from src/<area>/*.cpp, leaving out the sources whose path
+# matches EXCLUDE (a program's entry kept beside its library).
 function(vd26_library area)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(sources)
         add_library(vd26_${area} STATIC ${sources})
         target_include_directories(vd26_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -128,7 +132,7 @@ function(vd26_shaders target dir)
         set(spv ${outdir}/${name}.spv)
         set(inc ${outdir}/${name}.inc)
         add_custom_command(OUTPUT ${inc}
-            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -o ${spv} ${src}
+            COMMAND ${GLSLC} --target-env=vulkan1.3 -Werror -MD -MF ${spv}.d -MT ${inc} -o ${spv} ${src}
             COMMAND ${SPIRV_VAL} --target-env vulkan1.3 ${spv}
             COMMAND ${GLSLC} --target-env=vulkan1.3 -mfmt=num -o ${inc} ${src}
             DEPENDS ${src}
@@ -148,7 +152,15 @@ endfunction()
 function(vd26_gpu_tests area)
     find_file(VD26_LVP_ICD lvp_icd.x86_64.json PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH)
     foreach(name IN LISTS ARGN)
-        set_tests_properties(${area}.${name} PROPERTIES LABELS "${area};gpu")
+        # Added to the labels it has: a test that also opens a window keeps
+        # its "window" label.
+        get_test_property(${area}.${name} LABELS labels)
+        if(NOT labels)
+            set(labels)
+        endif()
+        list(APPEND labels ${area} gpu)
+        list(REMOVE_DUPLICATES labels)
+        set_tests_properties(${area}.${name} PROPERTIES LABELS "${labels}")
         if(VD26_LVP_ICD)
             set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "VK_ICD_FILENAMES=${VD26_LVP_ICD}")
         endif()

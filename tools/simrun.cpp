@@ -4,13 +4,16 @@
 // print the same lines from every build (Debug, Release, sanitizers).
 //
 //   simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]
-//          [--tie-rule N] [--game-speed N] [--max-ticks N]
+//          [--tie-rule N] [--game-speed N] [--max-ticks N] [--fallbacks 1]
+//
+// --fallbacks 1 adds a line with the number of clip starts that fell back to
+// the synthetic tree's fallback sequence (zero when every clip is there).
 //
 // With --tree the match data (team sheets, formation tables, animation data)
 // is loaded from the data tree DIR for the teams of the two indices (0 and 1
 // by default); without it the match runs on empty match data.
 //
-//   simrun --script events|laws|anim|walk|ball|flight|kick|keeper
+//   simrun --script events|laws|anim|walk|ball|flight|kick|defend|keeper
 //
 // plays one of the scripted matches instead (the ones the simulation tests
 // check) and prints its lines, the last one with the final state hash.
@@ -33,8 +36,8 @@ constexpr long kDefaultMaxTicks = 2000000;
 int usage()
 {
     std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
-                         "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n"
-                         "       simrun --script events|laws|anim|walk|ball|flight|kick|keeper\n");
+                         "              [--tie-rule N] [--game-speed N] [--max-ticks N] [--fallbacks 1]\n"
+                         "       simrun --script events|laws|anim|walk|ball|flight|kick|defend|keeper\n");
     return 2;
 }
 
@@ -67,6 +70,8 @@ int printScript(std::string_view name)
         lines = headless::playFlightScript();
     else if (name == "kick")
         lines = headless::playKickScript();
+    else if (name == "defend")
+        lines = headless::playDefendScript();
     else if (name == "keeper")
         lines = headless::playKeeperScript();
     else
@@ -85,6 +90,7 @@ int main(int argc, char** argv)
     long maxTicks = kDefaultMaxTicks;
     long teams[2] = {0, 1};
     const char* tree = nullptr;
+    bool fallbacks = false;
     sim::Options options = sim::headless::defaultOptions();
     if (argc >= 2 && std::string_view(argv[1]) == "--script")
         return argc == 3 ? printScript(argv[2]) : usage();
@@ -110,6 +116,8 @@ int main(int argc, char** argv)
             options.tieRule = static_cast<int32_t>(value);
         else if (arg == "--game-speed")
             options.gameSpeed = static_cast<int32_t>(value);
+        else if (arg == "--fallbacks")
+            fallbacks = value != 0;
         else if (arg == "--max-ticks" && value > 0)
             maxTicks = value;
         else if ((arg == "--home" || arg == "--away") && value >= 0)
@@ -128,5 +136,7 @@ int main(int argc, char** argv)
     const auto result = sim::headless::runMatch(*data, options, static_cast<unsigned>(seed), maxTicks);
     for (const auto& line : result.lines)
         std::printf("%s\n", line.c_str());
+    if (fallbacks)
+        std::printf("fallback clip starts %ld\n", result.fallbackStarts);
     return result.finished ? 0 : 1;
 }

@@ -30,6 +30,10 @@ inline int32_t& oneTouchTicks(TeamState& t) { return t.teamWordB; }
 inline int32_t& supportToggle(TeamState& t) { return t.aiWordA; }
 inline int32_t& tacticTimer(TeamState& t) { return t.aiWordB; }
 inline int32_t& pressFollower(TeamState& t) { return t.aiWordD; }
+// Kick types (0 none): the one a human queued for his team-mate, and the
+// one the team's one-touch player plays first time.
+inline int32_t& queuedKickType(TeamState& t) { return t.teamWordC; }
+inline int32_t& oneTouchKickType(TeamState& t) { return t.teamWordD; }
 
 // Shape: support spots 0..3 (forward, two lateral, back) and the two lines.
 inline Vec3 supportSpot(TeamState const& t, int k)

@@ -11,7 +11,7 @@
 #include "fixtures/anim_writer.hpp"
 #include "fixtures/big_writer.hpp"
 #include "fixtures/tree.hpp"
-#include "fixtures/tree_keeper.hpp"
+#include "fixtures/tree_clips.hpp"
 #include "fixtures/tree_matchdata.hpp"
 #include "sim/data/data.hpp"
 
@@ -280,6 +280,8 @@ TEST(MatchAnimData, MeasuresLocomotionSpeed)
 {
     AnimTree t;
     t.useClip(kStand, "MEASURED");
+    for (auto& r : t.table.records)
+        r.fallback = kStand;
     t.members = {{"MEASURED.ANM", clipBytes(6, 32)}}; // 10 units over 10 ticks
     const MatchData data = t.load();
     EXPECT_EQ(data.locomotion[0][0].seq, kStand);
@@ -396,7 +398,7 @@ TEST(SyntheticTree, LoadsAWholeMatch)
     EXPECT_TRUE(data.playerRigLoaded);
     const AnimData& anim = data.animData;
     EXPECT_EQ(anim.sequences.size(), size_t{kNoSkillMove} + 1);
-    EXPECT_EQ(anim.clips.size(), fx::treeClipNames().size() + fx::contactClips().size() + fx::keeperClips().size());
+    EXPECT_EQ(anim.clips.size(), fx::treeClipNames().size() + fx::contactClips().size() + fx::sequenceClips().size());
     for (const AnimClip& c : anim.clips) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.loaded);

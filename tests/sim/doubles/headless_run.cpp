@@ -1,5 +1,6 @@
 #include "sim/doubles/headless_run.hpp"
 
+#include <array>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -17,11 +18,27 @@
 #include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
+#include "fixtures/tree_clips.hpp"
 
 namespace vd26::sim::headless {
 using doubles::clearSeamCalls;
 
 namespace {
+
+// A start that fell back plays the synthetic tree's fallback sequence, which
+// nothing starts on purpose: count each player's arrivals in it, and note
+// every sequence played.
+void countFallbackStarts(World const& w, std::array<bool, kRowCount>& in, Result& result)
+{
+    for (int row = 0; row < kRowCount; ++row) {
+        const int seq = w.players[row].animSeq - 1;
+        const bool now = seq == fixtures::kTreeFallbackSeq;
+        result.fallbackStarts += now && !in[row] ? 1 : 0;
+        in[row] = now;
+        if (seq >= 0)
+            result.sequencesPlayed.insert(seq);
+    }
+}
 
 // What the player set-up would have done at match start: tactics block,
 // list places, teams, attribute records, then the squad members bound to the
@@ -163,6 +180,7 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
 
     size_t next = 0;
     int flightTicks = 0;
+    std::array<bool, kRowCount> inFallback{};
     for (bool more = true; more;) {
         if (result.ticks >= maxTicks) {
             result.capped = true;
@@ -215,6 +233,7 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
         ++result.ticks;
         // Nothing reads the seam's call log here; keep it from growing.
         clearSeamCalls();
+        countFallbackStarts(w, inFallback, result);
         report();
         if (run.periodsStarted != started || !more)
             result.lines.push_back(vd26::format("tick {} period {} over: outcome {}, goals {}-{}, clock {} s",

@@ -8,6 +8,7 @@
 // state hash, so two builds or two runs can be compared line by line.
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct Result {
     bool capped = false;   // stopped by maxTicks instead
     long ticks = 0;
     int goals[2] = {0, 0};
+    // Clip starts that played the synthetic tree's fallback sequence (a
+    // sequence without its clip), sampled every runner tick.
+    long fallbackStarts = 0;
+    std::set<int> sequencesPlayed; // by any player, sampled every runner tick
 };
 
 // A match on `data` (which must outlive the call). Stops after maxTicks

@@ -11,6 +11,7 @@
 #include "sim/players/player.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/ai/player_states.hpp"
+#include "sim/ai/team_ai.hpp"
 #include "sim/ai/team_ai_ball.hpp"
 #include "sim/world/world.hpp"
 
@@ -76,15 +77,6 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("Set
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
-
-VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
-
-// The team-AI shot re-plan that kick execution calls. It changes nothing;
-// the kick code never depends on it.
-VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
-
 // The animation engine calls these two; they record their calls, and real
 // code must not rely on what they return.
 // Keeps the sequence it is offered.
@@ -103,19 +95,6 @@ VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
 // dribbled ball, the body block, the interception steering and the
 // controller edges. They do nothing and log nothing (they run for every
 // player every frame), so the player code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::State000(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State001(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State002(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State003(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State004(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State080(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State081(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State082(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State083(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State084(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State085(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State086(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State100(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State180(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State181(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State182(World&, int) {}
@@ -138,21 +117,15 @@ VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State280(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State281(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State300(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State302(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State304(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State305(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State306(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State307(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State308(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30C(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
@@ -168,3 +141,6 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
 }
 
 VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
+
+// The team attack AI's breakaway test: nobody has beaten his defender.
+VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }

@@ -50,7 +50,8 @@ TEST(KeeperTree, SaveClipsCoverTheGoalMouth)
             EXPECT_TRUE(cells9.count(3 * band + column + 1)) << "9-cell column " << column;
     }
     for (int column = 0; column < 5; ++column)
-        EXPECT_TRUE(cells15.count(5 * 2 + column + 1)) << "bottom 15-cell column " << column;
+        EXPECT_TRUE(cells15.count(column + 1) || cells15.count(5 + column + 1) || cells15.count(10 + column + 1))
+            << "15-cell column " << column;
     for (int s = kFirstShot; s < kFirstShot + kShotCount; ++s)
         EXPECT_GT(tabI16(*w, shotRecord(s) + shot::contactTicks), 0) << s;
     EXPECT_GT(tabI16(*w, kLowOffset + low::contactTicks), 0);

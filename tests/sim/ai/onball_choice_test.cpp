@@ -1,0 +1,199 @@
+// The computer holder's choice on the synthetic tree: the request-to-kick
+// step, the dribble direction with its skill-move pick, and the decision
+// itself for the one-touch player and the unchallenged dribbler.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/ai/onball_fixture.hpp"
+#include "sim/ai/team_ai_ball.hpp"
+#include "sim/ai/team_words.hpp"
+#include "sim/anim/anim.hpp"
+#include "sim/ball/ball.hpp"
+#include "sim/data/data.hpp"
+#include "sim/kicks/kick.hpp"
+#include "sim/kicks/kick_fixture.hpp"
+#include "sim/players/helpers_geom.hpp"
+#include "sim/world/rng.hpp"
+
+using namespace vd26::sim;
+
+namespace {
+
+struct OnBallWorld : onballtest::AiWorld {
+    static constexpr int kHolder = 7;
+
+    void holderAt(int x, int z)
+    {
+        at(kHolder, x, z);
+        Ball_placeAt(w, Vec3{x, 0, z + 20}, false, 0);
+        w.ball.possessor = kHolder;
+    }
+};
+
+TEST(FrameKick, LoftedRequestPowerRules)
+{
+    struct Case {
+        int power;
+        int height;
+        int wantClass;
+        int wantPower;
+    };
+    const Case cases[] = {
+        {0, 50, 2, 0},      // no power: played along the ground as a pass
+        {40, 50, 3, 66},    // not above the target height + 15: raised to + 16
+        {65, 50, 3, 66},
+        {66, 50, 3, 66},
+        {400, 50, 3, 400},
+        {-1, 50, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.power);
+        OnBallWorld o;
+        World& w = o.w;
+        o.holderAt(0, 1500);
+        const Vec3 target{0, c.height, w.pitch.halfLength};
+        ActFrame f;
+        f.reqClass = 3;
+        f.reqAnim = 2;
+        f.reqPower = c.power;
+        f.reqTarget = &target;
+        f.reqAim = {1332, 0, -1332, 0};
+        frameKick_4DD070(w, OnBallWorld::kHolder, f);
+        EXPECT_EQ(f.reqClass, c.wantClass);
+        EXPECT_EQ(f.reqPower, c.wantPower);
+        EXPECT_EQ(f.reqAim.z, 1332) << "the aim is left as absolute values";
+        EXPECT_EQ(w.players[OnBallWorld::kHolder].stateId, 0x300);
+    }
+}
+
+TEST(FrameKick, PassPowerIsClampedAndAShortRunnerPassMakesHimTheReceiver)
+{
+    OnBallWorld o;
+    World& w = o.w;
+    o.holderAt(0, 600); // the opponents' half for team 0
+    w.players[OnBallWorld::kHolder].runKind = 6;
+    ActFrame f;
+    f.inOppHalf = 1;
+    f.reqClass = 2;
+    f.reqPower = 5000;
+    f.reqAim = {200, 0, 200, 0};
+    frameKick_4DD070(w, OnBallWorld::kHolder, f);
+    EXPECT_EQ(f.reqPower, 1600);
+    EXPECT_EQ(f.reqClass, 2);
+    EXPECT_EQ(w.teams[0].receiver, OnBallWorld::kHolder);
+}
+
+// The skill-move pick: each qualifying row draws once; distance windows
+// just inside and outside.
+TEST(DribbleDir, SkillPickRowsAndDraws)
+{
+    struct Case {
+        int c;
+        int level;
+        int draws;
+    };
+    // Challenger straight ahead facing him: rows 107 and 106 (64..176), 116
+    // (80..288, facing him from the attacking side), 118 (96..240, central)
+    // and 125, 124 (128..240) qualify.
+    const Case cases[] = {
+        {63, 1, 0},  {64, 1, 2},  {79, 1, 2},  {80, 1, 3},  {95, 1, 3},  {96, 1, 4},   {127, 1, 4},  {128, 1, 6},
+        {176, 1, 6}, {177, 1, 4}, {240, 1, 4}, {241, 1, 1}, {288, 1, 1}, {289, 1, 0}, {100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.c << " level " << c.level);
+        OnBallWorld o;
+        World& w = o.w;
+        w.teams[0].aiLevel = c.level;
+        o.holderAt(0, -1000);
+        PlayerState& k = o.at(15, 0, -1000 + c.c);
+        k.facing = 512;
+        const Rng before = w.rng;
+        int out[4];
+        dribbleDir_4DC0D8(w, OnBallWorld::kHolder, 15, c.c, 0, false, out);
+        EXPECT_EQ(o.stepsSince(before, 8), c.draws);
+        const int id = w.players[OnBallWorld::kHolder].dribbleWord & 0xFFFF;
+        if (c.draws == 0)
+            EXPECT_EQ(id, 0xFFFF);
+        else
+            EXPECT_NE(id, 0xFFFF) << "the first qualifying row is always taken";
+        EXPECT_EQ(out[0], 24);
+    }
+}
+
+TEST(DribbleDir, LaterRowsReplaceByTheirDraw)
+{
+    OnBallWorld o;
+    World& w = o.w;
+    o.holderAt(0, -1000);
+    PlayerState& k = o.at(15, 0, -900);
+    k.facing = 512;
+    // Four rows qualify (107, 106, 116, 118): the third keeps the pick when
+    // r2 is odd, r3 % 3 == 0 and r4 % 4 != 0.
+    for (int i = 0; i < 10000; ++i) {
+        Rng probe = w.rng;
+        Rng_step(probe);
+        const uint32_t r2 = Rng_step(probe);
+        const uint32_t r3 = Rng_step(probe);
+        const uint32_t r4 = Rng_step(probe);
+        if ((r2 & 1) && r3 % 3 == 0 && r4 % 4 != 0)
+            break;
+        Rng_step(w.rng);
+    }
+    int out[4];
+    dribbleDir_4DC0D8(w, OnBallWorld::kHolder, 15, 100, 0, false, out);
+    EXPECT_EQ(w.players[OnBallWorld::kHolder].dribbleWord & 0xFFFF, 116);
+    EXPECT_EQ(static_cast<uint32_t>(w.players[OnBallWorld::kHolder].dribbleWord) >> 16, 0u) << "d in the high half";
+}
+
+TEST(OnBallAct, WithoutAChaserHeDribblesStraightAtGoal)
+{
+    for (int end = 0; end < 2; ++end) {
+        SCOPED_TRACE(end);
+        OnBallWorld o;
+        World& w = o.w;
+        if (end == 1) {
+            w.teams[0].direction = 1;
+            w.teams[1].direction = 0;
+        }
+        o.holderAt(0, end == 0 ? -200 : 200);
+        EXPECT_EQ(TeamAI_onBallAct_4DD324(w, OnBallWorld::kHolder), 0);
+        const DribbleSteer& s = w.shared.dribbleSteer;
+        EXPECT_EQ(s.x, 0);
+        EXPECT_EQ(s.z, end == 0 ? 24 : -24);
+        EXPECT_EQ(s.heading, end == 0 ? 0 : 512);
+        EXPECT_EQ(w.shared.dribbleWords[0], 1);
+        EXPECT_EQ(w.teams[0].designatedReceiver, -1);
+    }
+}
+
+TEST(OnBallAct, OneTouchPlayerShootsAtGoal)
+{
+    OnBallWorld o;
+    World& w = o.w;
+    o.holderAt(100, 1700); // attacking third
+    ai::oneTouchPlayer(w.teams[0]) = OnBallWorld::kHolder;
+    w.players[11].pos = {0, 0, w.pitch.halfLength};
+    EXPECT_EQ(TeamAI_onBallAct_4DD324(w, OnBallWorld::kHolder), 1);
+    const PlayerState& p = w.players[OnBallWorld::kHolder];
+    EXPECT_EQ(p.stateId, 0x300);
+    EXPECT_EQ(p.kick.kickTarget.z, w.pitch.halfLength) << "aimed at the goal line";
+    EXPECT_LE(geom::sgnAbs(p.kick.kickTarget.x), w.pitch.goalHalfWidth + 40);
+}
+
+TEST(OnBallAct, OneTouchPlayerOutsideTheAttackingThirdStillKicksAtGoal)
+{
+    OnBallWorld o;
+    World& w = o.w;
+    o.holderAt(100, -200);
+    ai::oneTouchPlayer(w.teams[0]) = OnBallWorld::kHolder;
+    const Rng before = w.rng;
+    EXPECT_EQ(TeamAI_onBallAct_4DD324(w, OnBallWorld::kHolder), 1);
+    const PlayerState& p = w.players[OnBallWorld::kHolder];
+    EXPECT_EQ(p.stateId, 0x300);
+    EXPECT_EQ(p.kick.kickTarget.x, 0) << "the centre of the opponents' goal line";
+    EXPECT_EQ(p.kick.kickTarget.z, w.pitch.halfLength);
+    EXPECT_EQ(o.stepsSince(before, 4), 0) << "no shot was weighed, nothing drawn";
+}
+
+} // namespace
