@@ -91,6 +91,22 @@ private:
     int fd_ = -1;
 };
 
+// Removes the temporaries that saves of `slotFile` killed half-way left
+// behind ("<slot>.tmp.<pid>.<n>"). Only called under the folder lock, which
+// every save of the folder takes, so none of them is still being written.
+void removeStaleTemporaries(const fs::path& slotFile)
+{
+    const std::string prefix = slotFile.filename().native() + ".tmp.";
+    std::error_code ec;
+    fs::directory_iterator it(slotFile.parent_path().empty() ? fs::path(".") : slotFile.parent_path(), ec);
+    std::vector<fs::path> stale;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().filename().native().rfind(prefix, 0) == 0)
+            stale.push_back(it->path());
+    for (const fs::path& path : stale)
+        fs::remove(path, ec); // never follows a link; a leftover is harmless
+}
+
 } // namespace
 
 std::vector<uint8_t> encodeState(const TournamentState& state)
@@ -180,6 +196,7 @@ void saveTournament(const fs::path& slotFile, const TournamentState& state)
     // second writer would truncate the first one's temporary, and the first
     // would then rename a torn file over a good save.
     const FolderLock lock(folder);
+    removeStaleTemporaries(slotFile);
     writeFile(slotFile, bytes);
 }
 

@@ -1,6 +1,7 @@
 // The stand-ins must keep matching the declared operations (they are
 // defined by qualified name, so a drifted signature fails here first) and
 // log calls in order for the tests of match control.
+#include "sim/ai/player_states.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/control/input.hpp"
 #include "sim/keeper/keeper_ai.hpp"
@@ -21,9 +22,9 @@ TEST(SeamDoubles, LogCallsInOrder)
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
     Input_initControllers(*w);
-    PlayerAI_reset_4BEC34(*w);
+    SkillMoves_build(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Input_initControllers", "PlayerAI_reset_4BEC34"));
+                ::testing::ElementsAre("Input_initControllers", "SkillMoves_build"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -216,11 +216,19 @@ TEST(SlotFiles, KilledSaveLeavesOneOfTheTwoStates)
         }
     }
     // Temporaries a kill left never stand in the way of the next save, which
-    // leaves none of its own.
+    // clears them away and leaves none of its own; another slot's stay.
+    const fs::path other = slot.parent_path() / slotFileName(4);
+    saveTournament(other, a);
+    const fs::path otherTemporary = other.native() + ".tmp.1.0";
+    vd26::writeFile(otherTemporary, std::vector<uint8_t>{1, 2, 3});
+    const fs::path planted = slot.native() + ".tmp.1.0";
+    fs::create_symlink(otherTemporary, planted);
     const auto c = randomState(13, 64);
     saveTournament(slot, c);
     EXPECT_EQ(loadTournament(slot), c);
-    EXPECT_EQ(temporaries(slot), tmpLeft);
+    EXPECT_EQ(temporaries(slot), 0);
+    EXPECT_EQ(temporaries(other), 1); // the planted link went, not its target
+    EXPECT_EQ(loadTournament(other), a);
     RecordProperty("temporaries_left_by_kills", tmpLeft);
 }
 

@@ -25,7 +25,7 @@ inline int32_t breakawayRunner(World const& w, int team) { return w.teams[team].
 inline int32_t behindBallCount(World const& w, int team) { return w.teams[team].aiWordsC[0]; }
 
 // The human set piece's receiver (-1 none).
-inline int32_t setPieceReceiver(World const& w) { return w.match.setPiece[8]; }
+inline int32_t setPieceReceiver(World const& w) { return w.match.setPiece[7]; }
 
 // Compared by kick execution; only phase resets write it.
 inline int32_t kickerWatch(World const& w) { return w.match.phaseBlock[0]; }
@@ -37,6 +37,12 @@ inline int32_t possessionTime(World const& w) { return w.timing.possessionTicks;
 
 // The third-line z of an end: -length/6 for end 0, +length/6 for end 1.
 inline int32_t thirdLine(World const& w, int end) { return w.pitch.thirdLine[end & 1]; }
+
+// The row claiming the ball (-1 none): set by kicks and input, cleared by a
+// body block.
+inline int32_t& claimWord(World& w) { return w.match.passAimWord; }
+// The two ball-out player words; an outfield body block clears both.
+inline int32_t& ballOutPlayer(World& w, int k) { return w.match.spareM4[k & 1]; }
 
 inline bool mirrored(World const& w) { return (w.options.rules & 0x8000) != 0; }
 

@@ -17,8 +17,10 @@ namespace {
 
 constexpr uint32_t kFar = 0x7FFF8000u;
 constexpr int kNoKey = 255;
-constexpr int kSetPieceTaker = 7;
-constexpr int kSetPieceReceiver = 8;
+// The set-piece words: stage, aim side, aiming controller, aim point (3),
+// taker, receiver, the receiver's copy.
+constexpr int kSetPieceTaker = 6;
+constexpr int kSetPieceReceiver = 7;
 
 constexpr int32_t kW[33] = {7500,  7521,  7583,  7688,  7838,  8034,  8280,  8580,  8937,  9356,  9843,
                             10401, 11036, 11749, 12542, 13415, 14361, 15375, 16444, 17555, 18689, 19829,

@@ -292,6 +292,15 @@ static_assert(sizeof(PlayerAttr) == 68 && offsetof(PlayerAttr, attrBytes) == kAt
 static_assert(offsetof(PlayerAttr, attrFlags) == 64 && std::has_unique_object_representations_v<PlayerAttr>);
 static_assert(sizeof(KeeperShared) == 81 * 4);
 static_assert(sizeof(PairCacheEntry) == 16);
+// The goalkeeper move table as this World's last reset left it: static
+// contents from construction, computed fields from the animation data. It
+// follows from those data alone and so stays out of the state hash.
+struct KeeperMoveTable {
+    static constexpr int kSize = 2672;
+    KeeperMoveTable(); // the static contents (defined with the goalkeeper code)
+    uint8_t bytes[kSize];
+};
+
 static_assert(std::has_unique_object_representations_v<PlayerShared>);
 static_assert(sizeof(PlayerState) == 584 && offsetof(PlayerState, kick) == 396);
 static_assert(sizeof(PlayerShared) == 5424 && offsetof(PlayerShared, tackleRows) == 4500);

@@ -38,6 +38,7 @@ struct World {
     PlayerShared shared;
     AnimShared anim;
     std::vector<SimEvent> events;
+    KeeperMoveTable keeperMoves; // not hashed
 
     // Every hashed byte gets its default here, whatever the storage held.
     World() = default;

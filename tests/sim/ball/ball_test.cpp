@@ -104,6 +104,8 @@ TEST(Ball, PlacementStopsTheBallAndKeepsPossession)
 TEST(Ball, UpdateConsumesTheFramesTicks)
 {
     auto w = makeBallWorld();
+    w->players[0].pos = Vec3{0, 0, -kHL}; // the goalkeepers out of its way
+    w->players[11].pos = Vec3{0, 0, kHL};
     Ball_kick(*w, 2 * kFx, 0, 0, 0, 180);
     w->timing.ticksThisFrame = 7;
     Ball_update(*w);

@@ -25,29 +25,6 @@ struct Shot {
     int spin;
 };
 
-// Takes restarts as soon as they stand, until open play runs again. The
-// players are stood in: whoever walks to his place for a restart is taken
-// to have arrived, and the taker puts the ball on the restart spot.
-bool toOpenPlay(SimRunner& run)
-{
-    World& w = run.world;
-    for (int i = 0; i < 20000; ++i) {
-        MatchState& m = w.match;
-        const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
-        if (m.phase == kPhaseOpenPlay && idle)
-            return true;
-        if (m.phase <= kPhaseShootoutKick && idle) {
-            Ball_placeAt(w, w.ball.restartSpot, false, 0);
-            Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
-        }
-        for (int row = 0; row < 2 * kTeamPlayers; ++row)
-            w.players[row].flags &= ~0x180;
-        if (!run.tick())
-            return false;
-    }
-    return false;
-}
-
 bool isRestart(int kind)
 {
     return kind == kEventGoal || kind == kEventGoal2 || kind == kEventThrowIn || kind == kEventCorner ||
@@ -99,6 +76,29 @@ void launch(World& w, Launch const& l)
 }
 
 } // namespace
+
+// Takes restarts as soon as they stand, until open play runs again. The
+// players are stood in: whoever walks to his place for a restart is taken
+// to have arrived, and the taker puts the ball on the restart spot.
+bool toOpenPlay(SimRunner& run)
+{
+    World& w = run.world;
+    for (int i = 0; i < 20000; ++i) {
+        MatchState& m = w.match;
+        const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
+        if (m.phase == kPhaseOpenPlay && idle)
+            return true;
+        if (m.phase <= kPhaseShootoutKick && idle) {
+            Ball_placeAt(w, w.ball.restartSpot, false, 0);
+            Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+        }
+        for (int row = 0; row < 2 * kTeamPlayers; ++row)
+            w.players[row].flags &= ~0x180;
+        if (!run.tick())
+            return false;
+    }
+    return false;
+}
 
 std::vector<std::string> playFlightScript()
 {

@@ -9,6 +9,7 @@
 
 namespace vd26::sim {
 struct MatchData;
+struct SimRunner;
 }
 
 namespace vd26::sim::headless {
@@ -71,5 +72,15 @@ std::vector<std::string> playFlightScript();
 // sequence: one line per step with the aim and the plan, a hash line every 50
 // steps, then "events N hash H".
 std::vector<std::string> playKickScript();
+
+// Takes restarts as soon as they stand, until open play runs again (false
+// when the match ends first); the players are stood in.
+bool toOpenPlay(SimRunner& run);
+
+// Shots kicked by the script at the corners and the middle of a goal at three
+// speeds, and one wide, on the synthetic tree with the real goalkeeper
+// reaction: one line per shot with what the keeper did and how it ended, then
+// "saves S goals G hash H".
+std::vector<std::string> playKeeperScript();
 
 } // namespace vd26::sim::headless

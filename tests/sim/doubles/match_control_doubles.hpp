@@ -162,6 +162,10 @@ VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::record
 VD26_TEST_DOUBLE void vd26::sim::Input_updateControllers(World&) { doubles::record("Input_updateControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_updateAim(World&) { doubles::record("SetPiece_updateAim"); }
 VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::record("PlayerAI_reset_4BEC34"); }
+// The body blocks stay out of the match-control tests: the real ones would
+// link the ball and player code in beside these stand-ins.
+VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
+VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 
 VD26_TEST_DOUBLE vd26::sim::Vec3 const& vd26::sim::Motion_targetVec(World const& w, int row)
 {

@@ -77,15 +77,6 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("Set
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
-VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
-VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
-VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
-VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
-
-// The goalkeeper hold-off that kick execution calls. It changes nothing; the
-// kick code never depends on it.
-VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
-
 // The animation engine calls these two; they record their calls, and real
 // code must not rely on what they return.
 // Keeps the sequence it is offered.
@@ -150,7 +141,6 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
 }
 
 VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
-VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
 
 // The team attack AI's breakaway test: nobody has beaten his defender.
 VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }

@@ -64,7 +64,7 @@ TEST(KickTypes, PassToTheSetPieceReceiver)
 {
     AimWorld k;
     k.at(5, 0, 600);
-    k.w.match.setPiece[8] = 5;
+    k.w.match.setPiece[7] = 5; // the set piece's receiver
     Player_executeKick(k.w, 3, 25, 0);
     EXPECT_EQ(k.w.teams[0].designatedReceiver, 5);
     EXPECT_EQ(k.kick().kickReceiver, 5);

@@ -185,7 +185,7 @@ TEST(HandOver, SetPieceHandsToTheNextComputerOutfieldPlayer)
 {
     auto w = lineWorld();
     w->match.phase = kPhaseThrowIn;
-    w->match.setPiece[7] = 5; // the taker
+    w->match.setPiece[6] = 5; // the taker
     w->players[3].controller = 1;
     w->players[4].controller = 2;
     EXPECT_EQ(Player_switchControl(*w, 3, 1), 1);

@@ -1,0 +1,104 @@
+// Shots at a goalkeeper on the synthetic tree: the match control, the ball
+// and the keeper's reaction are real, the players stand in. Each shot is
+// kicked by the script from in front of the goal team 1 defends; the keeper
+// is put on his line first and walks out as the stood-in players do.
+#include "sim/doubles/headless_scripts.hpp"
+
+#include <memory>
+
+#include "core/format.hpp"
+#include "fixtures/tree.hpp"
+#include "sim/anim/anim.hpp"
+#include "sim/ball/ball.hpp"
+#include "sim/data/data.hpp"
+#include "sim/doubles/headless_run.hpp"
+#include "sim/world/hash.hpp"
+
+namespace vd26::sim::headless {
+
+namespace {
+
+constexpr int32_t kFx = 65536;
+
+struct KeeperShot {
+    int x, y, speed;
+};
+
+const char* outcome(bool saved, bool caught, bool goal)
+{
+    return goal ? "goal" : caught ? "catch" : saved ? "save" : "no goal";
+}
+
+} // namespace
+
+std::vector<std::string> playKeeperScript()
+{
+    fixtures::TempDir dir;
+    fixtures::TreeBuilder tree(dir / "tree");
+    fixtures::writeSyntheticTree(tree);
+    auto data = std::make_unique<MatchData>();
+    std::string why;
+    if (!loadTreeData(*data, tree.root(), 0, 1, why))
+        return {"error " + why};
+    // The tree's rig is a few units tall: the keeper meets the ball with the
+    // standing figure instead.
+    data->playerRigLoaded = false;
+    RunnerPtr runner = makeRunner(*data, defaultOptions(), 11898);
+    SimRunner& run = *runner;
+    World& w = run.world;
+
+    std::vector<KeeperShot> shots;
+    for (int speed : {10, 16, 24})
+        for (const KeeperShot& s : {KeeperShot{-180, 20, 0}, KeeperShot{180, 20, 0}, KeeperShot{0, 60, 0},
+                                    KeeperShot{-180, 120, 0}, KeeperShot{180, 120, 0}})
+            shots.push_back({s.x, s.y, speed});
+    shots.push_back({420, 40, 16}); // wide of the post
+
+    std::vector<std::string> lines;
+    int saves = 0;
+    int goals = 0;
+    for (const KeeperShot& s : shots) {
+        if (!toOpenPlay(run))
+            break;
+        const int keeper = w.teams[1].keeper;
+        if (keeper < 0 || keeper >= kRowCount)
+            return {"error no goalkeeper"};
+        const int dir = w.teams[1].direction == 1 ? 1 : -1; // toward the goal team 1 defends
+        const int line = dir * w.pitch.halfLength;
+        PlayerState& k = w.players[static_cast<size_t>(keeper)];
+        k.pos = Vec3{0, 0, line - dir * 20};
+        const int kicker = 9;
+        Ball_placeAt(w, Vec3{s.x, s.y, line - dir * 260}, false, 0);
+        w.ball.lastKicker = kicker;
+        w.ball.teamLastKicker[0] = kicker;
+        Ball_kick(w, 0, kFx / 2, dir * s.speed * kFx, 0, 180);
+        const int net = w.ball.stampNet;
+        const size_t before = w.events.size();
+        const int path = w.ball.pathCounter;
+        bool saved = false;
+        bool caught = false;
+        bool goal = false;
+        int touchAge = -1;
+        for (int t = 0; t < 90 && !goal; ++t) {
+            const int age = w.ball.pathAge;
+            if (!run.tick())
+                break;
+            if (touchAge < 0 && w.ball.pathCounter != path && w.ball.lastPossessor == keeper)
+                touchAge = age;
+            for (size_t e = before; e < w.events.size(); ++e) {
+                saved |= w.events[e].kind == kEventSave;
+                caught |= w.events[e].kind == kEventCatch;
+                goal |= w.events[e].kind == kEventGoal || w.events[e].kind == kEventGoal2;
+            }
+        }
+        saves += saved;
+        goals += goal;
+        lines.push_back(vd26::format("shot x {} y {} speed {}: net at {} touched at {} -> {}, ball ({}, {}, {})", s.x,
+                                     s.y, s.speed, net, touchAge, outcome(saved, caught, goal), w.ball.pos.x,
+                                     w.ball.pos.y, w.ball.pos.z));
+    }
+    lines.push_back(vd26::format("saves {} goals {} hash {:016x}", saves, goals, stateHash(w)));
+    return lines;
+}
+
+} // namespace vd26::sim::headless

@@ -1,0 +1,63 @@
+// The goalkeeper move table built from the synthetic tree's save clips: every
+// record has a contact, and the moves cover every band and column of the goal
+// mouth.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/tree.hpp"
+#include "sim/data/data.hpp"
+#include "keeper_fixture.hpp"
+
+namespace {
+
+using namespace vd26::sim;
+using namespace vd26::sim::keeper;
+using namespace vd26::sim::testing;
+
+MatchData const& treeData()
+{
+    static const MatchData data = [] {
+        MatchData d;
+        std::string why;
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
+            ADD_FAILURE() << why;
+        return d;
+    }();
+    return data;
+}
+
+TEST(KeeperTree, SaveClipsCoverTheGoalMouth)
+{
+    auto w = keeperWorld(treeData());
+    std::set<int> cells9;
+    std::set<int> cells15;
+    for (int s = kFirstDive; s <= kLastDive; ++s) {
+        SCOPED_TRACE(s);
+        if (diveI32(*w, s, dive::clipA) >= 100) { // the smothers under 100 keep kick clips
+            EXPECT_GT(diveI16(*w, s, dive::contactTicks), 0);
+        }
+        EXPECT_EQ(diveI32(*w, s, dive::clipA), Anim_resolveId(*w, diveI32(*w, s, dive::clipA)));
+        cells9.insert(diveByte(*w, s, dive::cell9));
+        cells9.insert(diveByte(*w, s, dive::cell9Mirror));
+        cells15.insert(diveByte(*w, s, dive::cell15));
+        cells15.insert(diveByte(*w, s, dive::cell15Mirror));
+    }
+    for (int band = 0; band < 3; ++band) {
+        SCOPED_TRACE(band);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_TRUE(cells9.count(3 * band + column + 1)) << "9-cell column " << column;
+    }
+    for (int column = 0; column < 5; ++column)
+        EXPECT_TRUE(cells15.count(column + 1) || cells15.count(5 + column + 1) || cells15.count(10 + column + 1))
+            << "15-cell column " << column;
+    for (int s = kFirstShot; s < kFirstShot + kShotCount; ++s)
+        EXPECT_GT(tabI16(*w, shotRecord(s) + shot::contactTicks), 0) << s;
+    EXPECT_GT(tabI16(*w, kLowOffset + low::contactTicks), 0);
+    EXPECT_GT(tabI16(*w, kRushOffset + rush::contactTicks), 0);
+    EXPECT_EQ(tabI16(*w, kRushOffset + rush::contactYawB), -tabI16(*w, kRushOffset + rush::contactYawA))
+        << "clip B mirrors clip A";
+}
+
+} // namespace
