@@ -20,10 +20,10 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    Input_initControllers(*w);
+    SetPiece_reset(*w);
     PlayerAI_reset_4BEC34(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Input_initControllers", "PlayerAI_reset_4BEC34"));
+                ::testing::ElementsAre("SetPiece_reset", "PlayerAI_reset_4BEC34"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

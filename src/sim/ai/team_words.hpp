@@ -57,6 +57,11 @@ inline int32_t& trapLineZ(TeamState& t) { return t.aiWordsE[0]; }
 inline int32_t& trapPlayersSent(TeamState& t) { return t.aiWordsE[1]; }
 inline int32_t& pressersSent(TeamState& t) { return t.aiWordsE[2]; }
 inline int32_t& tacticFlags(TeamState& t) { return t.aiWordsE[3]; }
+// The kick type a human chose for the team's next pass (0 plain), the one-touch
+// kick type and the controller number that switched the last tactic on.
+inline int32_t& queuedKickType(TeamState& t) { return t.aiWordsE[4]; }
+inline int32_t& oneTouchKickType(TeamState& t) { return t.aiWordsE[5]; }
+inline int32_t& tacticController(TeamState& t) { return t.aiWordsE[6]; }
 
 constexpr uint32_t kInPossession = 0x2;
 constexpr uint32_t kBallGoesBack = 0x100;
