@@ -395,11 +395,14 @@ void Input_processController(World& w, int c, int ticks)
     // The context step may have handed the controller on.
     const int row = s.controlledPlayer - 1;
     if (s.queueCount != 0) {
-        if (!validPlayer(row) || clipBusy(w, row)) {
-            // An unbound controller keeps its queue as a busy clip does.
-        } else if (w.ball.possessor == row && w.match.phase == kPhaseOpenPlay) {
+        if (!validPlayer(row) || w.ball.possessor != row || w.match.phase != kPhaseOpenPlay) {
+            s.queueCount = 0;
+            s.queueOnce = 0;
+        } else if (clipBusy(w, row)) {
+            // The holder's clip is still running: the queue waits.
+        } else {
             const int taken = s.queuedActions[0];
-            const int count = s.queueCount > 4 ? 4 : s.queueCount;
+            const int count = s.queueCount > 4 ? 4 : s.queueCount < 1 ? 1 : s.queueCount;
             for (int i = 1; i < count; ++i)
                 s.queuedActions[i - 1] = s.queuedActions[i];
             s.queueCount = count - 1;
@@ -407,9 +410,6 @@ void Input_processController(World& w, int c, int ticks)
                 Input_queueAction(w, c, action, source);
             action = taken;
             source = c * 16 + 8;
-        } else {
-            s.queueCount = 0;
-            s.queueOnce = 0;
         }
     } else {
         s.queueOnce = 0;
