@@ -443,3 +443,75 @@ TEST(ControllerBinding, AssignInitAndGiveToNth)
     EXPECT_EQ(w.players[14].steerOffset.x, 5);
     EXPECT_EQ(w.players[14].steerOffset.z, 6);
 }
+
+TEST(ActionQueue, EveryTakenActionReadsSnapshotZero)
+{
+    ControlWorld k;
+    ControllerState& c = k.ctl();
+    PlayerState& p = k.w.players[ControlWorld::kRow];
+    k.placeBall(p.pos.x, 0, p.pos.z);
+    k.w.ball.possessor = ControlWorld::kRow;
+    c.context = 1; // the skill contexts queue more than one
+    c.slots[0].duration = 12; // 1.0
+    Input_queueAction(k.w, 0, 1, 0);
+    c.slots[0].duration = 40; // about 0.3
+    Input_queueAction(k.w, 0, 1, 0);
+    ASSERT_EQ(c.queueCount, 2);
+    EXPECT_EQ(c.queuedSnapshots[1].duration, 40);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        p.onBallScratch[0] = 0;
+        p.flags |= 0x200;
+        k.w.ball.possessor = ControlWorld::kRow;
+        k.step(0);
+        EXPECT_EQ(p.onBallScratch[0], 0x10000); // the second one too: snapshot 0
+    }
+    EXPECT_EQ(c.queueCount, 0);
+}
+
+TEST(GestureSlot, EveryStateReachedByHeldWords)
+{
+    // Each prefix drives slot 0 (lob) into a state by held words, one tick a
+    // step ('D' down, 'U' up, 'L' down for 12 ticks, 'C' a context change to
+    // 3, which blocks the slot); then one more step.
+    struct Case {
+        const char* prefix;
+        int state; // reached by the prefix
+        bool down;
+        int ticks;
+        int gesture; // raised by the last step, -1 none
+        int stateAfter, timerAfter;
+    };
+    const Case cases[] = {
+        {"", 0, true, 1, 0, 1, 0},         {"", 0, false, 1, -1, 0, 1},
+        {"D", 1, true, 1, -1, 1, 1},       {"D", 1, false, 1, 3, 3, 0},       {"D", 1, true, 12, 1, 2, 12},
+        {"DL", 2, true, 1, -1, 2, 13},     {"DL", 2, false, 1, 2, 0, 0},
+        {"DU", 3, true, 1, 7, 4, 0},       {"DU", 3, false, 1, -1, 3, 1},     {"DU", 3, false, 12, 4, 0, 0},
+        {"DUD", 4, true, 1, -1, 4, 1},     {"DUD", 4, false, 1, 3, 5, 0},     {"DUD", 4, true, 12, 10, 9, 12},
+        {"DUDU", 5, true, 1, 8, 6, 0},     {"DUDU", 5, false, 1, -1, 5, 1},   {"DUDU", 5, false, 12, 5, 0, 0},
+        {"DUDUD", 6, true, 1, -1, 6, 1},   {"DUDUD", 6, false, 1, 6, 7, 0},   {"DUDUD", 6, true, 12, 11, 10, 12},
+        {"DUDUDU", 7, true, 1, 9, 8, 0},   {"DUDUDU", 7, false, 1, -1, 7, 1}, {"DUDUDU", 7, false, 12, -1, 0, 0},
+        {"DUDUDUD", 8, true, 1, -1, 8, 1}, {"DUDUDUD", 8, false, 1, 6, 7, 0}, {"DUDUDUD", 8, true, 12, 12, 11, 12},
+        {"DUDL", 9, true, 1, -1, 9, 13},   {"DUDL", 9, false, 1, 13, 0, 0},
+        {"DUDUDL", 10, true, 1, -1, 10, 13}, {"DUDUDL", 10, false, 1, 14, 0, 0},
+        {"DUDUDUDL", 11, true, 1, -1, 11, 13}, {"DUDUDUDL", 11, false, 1, 15, 0, 0},
+        {"DLC", 12, true, 1, -1, 12, 13},  {"DLC", 12, false, 1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.prefix << (c.down ? " down " : " up ") << c.ticks);
+        ControlWorld k;
+        GestureSlot const& s = k.ctl().slots[0];
+        for (const char* q = c.prefix; *q != '\0'; ++q) {
+            if (*q == 'C')
+                Input_setGestureContext(k.w, 0, 3);
+            else
+                Input_buttonGesture(k.w, 0, *q == 'L' ? 12 : 1, *q == 'U' ? 0u : kLob, nullptr);
+        }
+        ASSERT_EQ(s.state, c.state);
+        int source = -1;
+        Input_buttonGesture(k.w, 0, c.ticks, c.down ? kLob : 0u, &source);
+        EXPECT_EQ(source >= 0 ? s.gesture : -1, c.gesture);
+        EXPECT_EQ(s.state, c.stateAfter);
+        EXPECT_EQ(s.timer, c.timerAfter);
+    }
+}
