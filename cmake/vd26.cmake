@@ -18,12 +18,16 @@ if(VD26_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# vd26_library(<area> [DEPS lib...] [PUBLIC_LIBS lib...])
-# Builds vd26_<area> from src/<area>/*.cpp.
+# vd26_library(<area> [DEPS lib...] [EXCLUDE regex])
+# Builds vd26_<area> from src/<area>/*.cpp, leaving out the sources whose path
+# matches EXCLUDE (a program's entry kept beside its library).
 function(vd26_library area)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(sources)
         add_library(vd26_${area} STATIC ${sources})
         target_include_directories(vd26_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)

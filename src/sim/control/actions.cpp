@@ -2,6 +2,7 @@
 // kicks, air balls, volleys and the human set-piece kicks.
 #include <cstdint>
 
+#include "sim/ai/team_ai.hpp"
 #include "sim/ai/team_ai_ball.hpp"
 #include "sim/ai/team_words.hpp"
 #include "sim/ball/ball.hpp"

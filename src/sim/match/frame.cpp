@@ -15,7 +15,7 @@
 #include "sim/match/sim.hpp"
 #include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
-#include "sim/ai/team_ai_ball.hpp"
+#include "sim/ai/team_ai.hpp"
 #include "sim/team/team_phase.hpp"
 
 namespace vd26::sim {

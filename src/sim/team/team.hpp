@@ -21,8 +21,17 @@
 //   human-controller count, computer-control word -> humanControllers, cpuControl
 //   on-pitch list and count -> onPitch, playersOnPitch
 //   formation index byte -> formationIndex
-// The other team-AI words (mostAdvanced, ballNearest, ballChaser, ...) live
-// in the aiPlayer*/aiWord* words; their meaning belongs to the team AI.
+// The other team-AI words live in the aiPlayer*/aiWord*/attackWords words;
+// sim/ai/team_words.hpp names them:
+//   mostAdvanced aiPlayerA, ballNearest aiPlayerB, ballNearestFree aiPlayerC,
+//   ballChaser aiPlayerD, oneTouchPlayer aiPlayerE, goalSidePlayer aiPlayerF,
+//   slot swap partner aiPlayerG, press target aiPlayerH, keeper-ball word
+//   keeper, keeper handling aiWordF; actionTicks teamWordA, oneTouchTicks teamWordB, supportToggle
+//   aiWordA, tactic timer aiWordB, press follower aiWordD; support spots
+//   attackWords[0..11], rear and front line attackWords[12..13]; behind-ball,
+//   ahead-of-ball and free-defender counts aiWordsC; trap line, trap players
+//   sent, pressers sent and tactic flags aiWordsE[0..3]; the push quotas
+//   backLineCount (back unit) and midfieldCount (middle unit).
 #include <array>
 #include <cstdint>
 

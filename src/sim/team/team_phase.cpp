@@ -10,7 +10,7 @@
 #include "sim/players/player_helpers.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/team/team.hpp"
-#include "sim/ai/team_ai_ball.hpp"
+#include "sim/ai/team_ai.hpp"
 #include "sim/world/world.hpp"
 
 // A player's formation (home) slot is `slot` (0 the goalkeeper); his

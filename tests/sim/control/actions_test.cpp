@@ -256,3 +256,28 @@ TEST(ReceiverPick, StickDirectionAndWords)
     EXPECT_EQ(pickOffBall(k.w, kRow, p.pos, 0), 17);
     EXPECT_EQ(pickOffBall(k.w, 30, p.pos, 0), -1);
 }
+
+TEST(Actions, TacticButtons)
+{
+    struct Case {
+        int code, tactic;
+    };
+    for (const Case c : {Case{70, 1}, Case{73, 4}}) {
+        SCOPED_TRACE(c.code);
+        ControlWorld k;
+        k.ctl().controllerNumber = 2; // what the team word copies
+        Input_runAction(k.w, kRow, c.code, -1);
+        EXPECT_EQ(k.w.teams[1].activeTactic, c.tactic);
+        EXPECT_EQ(ai::tacticController(k.w.teams[1]), 2);
+        // Outside open play nothing.
+        ControlWorld restart;
+        restart.w.match.phase = kPhaseThrowIn;
+        Input_runAction(restart.w, kRow, c.code, -1);
+        EXPECT_EQ(restart.w.teams[1].activeTactic, 0);
+    }
+    // With scheme 1 the tactic keys act straight from context selection.
+    ControlWorld k;
+    k.ctl().scheme = 1;
+    k.step(0x100000); // tactic_offside
+    EXPECT_EQ(k.w.teams[1].activeTactic, 1);
+}

@@ -34,6 +34,12 @@ std::vector<std::string> playAnimScript();
 // synthetic tree: a hash line every 100 of 600 frames, then how many stand
 // on their targets.
 std::vector<std::string> playWalkScript();
+// A team-0 player holding the ball still 1,200 from team 1's goal line for
+// 2,000 frames while both teams' AI runs, with team 1 at AI levels 0, 1 and
+// 2: hash lines every 500 frames, then per level the marking pairs, how
+// many markers stand goal-side and how many support points lie inside the
+// support bands.
+std::vector<std::string> playDefendScript();
 // What one scripted shot of the ball script did: its forecast at the kick
 // and what the consumed forecast then did to the match. Ages are the ball's
 // pathAge after the frame in which the thing was first seen, -1 never.

@@ -53,6 +53,12 @@ bool makeWalkScene(WalkScene& scene, std::string& why)
         point.y = 0;
         // A new target is taken however close it is.
         p.flags |= 0x80000;
+        // Held in the base state for the whole walk, so that the team AI's
+        // positioning does not give the walkers targets of its own.
+        if (p.slot != 0) {
+            Player_setState(w, row, 0x000, 0, 0, false, false);
+            p.holdTicks = 1 << 20;
+        }
         Player_moveToward_4BE804(w, row, point);
         scene.targets[row] = point;
     }

@@ -40,7 +40,7 @@
 #include "sim/match/shootout.hpp"
 #include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
-#include "sim/ai/team_ai_ball.hpp"
+#include "sim/ai/team_ai.hpp"
 #include "sim/team/team_phase.hpp"
 #include "sim/world/world.hpp"
 #include "sim/doubles/doubles.hpp"

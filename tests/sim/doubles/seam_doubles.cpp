@@ -11,6 +11,7 @@
 #include "sim/players/player.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/ai/player_states.hpp"
+#include "sim/ai/team_ai.hpp"
 #include "sim/ai/team_ai_ball.hpp"
 #include "sim/world/world.hpp"
 
@@ -78,10 +79,6 @@ VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
-VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
-VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
-
 // The team-AI shot re-plan and the goalkeeper hold-off that kick execution
 // calls. They change nothing; the kick code never depends on them.
 VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
@@ -105,19 +102,6 @@ VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
 // dribbled ball, the body block, the interception steering and the
 // controller edges. They do nothing and log nothing (they run for every
 // player every frame), so the player code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::State000(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State001(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State002(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State003(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State004(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State080(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State081(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State082(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State083(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State084(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State085(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State086(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State100(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State180(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State181(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State182(World&, int) {}
@@ -140,8 +124,6 @@ VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State280(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State281(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State300(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State302(World&, int) {}
@@ -172,10 +154,8 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
 VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
 
 // Stand-ins for what the human actions call in areas built elsewhere: the
-// team tactics, the penalty run-up skip and the human set-piece steps. They
+// team runs, the penalty run-up skip and the human set-piece steps. They
 // change nothing, so the control code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::Team_armOffsideTrap(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Team_startPress(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::Team_startOverlap_4DA758(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::Team_startWideRun_4DADE8(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::Penalty_skipRunUp_536D74(World&, int) {}

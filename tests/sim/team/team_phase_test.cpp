@@ -111,11 +111,17 @@ TEST_F(TeamPhase, CommonStepsComeFirst)
     w->players[3].flags = 0x4 | 0x10;
     w->players[3].animParam = 77;
     w->match.phase = kPhaseThrowIn;
+    // A marking pair of team 0: the possession change dissolves it first.
+    w->players[2].markTarget = 15 + 1;
+    w->players[15].markedBy = 2 + 1;
+    t.markingPairs = 1;
     Team_onPhaseChange(*w, 0);
 
+    EXPECT_EQ(w->players[2].markTarget, 0);
+    EXPECT_EQ(w->players[15].markedBy, 0);
+    EXPECT_EQ(t.markingPairs, 0);
     const auto& calls = doubles::seamCalls();
     ASSERT_GE(calls.size(), 1u);
-    EXPECT_EQ(calls[0], "Team_onPossessionChange");
     // The wall player stands again.
     EXPECT_EQ(w->players[3].animSeq, 358 + 1);
     EXPECT_EQ(w->players[3].animParam, 0);
