@@ -114,6 +114,40 @@ TEST(Contexts, BySituation)
          },
          7},
         {"goalkeeper holding in 0x201", [](ControlWorld& k) { k.w.players[kRow].stateId = 0x201; }, 12},
+        {"penalty taker, not armed",
+         [](ControlWorld& k) {
+             k.w.match.phase = kPhasePenalty;
+             k.w.players[kRow].stateId = 0x185;
+         },
+         -1},
+        {"penalty taker, armed, holding",
+         [](ControlWorld& k) {
+             k.w.match.phase = kPhasePenalty;
+             k.w.players[kRow].stateId = 0x185;
+             k.w.ball.possessor = kRow;
+             setPieceArmed(k.w) = 1;
+         },
+         13},
+        {"goalkeeper of the other side at a penalty",
+         [](ControlWorld& k) {
+             k.w.match.phase = kPhaseShootoutKick;
+             k.w.match.restartTeam = 0;
+             k.w.players[kRow].slot = 0;
+         },
+         -1},
+        {"presentation phase, undecided, opponent holds",
+         [](ControlWorld& k) {
+             k.w.match.phase = kPhasePresentation;
+             k.w.ball.possessor = 2;
+         },
+         5},
+        {"goalkeeper holding in his hands outside 0x201",
+         [](ControlWorld& k) {
+             k.w.players[kRow].slot = 0;
+             k.w.ball.possessor = kRow;
+             k.w.ball.ballFlags = 0x20;
+         },
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
