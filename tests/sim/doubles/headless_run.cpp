@@ -165,6 +165,12 @@ Options defaultOptions()
 
 Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks)
 {
+    return runMatch(data, options, seed, maxTicks, TickHook{});
+}
+
+Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks,
+                TickHook const& beforeTick)
+{
     Result result;
     clearSeamCalls();
     RunnerPtr runner = makeRunner(data, options, seed);
@@ -229,6 +235,8 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
         }
         const int32_t period = m.periodIndex;
         const int32_t started = run.periodsStarted;
+        if (beforeTick)
+            beforeTick(w, result.ticks);
         more = run.tick();
         ++result.ticks;
         // Nothing reads the seam's call log here; keep it from growing.
