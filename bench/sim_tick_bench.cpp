@@ -3,7 +3,8 @@
 // runner tick (p50, p99, the worst and the phase of play it ran in; the live
 // match steps every 20 ms) and the heap allocations a tick makes, counted by
 // the replaced operator new. The only allocation a tick may make is the event
-// list growing; the others are reported apart.
+// list growing; the others are reported apart. The match demo's steps are
+// timed too, with controller 0 playing the script's words.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,5 +107,17 @@ void BM_WholeMatchTicks(benchmark::State& state)
     state.counters["other_allocs/frame"] = static_cast<double>(timer.other) / frames;
 }
 BENCHMARK(BM_WholeMatchTicks)->Unit(benchmark::kMillisecond);
+
+// The match demo: controller 0 bound to team 1 and fed the script's words
+// every step, as the input layer would.
+void BM_DemoSteps(benchmark::State& state)
+{
+    const MatchData& data = treeData();
+    int64_t steps = 0;
+    for (auto _ : state)
+        steps += playDemo(data, defaultOptions(), DemoSettings{}).steps;
+    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(2 * steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DemoSteps)->Unit(benchmark::kMillisecond);
 
 } // namespace

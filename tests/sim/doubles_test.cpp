@@ -21,10 +21,10 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    Input_initControllers(*w);
+    SetPiece_reset(*w);
     SkillMoves_build(*w);
     EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("Input_initControllers", "SkillMoves_build"));
+                ::testing::ElementsAre("SetPiece_reset", "SkillMoves_build"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/tree_data.hpp"
 #include "sim/match/sim.hpp"
 #include "sim/world/world.hpp"
 
@@ -31,13 +32,6 @@ using RunnerPtr = std::unique_ptr<SimRunner, RunnerDeleter>;
 // A runner on zero-filled storage, so that the bytes between the World's
 // members are defined too. `data` must outlive it.
 RunnerPtr makeRunner(MatchData const& data, Options const& options, unsigned seed);
-
-// The match data of the data tree at `root`: the team sheets of the teams
-// with database indices home and away, the formation tables and the
-// animation data. False with the reason in `why` when the tree cannot give
-// them.
-bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned home, unsigned away,
-                  std::string& why);
 
 // Event kinds 0..33 have names; the simulation emits no other kind.
 constexpr int kNamedEventKinds = 34;

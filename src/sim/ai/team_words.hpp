@@ -61,6 +61,8 @@ inline int32_t& trapLineZ(TeamState& t) { return t.aiWordsE[0]; }
 inline int32_t& trapPlayersSent(TeamState& t) { return t.aiWordsE[1]; }
 inline int32_t& pressersSent(TeamState& t) { return t.aiWordsE[2]; }
 inline int32_t& tacticFlags(TeamState& t) { return t.aiWordsE[3]; }
+// The controller number that switched the last tactic on.
+inline int32_t& tacticController(TeamState& t) { return t.aiWordsE[6]; }
 
 constexpr uint32_t kInPossession = 0x2;
 constexpr uint32_t kBallGoesBack = 0x100;

@@ -50,5 +50,8 @@ void Kick_aimSetPiece(World& w, int kicker, KickVec* out, int* power, int* heigh
 int Player_selectReceiver(World& w, Vec3 const& from, int passer, int team, int direction, int kind, int extra);
 bool Player_inShootingZone(World const& w, int player);
 void Player_requestKick(World& w, int player, int kickType);
+// The per-step pick of the team-mate a human holder would pass to now:
+// writes the picked-receiver and picking-player words; -1 none.
+int pickOffBall(World& w, int player, Vec3 const& from, int kind);
 
 } // namespace vd26::sim

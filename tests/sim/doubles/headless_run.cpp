@@ -18,7 +18,7 @@
 #include "sim/team/squad.hpp"
 #include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
-#include "harness/match_harness.hpp"
+#include "harness/tree_data.hpp"
 #include "fixtures/tree_clips.hpp"
 
 namespace vd26::sim::headless {
@@ -149,6 +149,12 @@ Options defaultOptions()
 
 Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks)
 {
+    return runMatch(data, options, seed, maxTicks, TickHook{});
+}
+
+Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks,
+                TickHook const& beforeTick)
+{
     Result result;
     clearSeamCalls();
     RunnerPtr runner = makeRunner(data, options, seed);
@@ -213,6 +219,8 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
         }
         const int32_t period = m.periodIndex;
         const int32_t started = run.periodsStarted;
+        if (beforeTick)
+            beforeTick(w, result.ticks);
         more = run.tick();
         ++result.ticks;
         // Nothing reads the seam's call log here; keep it from growing.

@@ -7,6 +7,7 @@
 // itself. The lines name every SimEvent, every period change and the final
 // state hash, so two builds or two runs can be compared line by line.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,6 +50,11 @@ struct Result {
 // A match on `data` (which must outlive the call). Stops after maxTicks
 // runner ticks at the latest.
 Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks);
+// The same with `beforeTick` called before every runner tick (tick 0 first),
+// where a caller feeds the controllers as the input layer would.
+using TickHook = std::function<void(World& w, long tick)>;
+Result runMatch(MatchData const& data, Options const& options, unsigned seed, long maxTicks,
+                TickHook const& beforeTick);
 
 // Loads the match data of the data tree at `root` with the game's loaders:
 // the team sheets of the teams with database indices home and away, the

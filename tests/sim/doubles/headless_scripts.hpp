@@ -83,4 +83,10 @@ bool toOpenPlay(SimRunner& run);
 // "saves S goals G hash H".
 std::vector<std::string> playKeeperScript();
 
+// Controller 0 bound to team 1 on the synthetic tree, fed a scripted word a
+// frame: a pass tap, a held sprint, a switch, a throw-in and a corner. One
+// line per moment, then "frames F events N hash H" and whether replaying the
+// recorded words gave the same hash.
+std::vector<std::string> playHumanScript();
+
 } // namespace vd26::sim::headless

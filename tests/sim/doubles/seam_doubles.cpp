@@ -67,9 +67,6 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
-VD26_TEST_DOUBLE void vd26::sim::Input_updateControllers(World&) { doubles::seamCall("Input_updateControllers"); }
-VD26_TEST_DOUBLE void vd26::sim::Input_assignController(World&, int, int, int) { doubles::seamCall("Input_assignController"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_updateAim(World&) { doubles::seamCall("SetPiece_updateAim"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles::seamCall("SetPiece_begin"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
@@ -140,7 +137,17 @@ VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3
     return false;
 }
 
-VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
-
-// The team attack AI's breakaway test: nobody has beaten his defender.
-VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }
+// Stand-ins for what the human actions call in areas built elsewhere: the
+// team runs, the penalty run-up skip and the human set-piece steps. They
+// change nothing, so the control code must not rely on what they leave.
+VD26_TEST_DOUBLE void vd26::sim::Team_startOverlap_4DA758(World&, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Team_startWideRun_4DADE8(World&, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Penalty_skipRunUp_536D74(World&, int) {}
+VD26_TEST_DOUBLE void vd26::sim::SetPiece_cycleMode(World&, int) {}
+VD26_TEST_DOUBLE void vd26::sim::SetPiece_computeKick(World&, KickVec* out, int* apex, int* curve)
+{
+    *out = KickVec{};
+    *apex = 0;
+    *curve = 0;
+}
+VD26_TEST_DOUBLE void vd26::sim::Input_action56(World&, int) {}
