@@ -190,12 +190,9 @@ TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
     };
     EXPECT_EQ(at(changed, "step 1900 "), at(recorded, "step 1900 "));
     EXPECT_NE(at(changed, "step 2000 "), at(recorded, "step 2000 "));
-    // The final hash moves only once the computer answers the word: human
-    // control is part of the play still being built.
-    if (kPlayChecksEnforced)
-        EXPECT_NE(changed.hash, recorded.hash);
-    else
-        std::printf("changed word: final hash %s\n", changed.hash != recorded.hash ? "differs" : "the same");
+    // The computer's human control answers the word: the match goes on
+    // another way to its end.
+    EXPECT_NE(changed.hash, recorded.hash);
 }
 
 TEST(Demo, ControllerRecordsAreWhole424ByteRecords)
