@@ -9,5 +9,8 @@ void Team_updateSupportTargets(World& w, int team);
 void Team_onPossessionChange(World& w, int team);
 // Re-aims a computer team's shot at ball contact.
 int TeamAI_replanShot_4DCE94(World& w, int row);
+// A computer player who has just won or been given the ball releases it at
+// once (a goalkeeper's kick, a throw-in, a first-time ball).
+void TeamAI_onBallWon_4DC614(World& w, int row, int kind);
 
 } // namespace vd26::sim

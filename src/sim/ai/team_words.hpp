@@ -30,6 +30,9 @@ inline int32_t& oneTouchTicks(TeamState& t) { return t.teamWordB; }
 inline int32_t& supportToggle(TeamState& t) { return t.aiWordA; }
 inline int32_t& tacticTimer(TeamState& t) { return t.aiWordB; }
 inline int32_t& pressFollower(TeamState& t) { return t.aiWordD; }
+// The index of the controller the team's next restart taker gets; it
+// rotates with every hand-over.
+inline int32_t& nextController(TeamState& t) { return t.teamWordC; }
 
 // Shape: support spots 0..3 (forward, two lateral, back) and the two lines.
 inline Vec3 supportSpot(TeamState const& t, int k)

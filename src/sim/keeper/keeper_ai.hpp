@@ -23,5 +23,8 @@ int Keeper_d8(unsigned key);
 uint32_t Keeper_d32(unsigned key);
 // Hold-off deadline = max(deadline, tick counter + n).
 void Keeper_holdOff(World& w, int n);
+// The goalkeeper save clips' end-of-clip choice (a, b as the animation
+// engine hands them); *keep gets the callback for the next clip.
+int Keeper_nextAnimCb(World& w, int a, int b, unsigned* keep);
 
 } // namespace vd26::sim

@@ -69,10 +69,6 @@ void clearSeamCalls()
 VD26_TEST_DOUBLE void vd26::sim::Input_initControllers(World&) { doubles::seamCall("Input_initControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_updateControllers(World&) { doubles::seamCall("Input_updateControllers"); }
 VD26_TEST_DOUBLE void vd26::sim::Input_assignController(World&, int, int, int) { doubles::seamCall("Input_assignController"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_updateAim(World&) { doubles::seamCall("SetPiece_updateAim"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles::seamCall("SetPiece_begin"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
@@ -81,7 +77,27 @@ VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Keeper_d8(unsigned) { return 0; }
 VD26_TEST_DOUBLE uint32_t vd26::sim::Keeper_d32(unsigned) { return 0; }
 
-VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World&, int) { doubles::seamCall("Team_updateTactics"); }
+// Of the team AI tick only the per-player clocks, which the restart roles
+// count their waits by: the state timer and the idle count advance by the
+// frame's ticks, the hold countdown runs down.
+VD26_TEST_DOUBLE void vd26::sim::Team_updateTactics(World& w, int team)
+{
+    doubles::seamCall("Team_updateTactics");
+    if (team != 0 && team != 1)
+        return;
+    const TeamState& t = w.teams[team];
+    const int ticks = w.timing.ticksThisFrame;
+    for (int i = 0; i < std::clamp(t.playersOnPitch, 0, kTeamPlayers); ++i) {
+        const int row = t.onPitch[i];
+        if (row < 0 || row >= kRefereeRow)
+            continue;
+        PlayerState& p = w.players[row];
+        p.stateTimer += ticks;
+        const uint32_t count = static_cast<uint32_t>(p.seqCount);
+        p.seqCount = static_cast<int32_t>((count & 0xFFFF0000u) | ((count + static_cast<uint32_t>(ticks)) & 0xFFFFu));
+        p.holdTicks = std::max(0, p.holdTicks - ticks);
+    }
+}
 VD26_TEST_DOUBLE void vd26::sim::Team_updateSupportTargets(World&, int) { doubles::seamCall("Team_updateSupportTargets"); }
 VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { doubles::seamCall("Team_onPossessionChange", {team}); }
 
@@ -90,14 +106,20 @@ VD26_TEST_DOUBLE void vd26::sim::Team_onPossessionChange(World&, int team) { dou
 VD26_TEST_DOUBLE int vd26::sim::TeamAI_replanShot_4DCE94(World&, int) { return 0; }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
 
-// The animation engine calls these two; they record their calls, and real
-// code must not rely on what they return.
-// Keeps the sequence it is offered.
-VD26_TEST_DOUBLE int vd26::sim::Player_animChooser(World&, int row, int callback, int a, int b, unsigned*)
+// What the restart takers call in the on-ball, goalkeeper and human-control
+// areas. They change nothing: a computer throw-in waits for the team AI to
+// throw, and nobody gets a controller.
+VD26_TEST_DOUBLE void vd26::sim::TeamAI_onBallWon_4DC614(World&, int, int) {}
+VD26_TEST_DOUBLE void vd26::sim::Input_giveControlToNth(World&, int, int) {}
+VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* keep)
 {
-    doubles::seamCall("Player_animChooser", {row, callback, a, b});
+    if (keep != nullptr)
+        *keep = 0;
     return b;
 }
+
+// The animation engine calls this one; it records its calls, and real code
+// must not rely on what it does.
 VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
 {
     doubles::seamCall("Ball_setDribblePosition", {p.x, p.y, p.z});
@@ -121,14 +143,8 @@ VD26_TEST_DOUBLE void vd26::sim::State084(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State085(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State086(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State100(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State180(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State181(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State182(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State183(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State185(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State186(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State187(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State188(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State18A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State18C(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State18D(World&, int) {}
