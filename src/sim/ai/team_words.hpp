@@ -60,6 +60,10 @@ inline int32_t& trapLineZ(TeamState& t) { return t.aiWordsE[0]; }
 inline int32_t& trapPlayersSent(TeamState& t) { return t.aiWordsE[1]; }
 inline int32_t& pressersSent(TeamState& t) { return t.aiWordsE[2]; }
 inline int32_t& tacticFlags(TeamState& t) { return t.aiWordsE[3]; }
+inline int32_t& overlapRunner(TeamState& t) { return t.aiWordsE[4]; }
+inline int32_t& wideRunner(TeamState& t) { return t.aiWordsE[5]; }
+// 1 when the ball was at x > 0 as the wide run began.
+inline int32_t& wideRunSide(TeamState& t) { return t.aiWordsE[6]; }
 
 constexpr uint32_t kInPossession = 0x2;
 constexpr uint32_t kBallGoesBack = 0x100;

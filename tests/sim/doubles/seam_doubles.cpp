@@ -111,6 +111,7 @@ VD26_TEST_DOUBLE void vd26::sim::Keeper_holdOff(World&, int) {}
 // throw, and nobody gets a controller.
 VD26_TEST_DOUBLE void vd26::sim::TeamAI_onBallWon_4DC614(World&, int, int) {}
 VD26_TEST_DOUBLE void vd26::sim::Input_giveControlToNth(World&, int, int) {}
+VD26_TEST_DOUBLE int vd26::sim::Mark_tackleOdds(World&, int, int, int) { return 0; }
 VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* keep)
 {
     if (keep != nullptr)
@@ -143,11 +144,6 @@ VD26_TEST_DOUBLE void vd26::sim::State084(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State085(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State086(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State100(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State186(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State187(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State18A(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State18C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State18D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State200(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State201(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State202(World&, int) {}
@@ -176,10 +172,6 @@ VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30C(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State382(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State383(World&, int) {}
 
 // No steering round other players: the point stays the active target.
 VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3&, int& blocker)

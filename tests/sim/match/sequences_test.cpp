@@ -387,9 +387,12 @@ TEST(MatchSequences, SubstitutionsAreShownBeforeTheRestart)
     };
     EXPECT_THAT(walkOffs(), IsEmpty()) << "pending changes get a second first";
     stage.frame();
-    EXPECT_THAT(walkOffs(), ElementsAre(17));
+    // The walk-off runs whole in the tick it is entered: the player is out
+    // of it and the substitution flag is down again.
+    EXPECT_THAT(walkOffs(), IsEmpty());
+    EXPECT_NE(w->players[17].stateId, 0x186);
     EXPECT_EQ(w->match.substitutionOut, 17);
-    EXPECT_EQ(w->match.runFlags & 0x80004u, 0x80004u);
+    EXPECT_EQ(w->match.runFlags & 0x80004u, 0x80000u);
     EXPECT_EQ(w->match.seqWord5 & 1, 1);
 
     // The player has walked off and the change is applied.
