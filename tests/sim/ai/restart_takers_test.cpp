@@ -317,3 +317,18 @@ TEST_F(Restarts, TakersAbandonOnTheAbandonFlags)
 }
 
 } // namespace
+
+#include "sim/doubles/headless_scripts.hpp"
+
+namespace {
+
+TEST(RestartsScript, IsReproducibleAndTheKicksAreTaken)
+{
+    const auto lines = vd26::sim::headless::playRestartsScript();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines, vd26::sim::headless::playRestartsScript());
+    for (int i : {0, 2, 3, 4, 7, 9, 10, 11, 13})
+        EXPECT_NE(lines[static_cast<size_t>(i)].find("state 300"), std::string::npos) << lines[static_cast<size_t>(i)];
+}
+
+} // namespace
