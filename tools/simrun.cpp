@@ -13,7 +13,7 @@
 // is loaded from the data tree DIR for the teams of the two indices (0 and 1
 // by default); without it the match runs on empty match data.
 //
-//   simrun --script events|laws|anim|walk|ball|flight|kick|defend|keeper|human
+//   simrun --script events|laws|anim|walk|ball|flight|kick|defend|keeper|human|restarts
 //
 // plays one of the scripted matches instead (the ones the simulation tests
 // check) and prints its lines, the last one with the final state hash.
@@ -37,7 +37,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
                          "              [--tie-rule N] [--game-speed N] [--max-ticks N] [--fallbacks 1]\n"
-                         "       simrun --script events|laws|anim|walk|ball|flight|kick|defend|keeper|human\n");
+                         "       simrun --script events|laws|anim|walk|ball|flight|kick|defend|keeper|human|restarts\n");
     return 2;
 }
 
@@ -76,6 +76,8 @@ int printScript(std::string_view name)
         lines = headless::playKeeperScript();
     else if (name == "human")
         lines = headless::playHumanScript();
+    else if (name == "restarts")
+        lines = headless::playRestartsScript();
     else
         return usage();
     for (const auto& line : lines)

@@ -2,6 +2,7 @@
 
 #include "core/format.hpp"
 #include "sim/ball/ball.hpp"
+#include "sim/players/player.hpp"
 #include "sim/ball/ball_tables.hpp"
 #include "sim/ball/flight.hpp"
 #include "sim/world/fixmath.hpp"
@@ -79,7 +80,8 @@ void launch(World& w, Launch const& l)
 
 // Takes restarts as soon as they stand, until open play runs again. The
 // players are stood in: whoever walks to his place for a restart is taken
-// to have arrived, and the taker puts the ball on the restart spot.
+// to have arrived, the taker stands aside and the ball is put on the
+// restart spot for him.
 bool toOpenPlay(SimRunner& run)
 {
     World& w = run.world;
@@ -88,12 +90,19 @@ bool toOpenPlay(SimRunner& run)
         const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
         if (m.phase == kPhaseOpenPlay && idle)
             return true;
+        // The restart is taken here, not by its taker: he stands aside, and
+        // the ball counts as untouched, as before he took it.
+        for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+            if (w.players[row].stateId >= 0x180 && w.players[row].stateId <= 0x189) {
+                Player_dropBallAndReset(w, row);
+                w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
+            }
+            w.players[row].flags &= ~0x180;
+        }
         if (m.phase <= kPhaseShootoutKick && idle) {
             Ball_placeAt(w, w.ball.restartSpot, false, 0);
             Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
         }
-        for (int row = 0; row < 2 * kTeamPlayers; ++row)
-            w.players[row].flags &= ~0x180;
         if (!run.tick())
             return false;
     }
