@@ -283,7 +283,7 @@ TEST_F(Restarts, AiThrowInWithoutTeamMatesThrowsAtOnce)
     EXPECT_EQ(restart::progress(w), 2);
     EXPECT_EQ(w.match.throwInTaker, 4);
     EXPECT_EQ(restart::aimMode(w), 8);
-    EXPECT_EQ(p.stateId, 0x182) << "the team AI throws";
+    EXPECT_EQ(p.stateId, 0x300) << "the team AI throws at once";
 }
 
 TEST_F(Restarts, PenaltyAgainstATeamWithoutItsKeeper)

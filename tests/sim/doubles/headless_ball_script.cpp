@@ -90,15 +90,9 @@ bool toOpenPlay(SimRunner& run)
         const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
         if (m.phase == kPhaseOpenPlay && idle)
             return true;
-        // The restart is taken here, not by its taker: he stands aside, and
-        // the ball counts as untouched, as before he took it.
-        for (int row = 0; row < 2 * kTeamPlayers; ++row) {
-            if (w.players[row].stateId >= 0x180 && w.players[row].stateId <= 0x189) {
-                Player_dropBallAndReset(w, row);
-                w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
-            }
-            w.players[row].flags &= ~0x180;
-        }
+        takersStandAside(w);
+        for (PlayerState& p : w.players)
+            p.flags &= ~0x180;
         if (m.phase <= kPhaseShootoutKick && idle) {
             Ball_placeAt(w, w.ball.restartSpot, false, 0);
             Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
@@ -189,6 +183,9 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
         const int dir = s.ownHalfEnd ? -attack0 : attack0;
         const int kicker = s.ownHalfEnd ? 20 : 9;
         Ball_placeAt(w, Vec3{s.from.x, s.from.y, dir * s.from.z}, false, 0);
+        // Only the shot counts: whoever touched the ball before (a keeper
+        // who held the last rebound) is forgotten.
+        w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
         w.ball.lastKicker = kicker;
         w.ball.teamLastKicker[kicker / kTeamPlayers] = kicker;
         const size_t before = w.events.size();

@@ -156,6 +156,15 @@ void raiseStoppage(World& w, int code, int team, int row)
     Match_dispatchEvent(w, code, team);
 }
 
+void takersStandAside(World& w)
+{
+    for (int row = 0; row < 2 * kTeamPlayers; ++row)
+        if (w.players[row].stateId >= 0x180 && w.players[row].stateId <= 0x189) {
+            Player_dropBallAndReset(w, row);
+            w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
+        }
+}
+
 Options defaultOptions()
 {
     Options options;
@@ -203,6 +212,7 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
                 if (kickScores(m.restartTeam, m.shootout[kShootTurn]))
                     Match_dispatchEvent(w, kMatchEventGoal, m.restartTeam);
             } else if (flightTicks == 0 && idle && m.phase == kPhaseShootoutKick) {
+                takersStandAside(w);
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
                 // A shot along the ground toward the goal, too slow to reach
                 // it before the runner decides the kick.
@@ -211,8 +221,10 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             }
         } else {
             // The taker plays the ball once the line-up has finished.
-            if (m.phase <= kPhaseShootoutKick && idle)
+            if (m.phase <= kPhaseShootoutKick && idle) {
+                takersStandAside(w);
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+            }
             if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&
                 m.sequence == kSeqNone) {
                 const Stoppage& s = kStoppages[next++];
