@@ -91,8 +91,6 @@ bool toOpenPlay(SimRunner& run)
         if (m.phase == kPhaseOpenPlay && idle)
             return true;
         takersStandAside(w);
-        for (PlayerState& p : w.players)
-            p.flags &= ~0x180;
         if (m.phase <= kPhaseShootoutKick && idle) {
             Ball_placeAt(w, w.ball.restartSpot, false, 0);
             Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);

@@ -69,7 +69,8 @@ bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned h
 void raiseStoppage(World& w, int code, int team, int row);
 
 // The harness takes restarts itself: every taker steps out of his set-piece
-// state, and the ball counts as untouched, as before he took it.
+// state, the ball counts as untouched, as before he took it, and whoever
+// walks to his place for the restart is taken to have arrived.
 void takersStandAside(World& w);
 
 // The options a headless run uses unless told otherwise: a draw goes to
