@@ -21,10 +21,8 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    SetPiece_reset(*w);
     SkillMoves_build(*w);
-    EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("SetPiece_reset", "SkillMoves_build"));
+    EXPECT_THAT(doubles::seamCalls(), ::testing::ElementsAre("SkillMoves_build"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

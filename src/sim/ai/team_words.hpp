@@ -34,6 +34,9 @@ inline int32_t& pressFollower(TeamState& t) { return t.aiWordD; }
 // one the team's one-touch player plays first time.
 inline int32_t& queuedKickType(TeamState& t) { return t.teamWordC; }
 inline int32_t& oneTouchKickType(TeamState& t) { return t.teamWordD; }
+// The index of the controller the team's next restart taker gets; it
+// rotates with every hand-over.
+inline int32_t& nextController(TeamState& t) { return t.aiWordsE[7]; }
 
 // Shape: support spots 0..3 (forward, two lateral, back) and the two lines.
 inline Vec3 supportSpot(TeamState const& t, int k)
@@ -63,6 +66,10 @@ inline int32_t& pressersSent(TeamState& t) { return t.aiWordsE[2]; }
 inline int32_t& tacticFlags(TeamState& t) { return t.aiWordsE[3]; }
 // The controller number that switched the last tactic on.
 inline int32_t& tacticController(TeamState& t) { return t.aiWordsE[6]; }
+inline int32_t& overlapRunner(TeamState& t) { return t.aiWordsE[4]; }
+inline int32_t& wideRunner(TeamState& t) { return t.aiWordsE[5]; }
+// 1 when the ball was at x > 0 as the wide run began.
+inline int32_t& wideRunSide(TeamState& t) { return t.aiWordsE[8]; }
 
 constexpr uint32_t kInPossession = 0x2;
 constexpr uint32_t kBallGoesBack = 0x100;

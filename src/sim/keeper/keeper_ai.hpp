@@ -29,5 +29,8 @@ uint32_t Keeper_d32(World const& w, unsigned key);
 void Keeper_parryBall(World& w, int row);
 // Hold-off deadline = max(deadline, tick counter + n).
 void Keeper_holdOff(World& w, int n);
+// The goalkeeper save clips' end-of-clip choice (a, b as the animation
+// engine hands them); *keep gets the callback for the next clip.
+int Keeper_nextAnimCb(World& w, int a, int b, unsigned* keep);
 
 } // namespace vd26::sim

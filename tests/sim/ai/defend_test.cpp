@@ -74,13 +74,15 @@ TEST(Defend, AFoulThatStandsIsReportedAndStopsPlay)
     headless::makeTacklesFoul(w);
     const size_t before = w.events.size();
     int frame = 0;
-    while (scene.fouls == 0 && frame < 200) {
+    // The referee may let the first fouls go (his draw); the first that
+    // stands is the one looked at.
+    while (scene.foulsStood == 0 && frame < 200) {
         headless::defendFrame(scene);
         ++frame;
     }
-    ASSERT_EQ(scene.fouls, 1) << "no foul in " << frame << " frames";
-    EXPECT_EQ(scene.foulEvents, 1);
-    EXPECT_EQ(scene.foulsStood, 1);
+    ASSERT_EQ(scene.foulsStood, 1) << "no foul stood in " << frame << " frames";
+    EXPECT_GE(scene.fouls, 1);
+    EXPECT_GE(scene.foulEvents, 1);
     EXPECT_EQ(w.match.foulKind, kFoulPlain);
     EXPECT_EQ(w.match.foulVictim, scene.holder);
     EXPECT_NE(w.match.phase, kPhaseOpenPlay);

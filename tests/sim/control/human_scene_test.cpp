@@ -29,9 +29,9 @@ TEST(HumanScene, ButtonsReachThePlayersAndReplay)
     EXPECT_GE(run.switchedFrom, 11);
     EXPECT_GE(run.switchedTo, 11);
     EXPECT_NE(run.switchedTo, run.switchedFrom);
-    // Without an armed set piece the human side's buttons defend at a restart.
-    EXPECT_EQ(run.throwInContext, 5);
-    EXPECT_EQ(run.cornerContext, 5);
+    // The human side's taker arms his set piece: its buttons aim it.
+    EXPECT_EQ(run.throwInContext, 11);
+    EXPECT_EQ(run.cornerContext, 11);
 
     const headless::HumanRun again = headless::runHumanScene(*data, &run.words);
     EXPECT_EQ(again.lines, run.lines);

@@ -2,6 +2,7 @@
 
 #include "core/format.hpp"
 #include "sim/ball/ball.hpp"
+#include "sim/players/player.hpp"
 #include "sim/ball/ball_tables.hpp"
 #include "sim/ball/flight.hpp"
 #include "sim/world/fixmath.hpp"
@@ -79,7 +80,8 @@ void launch(World& w, Launch const& l)
 
 // Takes restarts as soon as they stand, until open play runs again. The
 // players are stood in: whoever walks to his place for a restart is taken
-// to have arrived, and the taker puts the ball on the restart spot.
+// to have arrived, the taker stands aside and the ball is put on the
+// restart spot for him.
 bool toOpenPlay(SimRunner& run)
 {
     World& w = run.world;
@@ -88,12 +90,11 @@ bool toOpenPlay(SimRunner& run)
         const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
         if (m.phase == kPhaseOpenPlay && idle)
             return true;
+        takersStandAside(w);
         if (m.phase <= kPhaseShootoutKick && idle) {
             Ball_placeAt(w, w.ball.restartSpot, false, 0);
             Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
         }
-        for (int row = 0; row < 2 * kTeamPlayers; ++row)
-            w.players[row].flags &= ~0x180;
         if (!run.tick())
             return false;
     }
@@ -180,6 +181,9 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
         const int dir = s.ownHalfEnd ? -attack0 : attack0;
         const int kicker = s.ownHalfEnd ? 20 : 9;
         Ball_placeAt(w, Vec3{s.from.x, s.from.y, dir * s.from.z}, false, 0);
+        // Only the shot counts: whoever touched the ball before (a keeper
+        // who held the last rebound) is forgotten.
+        w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
         w.ball.lastKicker = kicker;
         w.ball.teamLastKicker[kicker / kTeamPlayers] = kicker;
         const size_t before = w.events.size();

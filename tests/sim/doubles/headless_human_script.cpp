@@ -71,6 +71,7 @@ struct Scene {
             frameWith(0);
         if (!restartReady(w))
             return false;
+        takersStandAside(w);
         Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
         return true;
     }
@@ -182,6 +183,7 @@ HumanRun runHumanScene(MatchData const& data, std::vector<uint32_t> const* repla
     s.frames(2, kLob);
     out.throwInContext = w.controllers[0].context;
     s.line("throw-in");
+    takersStandAside(w);
     Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
     s.frames(10, 0);
     raiseStoppage(w, kMatchEventCorner, 1, -1);
@@ -191,6 +193,7 @@ HumanRun runHumanScene(MatchData const& data, std::vector<uint32_t> const* repla
     s.frames(3, kPass);
     out.cornerContext = w.controllers[0].context;
     s.line("corner");
+    takersStandAside(w);
     Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
     s.frames(60, 0);
     out.hash = stateHash(w);

@@ -69,6 +69,9 @@ std::vector<std::string> playKeeperScript()
         k.pos = Vec3{0, 0, line - dir * 20};
         const int kicker = 9;
         Ball_placeAt(w, Vec3{s.x, s.y, line - dir * 260}, false, 0);
+        // The shot is the kicker's alone: a keeper who touched the ball
+        // before would take the shot for his own and not count a save.
+        w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
         w.ball.lastKicker = kicker;
         w.ball.teamLastKicker[0] = kicker;
         Ball_kick(w, 0, kFx / 2, dir * s.speed * kFx, 0, 180);

@@ -140,6 +140,17 @@ void raiseStoppage(World& w, int code, int team, int row)
     Match_dispatchEvent(w, code, team);
 }
 
+void takersStandAside(World& w)
+{
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+        if (w.players[row].stateId >= 0x180 && w.players[row].stateId <= 0x189) {
+            Player_dropBallAndReset(w, row);
+            w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
+        }
+        w.players[row].flags &= ~0x180;
+    }
+}
+
 Options defaultOptions()
 {
     Options options;
@@ -186,15 +197,20 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
                 Ball_placeAt(w, w.ball.pos, false, 0); // the shot dies where it is
                 if (kickScores(m.restartTeam, m.shootout[kShootTurn]))
                     Match_dispatchEvent(w, kMatchEventGoal, m.restartTeam);
-            } else if (flightTicks == 0 && idle && m.phase == kPhaseShootoutKick) {
-                Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
-                // A shot along the ground toward the goal, too slow to reach
-                // it before the runner decides the kick.
-                Ball_kick(w, 0, 0, w.ball.pos.z < 0 ? -kShotSpeed : kShotSpeed, 0, -1);
-                flightTicks = kShotFlightTicks;
+            } else if (flightTicks == 0 && m.phase == kPhaseShootoutKick) {
+                takersStandAside(w);
+                if (idle) {
+                    Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+                    // A shot along the ground toward the goal, too slow to
+                    // reach it before the runner decides the kick.
+                    Ball_kick(w, 0, 0, w.ball.pos.z < 0 ? -kShotSpeed : kShotSpeed, 0, -1);
+                    flightTicks = kShotFlightTicks;
+                }
             }
         } else {
             // The taker plays the ball once the line-up has finished.
+            if (m.phase <= kPhaseShootoutKick)
+                takersStandAside(w);
             if (m.phase <= kPhaseShootoutKick && idle)
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
             if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&

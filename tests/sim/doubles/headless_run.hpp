@@ -68,6 +68,11 @@ bool loadTreeData(MatchData& data, const std::filesystem::path& root, unsigned h
 // offender of a booking foul in the other team's half.
 void raiseStoppage(World& w, int code, int team, int row);
 
+// The harness takes restarts itself: every taker steps out of his set-piece
+// state, the ball counts as untouched, as before he took it, and whoever
+// walks to his place for the restart is taken to have arrived.
+void takersStandAside(World& w);
+
 // The options a headless run uses unless told otherwise: a draw goes to
 // extra time and a shoot-out.
 Options defaultOptions();

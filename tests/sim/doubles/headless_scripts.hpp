@@ -89,4 +89,9 @@ std::vector<std::string> playKeeperScript();
 // recorded words gave the same hash.
 std::vector<std::string> playHumanScript();
 
+// Each restart taker on a World without animation data, run tick by tick
+// from his entry (he arrives wherever he walks): one line per restart and
+// seed with the state he reached, his kick plan and the state hash.
+std::vector<std::string> playRestartsScript();
+
 } // namespace vd26::sim::headless

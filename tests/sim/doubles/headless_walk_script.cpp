@@ -41,6 +41,7 @@ bool makeWalkScene(WalkScene& scene, std::string& why)
         why = "the kick-off never stood ready";
         return false;
     }
+    takersStandAside(w);
     Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
     // Both sides take up their formation for a ball deep on one wing.
     int zone[2] = {0, 0};

@@ -67,21 +67,19 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_updateAim(World&) { doubles::seamCall("SetPiece_updateAim"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles::seamCall("SetPiece_begin"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
-
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
-// The animation engine calls these two; they record their calls, and real
-// code must not rely on what they return.
-// Keeps the sequence it is offered.
-VD26_TEST_DOUBLE int vd26::sim::Player_animChooser(World&, int row, int callback, int a, int b, unsigned*)
+// The goalkeeper's clip chooser, which the clip sequences call; it keeps the
+// sequence it is offered and changes nothing.
+VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* keep)
 {
-    doubles::seamCall("Player_animChooser", {row, callback, a, b});
+    if (keep != nullptr)
+        *keep = 0;
     return b;
 }
+
+// The animation engine calls this one; it records its calls, and real code
+// must not rely on what it does.
 VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
 {
     doubles::seamCall("Ball_setDribblePosition", {p.x, p.y, p.z});
@@ -92,17 +90,6 @@ VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
 // dribbled ball, the body block, the interception steering and the
 // controller edges. They do nothing and log nothing (they run for every
 // player every frame), so the player code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::State180(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State181(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State182(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State183(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State185(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State186(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State187(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State188(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State18A(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State18C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State18D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State200(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State201(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State202(World&, int) {}
@@ -125,10 +112,6 @@ VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State382(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State383(World&, int) {}
 
 // No steering round other players: the point stays the active target.
 VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3&, int& blocker)

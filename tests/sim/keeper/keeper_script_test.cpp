@@ -22,7 +22,8 @@ TEST(KeeperScript, RepeatsAndSavesWhatReachesHim)
     }
     EXPECT_THAT(lines[2], HasSubstr("-> save")) << "the slow shot at him is a counted save";
     EXPECT_THAT(lines[15], HasSubstr("net at -1 touched at -1 -> no goal"));
-    EXPECT_THAT(lines.back(), HasSubstr("saves 1"));
+    // Each shot at his middle, at every speed, is a counted save.
+    EXPECT_THAT(lines.back(), HasSubstr("saves 3"));
 }
 
 } // namespace

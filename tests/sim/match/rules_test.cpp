@@ -70,6 +70,9 @@ protected:
             case kEventGoalKick:
                 raised.push_back({w->match.phase == kPhaseNearMissGoalKick ? 16 : 3, team});
                 break;
+            case 32:
+                // The restart taker who takes the ball: his, not the rules'.
+                break;
             default:
                 raised.push_back({-1, e.kind});
                 break;

@@ -5,6 +5,7 @@
 // draws made.
 #include "sim/data/data.hpp"
 #include "sim/match/sequences.hpp"
+#include "sim/ball/ball.hpp"
 #include "sim/data/data.hpp"
 
 #include <cstddef>
@@ -386,9 +387,12 @@ TEST(MatchSequences, SubstitutionsAreShownBeforeTheRestart)
     };
     EXPECT_THAT(walkOffs(), IsEmpty()) << "pending changes get a second first";
     stage.frame();
-    EXPECT_THAT(walkOffs(), ElementsAre(17));
+    // The walk-off runs whole in the tick it is entered: the player is out
+    // of it and the substitution flag is down again.
+    EXPECT_THAT(walkOffs(), IsEmpty());
+    EXPECT_NE(w->players[17].stateId, 0x186);
     EXPECT_EQ(w->match.substitutionOut, 17);
-    EXPECT_EQ(w->match.runFlags & 0x80004u, 0x80004u);
+    EXPECT_EQ(w->match.runFlags & 0x80004u, 0x80000u);
     EXPECT_EQ(w->match.seqWord5 & 1, 1);
 
     // The player has walked off and the change is applied.
@@ -595,8 +599,9 @@ TEST(MatchSequences, PracticeCornerDrawsAnAimPointAndStops)
     EXPECT_TRUE(sameRng(replica, w->rng)) << draws << " draws expected";
     EXPECT_EQ(w->match.setPiece[3], x);
     EXPECT_EQ(w->match.setPiece[5], z);
-    EXPECT_THAT(vd26::sim::doubles::seamCalls(),
-                ::testing::IsSupersetOf({"SetPiece_begin", "SetPiece_takeAim_44C560", "SetPiece_reset"}));
+    // Begun for the drill's taker (row 0), then reset.
+    EXPECT_EQ(w->match.setPiece[6], 0);
+    EXPECT_EQ(w->match.setPiece[0], 0) << "set-piece stage after the reset";
     EXPECT_EQ(w->match.sequence, kSeqRestart);
     EXPECT_EQ(w->match.phase, kPhaseCorner);
 
@@ -613,25 +618,29 @@ TEST(MatchSequences, PracticeCornerDrawsAnAimPointAndStops)
     EXPECT_EQ(w->match.status & 0x2u, 0x2u);
     Match_dispatchEvent(*w, kMatchEventKickOff, 0);
     EXPECT_EQ(w->match.sequence, kSeqNone) << "dropped after the stop";
-    EXPECT_THAT(w->events, IsEmpty());
+    // Only the set piece's taker taking the ball.
+    for (const SimEvent& e : w->events)
+        EXPECT_EQ(e.kind, 32);
 }
 
 TEST(MatchSequences, PracticeAimHeadsForTheGoal)
 {
-    // A human aim point (the word after it set) draws nothing; the heading
-    // is aimed twice when a controller changed hands this frame.
+    // The set piece's taker word left non-zero (team 1's taker, row 11)
+    // draws no aim point; the heading is aimed twice when a controller
+    // changed hands this frame.
     auto w = makeMatchWorld();
     seed(*w);
     const Rng before = w->rng;
     w->match.practiceKind = 1;
     w->match.pendingRestart = kPhaseFreeKick;
-    w->match.setPiece[6] = 1;
+    w->match.restartTeam = 1;
     w->match.runFlags = 0x8;
     MatchSeq_clear(*w);
     MatchSeq_push(*w, kSeqPracticeSetPiece);
     MatchSeq_startNext(*w, 1);
     EXPECT_TRUE(sameRng(before, w->rng));
-    EXPECT_EQ(countCalls("SetPiece_begin"), 2);
+    EXPECT_EQ(w->match.setPiece[6], w->teams[1].onPitch[0]);
+    EXPECT_EQ(w->match.setPiece[0], 0) << "set-piece stage after the reset";
     EXPECT_EQ(w->match.phase, kPhaseFreeKick) << "the drill's restart kind";
     EXPECT_EQ(w->match.sequence, kSeqNone);
 }
@@ -788,6 +797,10 @@ std::vector<std::string> playWholeMatch()
             const Scripted& s = script[next++];
             headless::raiseStoppage(w, s.code, s.team, s.row);
         }
+        // Nobody here can kick: a restart taker's ball is let go in open
+        // play, as his kick would, so the period can end.
+        if (m.phase == kPhaseOpenPlay && w.ball.possessor >= 0 && w.ball.possessor < 2 * kTeamPlayers)
+            Ball_releaseFromPossessor(w, w.ball.possessor);
         more = runner.tick();
         for (; seen < w.events.size(); ++seen) {
             const SimEvent& e = w.events[seen];
