@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    // An option-looking argument (--help) is a request, not a folder to fill.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: mktree DIR\n");
         return 2;
     }
