@@ -146,10 +146,6 @@ VD26_TEST_DOUBLE void vd26::sim::State280(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State281(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State304(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State306(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State307(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State308(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
@@ -172,3 +168,5 @@ VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
 
 // The team attack AI's breakaway test: nobody has beaten his defender.
 VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }
+// The human move target of the off-ball movement code: no stick, no target.
+VD26_TEST_DOUBLE void vd26::sim::Player_humanMoveTarget(World&, int, Vec3&) {}
