@@ -150,18 +150,10 @@ VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State382(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State383(World&, int) {}
-
-// No steering round other players: the point stays the active target.
-VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3&, int& blocker)
-{
-    blocker = -1;
-    return false;
-}
 
 VD26_TEST_DOUBLE void vd26::sim::Input_clearEdges(World&, int) {}
 VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
