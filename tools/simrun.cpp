@@ -10,7 +10,7 @@
 // is loaded from the data tree DIR for the teams of the two indices (0 and 1
 // by default); without it the match runs on empty match data.
 //
-//   simrun --script events|laws|anim|walk|ball|flight|kick
+//   simrun --script events|laws|anim|walk|ball|flight|kick|onball
 //
 // plays one of the scripted matches instead (the ones the simulation tests
 // check) and prints its lines, the last one with the final state hash.
@@ -34,7 +34,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
                          "              [--tie-rule N] [--game-speed N] [--max-ticks N]\n"
-                         "       simrun --script events|laws|anim|walk|ball|flight|kick\n");
+                         "       simrun --script events|laws|anim|walk|ball|flight|kick|onball\n");
     return 2;
 }
 
@@ -67,6 +67,8 @@ int printScript(std::string_view name)
         lines = headless::playFlightScript();
     else if (name == "kick")
         lines = headless::playKickScript();
+    else if (name == "onball")
+        lines = headless::playOnBallScript();
     else
         return usage();
     for (const auto& line : lines)

@@ -66,4 +66,9 @@ std::vector<std::string> playFlightScript();
 // steps, then "events N hash H".
 std::vector<std::string> playKickScript();
 
+// On-ball decisions on a World scattered by a fixed sequence: per step the
+// holder's best passes and shot, what his on-ball choice started or the
+// dribble vector it left, a hash line every 50 steps, then "events N hash H".
+std::vector<std::string> playOnBallScript();
+
 } // namespace vd26::sim::headless
