@@ -82,3 +82,92 @@ TEST(InterceptTarget, KickOffKeepsThePointInHisOwnHalf)
 }
 
 } // namespace
+
+#include "sim/ai/onball_fixture.hpp"
+#include "sim/ball/ball.hpp"
+
+namespace {
+
+struct Chaser : onballtest::AiWorld {
+    static constexpr int kRow = 7;
+
+    Chaser()
+    {
+        at(kRow, 0, -800);
+        Ball_placeAt(w, Vec3{0, 0, -780}, false, 0);
+        w.ball.possessor = -1;
+        w.ball.descent85Stamp = w.ball.descent142Stamp = w.ball.firstBounceStamp = -1;
+        w.ball.pathAge = 100;
+        PlayerState& p = w.players[kRow];
+        p.stateId = 0x309;
+        p.ballDist = p.prevBallDist = 20;
+        p.ballAngle = p.facing = 0;
+    }
+};
+
+TEST(Chase, GoalkeeperPhaseOneAlertDropsAComputerChaser)
+{
+    Chaser c;
+    PlayerState& p = c.w.players[Chaser::kRow];
+    p.alertNew = 1;
+    p.alertKind = 3;
+    p.alertWord = 0x40000001u;
+    State309(c.w, Chaser::kRow);
+    EXPECT_EQ(p.stateId, 0);
+    EXPECT_EQ(p.alertNew, 0);
+}
+
+TEST(Chase, AlertSixSendsTheGoalSideChaserBackToChoose)
+{
+    Chaser c;
+    PlayerState& p = c.w.players[Chaser::kRow];
+    p.controller = 1;
+    p.subStep = 7;
+    p.alertNew = 1;
+    p.alertKind = 6;
+    p.alertWord = 0x20000002u;
+    p.ballDist = p.prevBallDist = 500; // too far to claim
+    State309(c.w, Chaser::kRow);
+    EXPECT_EQ(p.stateId, 0x309);
+    EXPECT_NE(p.subStep, 7);
+}
+
+TEST(Chase, FreshFastBallCannotBeClaimed)
+{
+    for (int age : {15, 16}) {
+        SCOPED_TRACE(age);
+        Chaser c;
+        World& w = c.w;
+        PlayerState& p = w.players[Chaser::kRow];
+        p.subStep = 2;
+        w.ball.pathAge = age;
+        w.ball.groundSpeed = 0x190000;
+        State309(w, Chaser::kRow);
+        if (age == 15)
+            EXPECT_NE(w.ball.possessor, Chaser::kRow);
+        else
+            EXPECT_TRUE(p.stateId != 0x309 || w.ball.possessor == Chaser::kRow);
+    }
+}
+
+TEST(Chase, LowBallWithTheOpponentCloseIsTakenAtOnce)
+{
+    Chaser c;
+    World& w = c.w;
+    PlayerState& p = w.players[Chaser::kRow];
+    p.subStep = 2;
+    // Team 0 defends -z: z below its sixth line, the opposing key player
+    // within 96 of the ball but farther than him.
+    c.at(Chaser::kRow, 0, -1200);
+    Ball_placeAt(w, Vec3{0, 0, -1180}, false, 0);
+    w.teams[1].controlledPlayer = 15;
+    PlayerState& o = c.at(15, 60, -1100);
+    o.ballDist = 90;
+    o.facing = 512;
+    o.ballAngle = 0; // facing away from it
+    State309(w, Chaser::kRow);
+    EXPECT_EQ(w.ball.possessor, Chaser::kRow);
+    EXPECT_EQ(p.stateId, 0x300) << "the team AI released it at once";
+}
+
+} // namespace

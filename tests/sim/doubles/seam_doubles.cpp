@@ -146,9 +146,7 @@ VD26_TEST_DOUBLE void vd26::sim::State280(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State281(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
@@ -162,3 +160,7 @@ VD26_TEST_DOUBLE int vd26::sim::Player_blockBall(World&, int, int) { return 0; }
 VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { return false; }
 // The human move target of the off-ball movement code: no stick, no target.
 VD26_TEST_DOUBLE void vd26::sim::Player_humanMoveTarget(World&, int, Vec3&) {}
+// The onside rule for run targets: the target as it is.
+VD26_TEST_DOUBLE void vd26::sim::Player_adjustRunTarget(World&, int, Vec3 const& in, Vec3& out) { out = in; }
+// The volley-at-goal test of the air-ball states: never on.
+VD26_TEST_DOUBLE bool vd26::sim::Action_canShootAtGoal(World&, int, Vec3 const&, int) { return false; }
