@@ -167,6 +167,17 @@ struct Chase {
                geom::fold(p.ballAngle, b.heading) >= angleGap && geom::fold(p.ballAngle, p.heading) <= turn;
     }
 
+    // The ball is past its descent point: back to the ground chase.
+    bool descentPassed(int ticks)
+    {
+        if (ticks > 0)
+            return false;
+        alert(3);
+        target = w.ball.landingPoint;
+        nextStep(p, 2);
+        moveTo = true;
+        return true;
+    }
     void choose();
     void highBall();
     void ground();
@@ -374,13 +385,8 @@ void Chase::ground()
 void Chase::point142()
 {
     const BallState& b = w.ball;
-    if (D142 <= 0) {
-        alert(3);
-        target = b.landingPoint;
-        nextStep(p, 2);
-        moveTo = true;
+    if (descentPassed(D142))
         return;
-    }
     alert(1);
     moveTo = true;
     target = b.descent142Pos;
@@ -410,13 +416,8 @@ void Chase::point142()
 void Chase::point85()
 {
     const BallState& b = w.ball;
-    if (D85 <= 0) {
-        alert(3);
-        target = b.landingPoint;
-        nextStep(p, 2);
-        moveTo = true;
+    if (descentPassed(D85))
         return;
-    }
     alert(2);
     const bool tested = !humanTeam() || (p.controller != 0 && (controllerFlags() & 0x4));
     if (tested && shotTest())
