@@ -74,7 +74,6 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
 
-VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
 VD26_TEST_DOUBLE void vd26::sim::PlayerAI_reset_4BEC34(World&) { doubles::seamCall("PlayerAI_reset_4BEC34"); }
 VD26_TEST_DOUBLE void vd26::sim::Keeper_reactToBall(World&, int) {}
@@ -147,7 +146,6 @@ VD26_TEST_DOUBLE void vd26::sim::State281(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State382(World&, int) {}
