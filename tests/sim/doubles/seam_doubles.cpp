@@ -143,9 +143,6 @@ VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State280(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State281(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State382(World&, int) {}
@@ -160,5 +157,3 @@ VD26_TEST_DOUBLE bool vd26::sim::Team_beatsDefender_4DBA34(World&, int, int*) { 
 VD26_TEST_DOUBLE void vd26::sim::Player_humanMoveTarget(World&, int, Vec3&) {}
 // The onside rule for run targets: the target as it is.
 VD26_TEST_DOUBLE void vd26::sim::Player_adjustRunTarget(World&, int, Vec3 const& in, Vec3& out) { out = in; }
-// The volley-at-goal test of the air-ball states: never on.
-VD26_TEST_DOUBLE bool vd26::sim::Action_canShootAtGoal(World&, int, Vec3 const&, int) { return false; }
