@@ -89,4 +89,9 @@ std::vector<std::string> playKeeperScript();
 // recorded words gave the same hash.
 std::vector<std::string> playHumanScript();
 
+// On-ball decisions on a World scattered by a fixed sequence: per step the
+// holder's best passes and shot, what his on-ball choice started or the
+// dribble vector it left, a hash line every 50 steps, then "events N hash H".
+std::vector<std::string> playOnBallScript();
+
 } // namespace vd26::sim::headless

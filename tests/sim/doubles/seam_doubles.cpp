@@ -72,7 +72,6 @@ VD26_TEST_DOUBLE void vd26::sim::SetPiece_begin(World&, int, int, int) { doubles
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_takeAim_44C560(World&, int) { doubles::seamCall("SetPiece_takeAim_44C560"); }
 VD26_TEST_DOUBLE void vd26::sim::SetPiece_reset(World&) { doubles::seamCall("SetPiece_reset"); }
 
-VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
 // The animation engine calls these two; they record their calls, and real
 // code must not rely on what they return.
@@ -114,28 +113,10 @@ VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State304(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State306(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State307(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State308(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State380(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State381(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State382(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State383(World&, int) {}
-
-// No steering round other players: the point stays the active target.
-VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3&, int& blocker)
-{
-    blocker = -1;
-    return false;
-}
 
 // Stand-ins for what the human actions call in areas built elsewhere: the
 // team runs, the penalty run-up skip and the human set-piece steps. They
