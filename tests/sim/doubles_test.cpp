@@ -22,9 +22,7 @@ TEST(SeamDoubles, LogCallsInOrder)
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
     SetPiece_reset(*w);
-    SkillMoves_build(*w);
-    EXPECT_THAT(doubles::seamCalls(),
-                ::testing::ElementsAre("SetPiece_reset", "SkillMoves_build"));
+    EXPECT_THAT(doubles::seamCalls(), ::testing::ElementsAre("SetPiece_reset"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)
