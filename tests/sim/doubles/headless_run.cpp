@@ -1,5 +1,6 @@
 #include "sim/doubles/headless_run.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -195,8 +196,25 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             }
         } else {
             // The taker plays the ball once the line-up has finished.
-            if (m.phase <= kPhaseShootoutKick && idle)
+            if (m.phase <= kPhaseShootoutKick && idle) {
+                // Restart roles are not played here: whoever the line-up made
+                // a taker steps back into open play, or he stands in his role
+                // for good and his team waits on him.
+                for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+                    const int state = w.players[row].stateId;
+                    if (state >= 0x180 && state < 0x190 && state != 0x186)
+                        Player_setState(w, row, 0x004, 0, 0, true, false);
+                }
+                if (m.phase == kPhaseThrowIn) {
+                    // The thrower puts the ball back on the field.
+                    if (w.ball.possessor >= 0)
+                        Ball_releaseFromPossessor(w, w.ball.possessor);
+                    Vec3 spot = w.ball.restartSpot;
+                    spot.x = std::clamp(spot.x, -w.pitch.halfWidth, w.pitch.halfWidth);
+                    Ball_placeAt(w, spot, false, 0);
+                }
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+            }
             if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&
                 m.sequence == kSeqNone) {
                 const Stoppage& s = kStoppages[next++];
