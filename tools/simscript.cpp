@@ -3,7 +3,7 @@
 // and prints its lines, the last one with the final state hash, so that runs
 // and builds (Debug, Release, sanitizers, clang) can be compared line by line.
 //
-//   simscript events|laws|anim|walk|ball|flight|kick|defend|keeper|human|restarts
+//   simscript events|laws|anim|walk|ball|flight|kick|defend|keeper|human|restarts|onball
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,6 +24,8 @@ int main(int argc, char** argv)
         {"anim", headless::playAnimScript},     {"walk", headless::playWalkScript},
         {"ball", headless::playBallScript},     {"flight", headless::playFlightScript},
         {"kick", headless::playKickScript},     {"defend", headless::playDefendScript}, {"restarts", headless::playRestartsScript},
+        {"onball", headless::playOnBallScript},
+        {"onball", headless::playOnBallScript},
         {"keeper", headless::playKeeperScript}, {"human", headless::playHumanScript},
     };
     if (argc == 2)
@@ -33,6 +35,6 @@ int main(int argc, char** argv)
                     std::printf("%s\n", line.c_str());
                 return 0;
             }
-    std::fprintf(stderr, "usage: simscript events|laws|anim|walk|ball|flight|kick|defend|keeper|human|restarts\n");
+    std::fprintf(stderr, "usage: simscript events|laws|anim|walk|ball|flight|kick|defend|keeper|human|restarts|onball\n");
     return 2;
 }

@@ -21,8 +21,8 @@ TEST(SeamDoubles, LogCallsInOrder)
 {
     auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    SkillMoves_build(*w);
-    EXPECT_THAT(doubles::seamCalls(), ::testing::ElementsAre("SkillMoves_build"));
+    Ball_setDribblePosition(*w, Vec3{1, 2, 3});
+    EXPECT_THAT(doubles::seamCalls(), ::testing::ElementsAre("Ball_setDribblePosition"));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -92,4 +92,10 @@ void State383(World& w, int row);
 // near his path (the loose-ball chase code owns it).
 bool Player_interceptTarget_542EA0(World& w, int row, Vec3& point, int& blocker);
 
+// Where a human-controlled player's stick sends him (the off-ball movement
+// code owns it).
+void Player_humanMoveTarget(World& w, int row, Vec3& out);
+// Keeps an attacking run target onside (the off-ball movement code owns it).
+void Player_adjustRunTarget(World& w, int row, Vec3 const& in, Vec3& out);
+
 } // namespace vd26::sim

@@ -398,7 +398,7 @@ bool planFirstTime(World& w, int row)
     w.shared.oneTouchPoint[team] = meet;
     int dist = 0;
     int yaw = 0;
-    Anim_contactInfo(w, p.kick.kickSeq, kAnimAtMark0, 0, kAnimAtMark0, 0, &dist, &yaw);
+    Anim_contactInfo(w, p.kick.kickSeq, 0, 0, kAnimAtMark0, 1, &dist, &yaw);
     const Vec3 stand = geom::along(meet, dist, yaw + p.kick.kickHeading + 512);
     Player_moveToward_4BE804(w, row, stand);
     Motion_setTargetAlt(w, row, stand);

@@ -31,6 +31,11 @@ int Action_turnToOpponentTarget(World& w, int row, int ticks);
 // True when the team's receiver is a human and a kick type is queued for
 // him; with kick, the row then plays that kick.
 bool Action_humanPassReady(World& w, int row, bool kick);
+// True when a volley at goal from the point in ticks is on (the air-ball
+// states own it).
+bool Action_canShootAtGoal(World& w, int row, Vec3 const& point, int ticks);
+// One dribble touch of the ball by the row's current clip.
+void Action_dribbleTouch_5404A8(World& w, int row);
 
 } // namespace vd26::sim
 

@@ -72,6 +72,9 @@ TEST(Defend, AFoulThatStandsIsReportedAndStopsPlay)
     ASSERT_TRUE(headless::makeDefendScene(scene, 2, why)) << why;
     World& w = scene.world();
     headless::makeTacklesFoul(w);
+    // The strictest referee: whether a foul is seen is a draw, and the real
+    // on-ball play ahead of the tackle changes how many draws come first.
+    w.options.strictness = 100;
     const size_t before = w.events.size();
     int frame = 0;
     // The referee may let the first fouls go (his draw); the first that

@@ -1,5 +1,7 @@
 #include "sim/doubles/headless_scripts.hpp"
 
+#include <algorithm>
+
 #include "core/format.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/players/player.hpp"
@@ -92,7 +94,12 @@ bool toOpenPlay(SimRunner& run)
             return true;
         takersStandAside(w);
         if (m.phase <= kPhaseShootoutKick && idle) {
-            Ball_placeAt(w, w.ball.restartSpot, false, 0);
+            // A throw-in's spot lies off the field: the thrower puts the ball
+            // back in, or the real players who touch it there send it out
+            // again at once.
+            Vec3 spot = w.ball.restartSpot;
+            spot.x = std::clamp(spot.x, -w.pitch.halfWidth, w.pitch.halfWidth);
+            Ball_placeAt(w, spot, false, 0);
             Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
         }
         if (!run.tick())
@@ -180,11 +187,14 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
         const int attack0 = w.teams[0].direction == 0 ? 1 : -1;
         const int dir = s.ownHalfEnd ? -attack0 : attack0;
         const int kicker = s.ownHalfEnd ? 20 : 9;
+        // The shot is the script's: a real player who holds the ball lets go.
+        if (w.ball.possessor >= 0)
+            Ball_releaseFromPossessor(w, w.ball.possessor);
         Ball_placeAt(w, Vec3{s.from.x, s.from.y, dir * s.from.z}, false, 0);
-        // Only the shot counts: whoever touched the ball before (a keeper
-        // who held the last rebound) is forgotten.
-        w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
+        // Who touched the ball last decides the restart: the shooter, not a
+        // real player who held it before the script took it.
         w.ball.lastKicker = kicker;
+        w.ball.lastPossessor = kicker;
         w.ball.teamLastKicker[kicker / kTeamPlayers] = kicker;
         const size_t before = w.events.size();
         Ball_kick(w, s.velocity.x, s.velocity.y, dir * s.velocity.z, s.spin, 180);

@@ -1,5 +1,6 @@
 #include "sim/doubles/headless_run.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -211,8 +212,17 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             // The taker plays the ball once the line-up has finished.
             if (m.phase <= kPhaseShootoutKick)
                 takersStandAside(w);
-            if (m.phase <= kPhaseShootoutKick && idle)
+            if (m.phase <= kPhaseShootoutKick && idle) {
+                if (m.phase == kPhaseThrowIn) {
+                    // The thrower puts the ball back on the field.
+                    if (w.ball.possessor >= 0)
+                        Ball_releaseFromPossessor(w, w.ball.possessor);
+                    Vec3 spot = w.ball.restartSpot;
+                    spot.x = std::clamp(spot.x, -w.pitch.halfWidth, w.pitch.halfWidth);
+                    Ball_placeAt(w, spot, false, 0);
+                }
                 Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
+            }
             if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&
                 m.sequence == kSeqNone) {
                 const Stoppage& s = kStoppages[next++];

@@ -93,5 +93,9 @@ std::vector<std::string> playHumanScript();
 // from his entry (he arrives wherever he walks): one line per restart and
 // seed with the state he reached, his kick plan and the state hash.
 std::vector<std::string> playRestartsScript();
+// On-ball decisions on a World scattered by a fixed sequence: per step the
+// holder's best passes and shot, what his on-ball choice started or the
+// dribble vector it left, a hash line every 50 steps, then "events N hash H".
+std::vector<std::string> playOnBallScript();
 
 } // namespace vd26::sim::headless

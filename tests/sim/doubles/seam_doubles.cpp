@@ -68,8 +68,6 @@ void clearSeamCalls()
 // Qualified names: a definition whose signature drifts from its declaration
 // fails to compile instead of quietly adding an overload.
 
-VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
-
 // The goalkeeper's clip chooser, which the clip sequences call; it keeps the
 // sequence it is offered and changes nothing.
 VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* keep)
@@ -102,17 +100,6 @@ VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State304(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State306(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State307(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State308(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State309(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30A(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30B(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30D(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State30E(World&, int) {}
 
 // Save planners that never find a save: the goalkeeper only positions.
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_catchPlan_4BFD60(World&, int, Vec3*, int*) { return false; }
@@ -130,13 +117,6 @@ VD26_TEST_DOUBLE int vd26::sim::Keeper_planShot_4C182C(World&, int, int, Vec3*, 
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_lowShot_4C2688(World&, int, Vec3*, int*) { return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_rushOut_4C03F4(World&, int) { return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_edgeIntersect_4C2970(World&, int, int*, Vec3*) { return false; }
-
-// No steering round other players: the point stays the active target.
-VD26_TEST_DOUBLE bool vd26::sim::Player_interceptTarget_542EA0(World&, int, Vec3&, int& blocker)
-{
-    blocker = -1;
-    return false;
-}
 
 // Stand-ins for what the human actions call in areas built elsewhere: the
 // team runs, the penalty run-up skip and the human set-piece steps. They
