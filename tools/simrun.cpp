@@ -5,12 +5,13 @@
 //
 //   simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]
 //          [--tie-rule N] [--game-speed N] [--max-ticks N] [--trace-hash N]
-//          [--fallbacks 1]
+//          [--fallbacks 1] [--watch N]
 //
 // The computer plays both sides on the match data of the data tree DIR (the
 // teams of the two database indices, 0 and 1 by default; without a tree, on
 // empty match data) until the match is over. --trace-hash N adds the state
 // hash every N runner ticks, to find where two builds part. --fallbacks 1 adds
+// --watch N prints match control, ball and player states every N runner ticks.
 // a line with the number of clip starts that fell back to the synthetic tree's
 // fallback sequence (zero when every clip is there).
 //
@@ -53,7 +54,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: simrun [--tree DIR [--home N] [--away N]] [--seed N] [--half-minutes N]\n"
                  "              [--tie-rule N] [--game-speed N] [--max-ticks N] [--trace-hash N]\n"
-                 "              [--fallbacks 1]\n"
+                 "              [--fallbacks 1] [--watch N]\n"
                  "       simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]\n"
                  "       simrun --soak [--tree DIR] [--first N] [--last N] [--max-ticks N]\n");
     return 2;
@@ -89,6 +90,32 @@ struct Args {
     const char* play = nullptr;
     sim::Options options = harness::defaultOptions();
     harness::RunSettings run;
+    long watchEvery = 0;
+};
+
+// --watch N: a line of match control, ball and every player's state
+// (b busy, w walking to his place) on
+// standard error every N runner ticks, for finding where a match stands
+// still.
+struct Watch : harness::TickProbe {
+    long every = 0;
+    long ticks = 0;
+    void before(sim::World const&) override {}
+    void after(sim::World const& w) override
+    {
+        if (++ticks % every != 0)
+            return;
+        const sim::MatchState& m = w.match;
+        std::fprintf(stderr, "tick %u phase %d seq %d/%d status %x run %x clock %d ball %d,%d,%d own %d flags %x |",
+                     w.timing.tickCount, m.phase, m.sequence, m.sequenceStep, m.status, m.runFlags, m.totalSeconds,
+                     w.ball.pos.x, w.ball.pos.y, w.ball.pos.z, w.ball.possessor, w.ball.ballFlags);
+        for (int row = 0; row < sim::kRowCount; ++row)
+            std::fprintf(stderr, " %x%s", static_cast<unsigned>(w.players[row].stateId),
+                         (w.players[row].flags & 0x100) != 0  ? "b"
+                         : (w.players[row].flags & 0x80) != 0 ? "w"
+                                                              : "");
+        std::fprintf(stderr, "\n");
+    }
 };
 
 // 0 when parsed, else the exit status.
@@ -126,6 +153,8 @@ int parse(int argc, char** argv, Args& a)
             a.run.traceEvery = value;
         else if (arg == "--max-ticks" && value > 0 && a.mode != Args::kDemo)
             a.run.maxTicks = value;
+        else if (match && arg == "--watch" && value > 0)
+            a.watchEvery = value;
         else if (match && arg == "--fallbacks")
             a.run.fallbackSequence = value != 0 ? vd26::fixtures::kTreeFallbackSeq : -1;
         else if (match && arg == "--seed")
@@ -243,6 +272,10 @@ int main(int argc, char** argv)
         return playDemo(a, *data);
     if (a.mode == Args::kSoak)
         return soak(a, *data);
+    Watch watch;
+    watch.every = a.watchEvery;
+    if (a.watchEvery > 0)
+        a.run.probe = &watch;
     const harness::MatchReport report =
         harness::playMatch(*data, a.options, static_cast<unsigned>(a.seed), a.run);
     printLines(report.lines);

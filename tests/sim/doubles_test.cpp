@@ -19,10 +19,11 @@ using namespace vd26::sim;
 
 TEST(SeamDoubles, LogCallsInOrder)
 {
-    auto w = std::make_unique<World>();
     doubles::seamCalls().clear();
-    Ball_setDribblePosition(*w, Vec3{1, 2, 3});
-    EXPECT_THAT(doubles::seamCalls(), ::testing::ElementsAre("Ball_setDribblePosition"));
+    doubles::seamCall("first");
+    doubles::seamCall("second", {1, 2});
+    EXPECT_THAT(doubles::seamCalls(), ::testing::ElementsAre("first", "second"));
+    EXPECT_THAT(doubles::seamArgsOf("second"), ::testing::ElementsAre(::testing::ElementsAre(1, 2)));
 }
 
 TEST(SeamDoubles, AttributeReadFollowsTheRowsRecord)

@@ -129,6 +129,22 @@ int injuryGrade(World const& w)
     return w.match.foulWord[1];
 }
 
+// A player walking into place before a restart holds the restart up until
+// he is there: on arrival he stands and no longer counts as walking.
+// Within this of his place he counts as there, as restart takers do.
+constexpr int kPlaceReached = 16;
+
+void walkIntoPlace(World& w, int row)
+{
+    PlayerState& p = w.players[row];
+    const Vec3 place = attackPosition(w, row);
+    if (octDistance(place.x - p.pos.x, place.z - p.pos.z) <= kPlaceReached) {
+        p.flags &= ~0x80;
+        return;
+    }
+    Player_moveToward_4BE804(w, row, place);
+}
+
 } // namespace
 
 void State002(World& w, int row)
@@ -265,7 +281,7 @@ void State004(World& w, int row)
                 wait = Player_clearOfRestart_4BD05C(w, p.pos) && keepAway;
             } else if (p.stateTimer <= 900) {
                 Player_refreshSpeedCap(w, row);
-                Player_moveToward_4BE804(w, row, attackPosition(w, row));
+                walkIntoPlace(w, row);
                 return;
             } else {
                 p.flags &= ~0x80;
@@ -286,7 +302,7 @@ void State004(World& w, int row)
         }
         if (wait) {
             if (p.stateTimer <= 900 && (p.flags & 0x80) != 0) {
-                Player_moveToward_4BE804(w, row, attackPosition(w, row));
+                walkIntoPlace(w, row);
                 return;
             }
             p.flags &= ~0x80;

@@ -10,6 +10,7 @@
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/kicks/tackle.hpp"
+#include "sim/players/motion.hpp"
 #include "sim/players/player_helpers.hpp"
 #include "sim/world/rng.hpp"
 
@@ -200,6 +201,36 @@ TEST(AppealOnTree, WaitsForTheTurnThenDrawsOneOfTheTwoClips)
         EXPECT_EQ(drawsBetween(before, w.rng), 1);
         EXPECT_EQ(p.animSeq - 1, clip);
     }
+}
+
+// Before a kick-off a player of the kicking side walks to his place with the
+// walking flag up, which holds the restart back; once there he stands and the
+// flag stays down, so the restart goes on without waiting out the 900 ticks.
+TEST(KickOffLineUpOnTree, AWalkerHoldsTheRestartUpOnlyUntilHeIsInPlace)
+{
+    TreeWorld t;
+    World& w = t.w;
+    constexpr int kRow = 5;
+    PlayerState& p = w.players[kRow];
+    Anim_init(w, kRow, true);
+    w.match.phase = kPhaseKickOff;
+    w.match.runFlags = 0x23;
+    const int ownSide = w.teams[0].direction == 1 ? 1 : -1;
+    const Vec3 far{-900, 0, ownSide * 1500};
+    Motion_warpTo(w, kRow, &far, nullptr);
+    p.runSpeed = 40000;
+    State004(w, kRow);
+    ASSERT_NE(p.flags & 0x80, 0) << "still walking into place";
+    const Vec3 place = p.target;
+    ASSERT_NE(place, far);
+    EXPECT_EQ(place.z * ownSide >= 0, true) << "his place is in his own half";
+
+    Motion_warpTo(w, kRow, &place, nullptr);
+    for (int tick = 0; tick < 3; ++tick) {
+        State004(w, kRow);
+        EXPECT_EQ(p.flags & 0x80, 0) << "in place at tick " << tick;
+    }
+    EXPECT_LE(p.stateTimer, 900);
 }
 
 } // namespace

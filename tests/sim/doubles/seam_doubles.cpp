@@ -77,13 +77,6 @@ VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* 
     return b;
 }
 
-// The animation engine calls this one; it records its calls, and real code
-// must not rely on what it does.
-VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
-{
-    doubles::seamCall("Ball_setDribblePosition", {p.x, p.y, p.z});
-}
-
 // What the player driver and motion call in areas built later: the state
 // handlers of the behaviour work, the animation steps and queries, the
 // dribbled ball, the body block, the interception steering and the
@@ -117,18 +110,3 @@ VD26_TEST_DOUBLE int vd26::sim::Keeper_planShot_4C182C(World&, int, int, Vec3*, 
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_lowShot_4C2688(World&, int, Vec3*, int*) { return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_rushOut_4C03F4(World&, int) { return false; }
 VD26_TEST_DOUBLE bool vd26::sim::Keeper_edgeIntersect_4C2970(World&, int, int*, Vec3*) { return false; }
-
-// Stand-ins for what the human actions call in areas built elsewhere: the
-// team runs, the penalty run-up skip and the human set-piece steps. They
-// change nothing, so the control code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::Team_startOverlap_4DA758(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Team_startWideRun_4DADE8(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::Penalty_skipRunUp_536D74(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_cycleMode(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::SetPiece_computeKick(World&, KickVec* out, int* apex, int* curve)
-{
-    *out = KickVec{};
-    *apex = 0;
-    *curve = 0;
-}
-VD26_TEST_DOUBLE void vd26::sim::Input_action56(World&, int) {}

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -46,25 +45,25 @@ TEST(HeadlessRun, WholeMatchOnTheTreeIsReproducibleAndEnds)
     EXPECT_LT(first.ticks, kCap);
     ASSERT_FALSE(first.lines.empty());
     EXPECT_EQ(first.lines.back().rfind("match over", 0), 0u) << first.lines.back();
-    // A level score goes through extra time to a shoot-out that is decided:
-    // the match-end whistle follows, and the winner has one goal more.
+    // The match-end whistle comes once, whatever the score. The players
+    // decide the score now; a level score would go on through extra time to
+    // a decided shoot-out (the shoot-out's own tests cover those periods).
     EXPECT_TRUE(hasLine(first, "kind 3 team "));
-    EXPECT_TRUE(hasLine(first, "period 4 over"));
-    EXPECT_TRUE(hasLine(first, "kind 30 team 0"));
-    EXPECT_TRUE(hasLine(first, "kind 30 team 1"));
-    EXPECT_TRUE(hasLine(first, "kind 31 team 0"));
-    EXPECT_TRUE(hasLine(first, "kind 31 team 1"));
-    EXPECT_EQ(std::abs(first.goals[0] - first.goals[1]), 1);
+    if (first.goals[0] != first.goals[1] && !hasLine(first, "period 2 over")) {
+        EXPECT_TRUE(hasLine(first, "period 1 over: outcome 16"));
+    } else {
+        EXPECT_TRUE(hasLine(first, "period 2 over"));
+    }
 }
 
 TEST(HeadlessRun, DecidedMatchEndsAtFullTime)
 {
-    // A draw stands at the end of normal time: two periods and no more.
+    // Without extra time the match ends after two periods, level or not.
     Options options = headless::defaultOptions();
     options.tieRule = 0;
     const headless::Result r = playOnTree(options);
     EXPECT_TRUE(r.finished);
-    EXPECT_TRUE(hasLine(r, "period 1 over: outcome 15"));
+    EXPECT_TRUE(hasLine(r, r.goals[0] == r.goals[1] ? "period 1 over: outcome 15" : "period 1 over: outcome 16"));
     EXPECT_FALSE(hasLine(r, "period 2 over"));
     EXPECT_EQ(r.lines.back().rfind("match over", 0), 0u) << r.lines.back();
 }
