@@ -1,0 +1,235 @@
+// What the players do in a whole computer-against-computer match on the
+// synthetic tree: a probe watches every runner tick for state changes, the
+// ball and the events, and the checks look for the play a working match is
+// made of: passes that reach a team-mate, shots that end at the goal or out
+// of play, loose balls contested and won, high balls headed or volleyed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/tree.hpp"
+#include "harness/match_harness.hpp"
+#include "sim/data/data.hpp"
+
+namespace {
+
+using namespace vd26::sim;
+using namespace vd26::sim::harness;
+
+constexpr int kReceiveTrap = 0x304;
+constexpr int kReceiveFirstTouch = 0x307;
+constexpr int kDribble = 0x308;
+constexpr int kChase = 0x309;
+constexpr int kVolley = 0x301;
+constexpr int kHeader = 0x303;
+
+enum Kind {
+    kPass = 4,
+    kGroundShot = 5,
+    kShot = 6,
+    kHeaderEvent = 7,
+    kPost = 13,
+    kCrossbar = 14,
+    kGoal = 11,
+    kSave = 15,
+    kCatch = 16,
+    kThrowIn = 23,
+    kCorner = 24,
+    kGoalKick = 25,
+    kPossession = 32,
+};
+
+struct Change {
+    uint32_t tick;
+    int row;
+    int from;
+    int to;
+};
+
+struct Contest {
+    uint32_t tick;
+    int a;
+    int b;
+};
+
+// Everything the checks read, gathered after each runner tick.
+struct Recorder : TickProbe {
+    std::vector<Change> changes;
+    std::vector<SimEvent> events;
+    std::vector<Contest> contests;
+    int state[kRowCount] = {};
+    bool started = false;
+
+    void before(World const&) override {}
+    void after(World const& w) override
+    {
+        for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+            const int now = w.players[row].stateId;
+            if (started && now != state[row])
+                changes.push_back({w.timing.tickCount, row, state[row], now});
+            state[row] = now;
+        }
+        started = true;
+        for (size_t i = events.size(); i < w.events.size(); ++i)
+            events.push_back(w.events[i]);
+        // Players of both teams chasing the same loose ball.
+        if (w.ball.possessor < 0)
+            for (int a = 0; a < kTeamPlayers; ++a)
+                for (int b = kTeamPlayers; b < 2 * kTeamPlayers; ++b)
+                    if (state[a] == kChase && state[b] == kChase)
+                        contests.push_back({w.timing.tickCount, a, b});
+    }
+
+    bool entered(int row, int id, uint32_t from, uint32_t to) const
+    {
+        for (const Change& c : changes)
+            if (c.row == row && c.to == id && c.tick >= from && c.tick <= to)
+                return true;
+        return false;
+    }
+};
+
+const MatchData& treeData()
+{
+    static const std::unique_ptr<MatchData> data = [] {
+        auto d = std::make_unique<MatchData>();
+        std::string why;
+        EXPECT_TRUE(loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
+        return d;
+    }();
+    return *data;
+}
+
+struct PlayedMatch {
+    MatchReport report;
+    Recorder rec;
+};
+
+const PlayedMatch& played()
+{
+    static const std::unique_ptr<PlayedMatch> m = [] {
+        auto p = std::make_unique<PlayedMatch>();
+        RunSettings settings;
+        settings.probe = &p->rec;
+        settings.eventLines = false;
+        settings.maxTicks = 200000;
+        p->report = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
+        return p;
+    }();
+    return *m;
+}
+
+int teamOf(int row) { return row / kTeamPlayers; }
+
+TEST(MatchPlay, TheMatchIsPlayedOutByThePlayersAlone)
+{
+    const PlayedMatch& m = played();
+    EXPECT_TRUE(m.report.finished) << m.report.lines.back();
+    EXPECT_EQ(m.report.watchdogFired, 0) << "every kick-off taken by its takers";
+}
+
+TEST(MatchPlay, APassReachesATeamMateWhoControlsAndDribbles)
+{
+    const Recorder& rec = played().rec;
+    int received = 0;
+    for (size_t i = 0; i < rec.events.size(); ++i) {
+        const SimEvent& pass = rec.events[i];
+        if (pass.kind != kPass)
+            continue;
+        // The next holder, if he is a team-mate of the passer, and the
+        // possession events he raises before anybody else holds the ball.
+        int receiver = -1;
+        int takes = 0;
+        uint32_t took = 0;
+        for (size_t j = i + 1; j < rec.events.size(); ++j) {
+            const SimEvent& e = rec.events[j];
+            if (e.kind != kPossession)
+                continue;
+            if (receiver >= 0 && e.player != receiver)
+                break;
+            receiver = e.player;
+            took = e.tick;
+            ++takes;
+        }
+        if (receiver < 0 || receiver == pass.player || teamOf(receiver) != teamOf(pass.player))
+            continue;
+        const bool controlled = rec.entered(receiver, kReceiveTrap, pass.tick, took) ||
+                                rec.entered(receiver, kReceiveFirstTouch, pass.tick, took);
+        if (controlled && takes >= 2 && rec.entered(receiver, kDribble, pass.tick, took + 120))
+            ++received;
+    }
+    EXPECT_GT(received, 0) << "no pass was trapped or taken first time and dribbled on";
+}
+
+TEST(MatchPlay, EveryShotEndsAtTheGoalOrOutOfPlay)
+{
+    const Recorder& rec = played().rec;
+    int shots = 0;
+    int goals = 0;
+    for (size_t i = 0; i < rec.events.size(); ++i) {
+        const SimEvent& shot = rec.events[i];
+        if (!(shot.kind == kShot || (shot.kind == kGroundShot && shot.data0 == 3)))
+            continue;
+        ++shots;
+        bool ended = false;
+        for (size_t j = i + 1; j < rec.events.size() && !ended; ++j) {
+            const SimEvent& e = rec.events[j];
+            if (e.tick > shot.tick + 600)
+                break;
+            switch (e.kind) {
+            case kGoal:
+                ++goals;
+                [[fallthrough]];
+            case kSave:
+            case kCatch:
+            case kPost:
+            case kCrossbar:
+            case kGoalKick:
+            case kCorner:
+            case kThrowIn:
+            case kPossession:
+                ended = true;
+                break;
+            default:
+                break;
+            }
+        }
+        EXPECT_TRUE(ended) << "shot by row " << int{shot.player} << " at tick " << shot.tick;
+    }
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(goals, 0);
+}
+
+TEST(MatchPlay, TwoChasersContestALooseBallAndOneWinsIt)
+{
+    const Recorder& rec = played().rec;
+    ASSERT_FALSE(rec.contests.empty()) << "no loose ball chased by both teams";
+    int won = 0;
+    for (const Contest& c : rec.contests)
+        for (const SimEvent& e : rec.events)
+            if (e.kind == kPossession && e.tick >= c.tick && e.tick <= c.tick + 240 &&
+                (e.player == c.a || e.player == c.b)) {
+                ++won;
+                break;
+            }
+    EXPECT_GT(won, 0);
+}
+
+TEST(MatchPlay, AHighBallIsHeadedOrVolleyed)
+{
+    const Recorder& rec = played().rec;
+    int air = 0;
+    for (const Change& c : rec.changes)
+        air += c.to == kHeader || c.to == kVolley;
+    int headers = 0;
+    for (const SimEvent& e : rec.events)
+        headers += e.kind == kHeaderEvent;
+    EXPECT_GT(air, 0);
+    EXPECT_GT(headers, 0);
+}
+
+} // namespace
