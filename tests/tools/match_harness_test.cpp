@@ -113,7 +113,7 @@ TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
         {"shoot-out stands",
          [](MatchReport& r) { r.finished = false, r.capped = true, r.inShootout = true; }, false, true},
         {"no pass", [](MatchReport& r) { r.events[4] = 0; }, false, false},
-        {"no shot", [](MatchReport& r) { r.events[6] = 0; }, false, false},
+        {"no kick at goal", [](MatchReport& r) { r.events[6] = 0; }, false, false},
         {"no possession", [](MatchReport& r) { r.events[32] = 0; }, false, false},
     };
     for (const Case& c : cases) {
@@ -128,15 +128,21 @@ TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
     SoakVerdict clean;
     checkSoakMatch(good, "good", clean);
     EXPECT_TRUE(clean.ok() && clean.pending.empty());
+    MatchReport ground = good;
+    ground.events[6] = 0;
+    ground.events[5] = 1;
+    SoakVerdict groundOnly;
+    checkSoakMatch(ground, "ground shots only", groundOnly);
+    EXPECT_TRUE(groundOnly.ok() && groundOnly.pending.empty()) << "a ground shot is a kick at goal";
 
     EventCounts totals{};
     for (int kind : {4, 11, 15, 16, 23, 24, 25, 32})
         totals[kind] = 10;
-    totals[6] = 20;
+    totals[5] = totals[6] = 10; // ground shots and the other kicks at goal
     SoakVerdict fine;
     checkSoakTotals(totals, 10, fine);
     EXPECT_TRUE(fine.ok() && fine.pending.empty());
-    totals[11] = 21; // a goal from nearly every shot
+    totals[11] = 21; // a goal from nearly every kick at goal
     SoakVerdict degenerate;
     checkSoakTotals(totals, 10, degenerate);
     EXPECT_EQ(degenerate.failures.size(), 1u);

@@ -349,7 +349,9 @@ void checkSoakMatch(const MatchReport& r, const std::string& name, SoakVerdict& 
             name + ": a whole period run at the fast-forward frame limit");
     const auto& e = r.events;
     require(verdict, e[4] > 0, kPlay, name + ": no pass");
-    require(verdict, e[6] > 0, kPlay, name + ": no shot");
+    // Kicks at goal: a ground shot (kick class 3) raises kind 5, the others
+    // kind 6.
+    require(verdict, e[5] + e[6] > 0, kPlay, name + ": no kick at goal");
     require(verdict, e[32] > 0, kPlay, name + ": no possession change");
     require(verdict, r.goals[0] + r.goals[1] < 20, kNothing,
             vd26::format("{}: {} goals", name, r.goals[0] + r.goals[1]));
@@ -368,10 +370,10 @@ void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdic
         require(verdict, totals[b.kind] > 0, kPlay, vd26::format("totals: no {}", b.what));
     // Loose for a working game, tight for a degenerate one: at least one shot
     // a match, and not a goal for every other shot.
-    require(verdict, totals[6] >= matches, kPlay,
-            vd26::format("totals: {} shots in {} matches", totals[6], matches));
-    require(verdict, totals[11] <= totals[6] / 2 + matches, kNothing,
-            vd26::format("totals: {} goals from {} shots", totals[11], totals[6]));
+    const long shots = totals[5] + totals[6];
+    require(verdict, shots >= matches, kPlay, vd26::format("totals: {} kicks at goal in {} matches", shots, matches));
+    require(verdict, totals[11] <= shots / 2 + matches, kNothing,
+            vd26::format("totals: {} goals from {} kicks at goal", totals[11], shots));
 }
 
 std::string countsLine(const std::string& name, const EventCounts& counts)
