@@ -241,11 +241,14 @@ void Player_chooseRunTarget(World& w, int row, int A, int B, int c, Vec3& out)
     }
 
     // Crowding: a team-mate near the target and close to the runner sends
-    // him round that team-mate instead.
+    // him round that team-mate instead. The runner is marked while the search
+    // runs; afterwards his free-to-act bit is put back as it was, since a
+    // runner left without it would never be sent after a loose ball again.
     out.y = 0;
+    const int32_t freeToAct = p.flags & 0x200;
     p.flags |= 0x200;
     const int mate = Team_nearestPlayer_4523E4(w, out, team, 0, nullptr);
-    p.flags &= ~0x200;
+    p.flags = (p.flags & ~0x200) | freeToAct;
     if (mate >= 0 && Player_cachedDistance(w, row, mate) < 288) {
         const uint32_t r = Rng_step(w.rng);
         Player_runAround(w, row, mate, v, static_cast<int>(r & 1), out);
