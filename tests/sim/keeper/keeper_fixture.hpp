@@ -3,6 +3,11 @@
 // clip without reach unless a test gives it a save clip whose contact mark
 // sits at a chosen reach and height.
 #include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "fixtures/tree.hpp"
+#include "sim/data/data.hpp"
 
 #include "sim/anim/anim_fixture.hpp"
 #include "sim/keeper/keeper_ai.hpp"
@@ -46,6 +51,20 @@ inline std::unique_ptr<World> keeperWorld(MatchData const& data)
     w->pitch = Pitch::make(0);
     PlayerAI_reset_4BEC34(*w);
     return w;
+}
+
+// The synthetic tree's animations, loaded once per program; a tree that
+// does not load stops the program.
+inline MatchData const& treeData()
+{
+    static const MatchData data = [] {
+        MatchData d;
+        std::string why;
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
+            throw std::runtime_error("synthetic tree: " + why);
+        return d;
+    }();
+    return data;
 }
 
 inline int diveByte(World const& w, int state, int field) { return keeper::tabU8(w, keeper::diveRecord(state) + field); }
