@@ -20,59 +20,6 @@ using namespace vd26::sim;
 using namespace vd26::sim::keeper;
 using namespace vd26::sim::testing;
 
-constexpr int kKeeper = 11; // team 1 defends the goal at +z
-constexpr int kAttacker = 9;
-
-// The cached vector to the ball, as the motion update leaves it.
-void look(World& w, int row)
-{
-    PlayerState& p = w.players[row];
-    p.ballDX = w.ball.pos.x - p.pos.x;
-    p.ballDZ = w.ball.pos.z - p.pos.z;
-    p.ballDist = octDistance(p.ballDX, p.ballDZ);
-    p.ballAngle = atan2i(p.ballDX, p.ballDZ);
-}
-
-// Two teams on the tree's clips, everybody far from the +z box except the
-// keeper on his line; nobody is key player, so no opponent contests a ball.
-std::unique_ptr<World> planWorld(MatchData const& data = treeData())
-{
-    auto w = makeBallWorld();
-    w->matchData = &data;
-    Anim_initTables_4CC6B0(*w);
-    PlayerAI_reset_4BEC34(*w);
-    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
-        PlayerState& p = w->players[row];
-        p.runSpeed = p.sprintSpeed = p.speedCap = 6 << 16;
-        p.accelRun = p.accelSprint = p.decel = 13107;
-        p.pos = Vec3{(row % 11) * 150 - 750, 0, row < 11 ? 1000 : -1000};
-        p.ballDist = 3000;
-    }
-    for (int t = 0; t < 2; ++t) {
-        w->teams[t].controlledPlayer = -1;
-        w->teams[t].keeperLevel = 1;
-    }
-    w->ball.lastPossessor = -1;
-    w->ball.pendingKicker = -1;
-    PlayerState& k = w->players[kKeeper];
-    k.pos = Vec3{0, 0, kHL - 40};
-    k.facing = k.heading = 512;
-    k.stateId = 0x200;
-    return w;
-}
-
-// A ball kicked from `from` toward `to`, `speed` units a tick along z.
-void shoot(World& w, Vec3 from, Vec3 to, int speed, int vy = 0, int ticks = 180)
-{
-    Ball_placeAt(w, from, false, 0);
-    const int vz = speed * kFx;
-    const int vx = static_cast<int>(int64_t{to.x - from.x} * vz / (to.z - from.z));
-    w.ball.lastKicker = w.ball.lastPossessor = kAttacker;
-    Ball_kick(w, vx, vy, vz, 0, ticks);
-    look(w, kKeeper);
-    look(w, kAttacker);
-}
-
 // An opponent who could reach a ball played into the box, but is not first
 // to it.
 void contest(World& w)
