@@ -69,8 +69,7 @@ bool woodworkBefore(World const& w, int ticks);
 
 // The opponent who matters for a ball the keeper wants: the opposing key
 // player, or the team-mate close to the ball he has just passed to.
-int relevantOpponent(World& w, int keeper);
-int relevantOpponent(World& w, int keeper, int team);
+int relevantOpponent(World const& w, int keeper);
 
 bool inHisBox(World const& w, End const& e, Vec3 const& p);
 bool inHisGoal(World const& w, End const& e, Vec3 const& p);

@@ -90,9 +90,9 @@ bool woodworkBefore(World const& w, int ticks)
     return stampAhead(w, w.ball.stampWoodwork, nullptr, &at) && at < ticks;
 }
 
-int relevantOpponent(World& w, int keeper, int team)
+int relevantOpponent(World const& w, int keeper)
 {
-    const TeamState& o = w.teams[team];
+    const TeamState& o = w.teams[1 - (keeper / kTeamPlayers & 1)];
     const int c = o.controlledPlayer;
     const int l = w.ball.lastPossessor;
     if (validRow(c) && c != o.designatedReceiver && validRow(l) && l != c && l / kTeamPlayers == c / kTeamPlayers) {
@@ -100,13 +100,7 @@ int relevantOpponent(World& w, int keeper, int team)
         if (lp.ballDist < 80 && lp.ballDist < w.players[static_cast<size_t>(c)].ballDist)
             return l;
     }
-    (void)keeper;
     return validRow(c) ? c : -1;
-}
-
-int relevantOpponent(World& w, int keeper)
-{
-    return relevantOpponent(w, keeper, 1 - (keeper / kTeamPlayers & 1));
 }
 
 bool inHisBox(World const& w, End const& e, Vec3 const& p) { return Pitch_inPenaltyBox(w, e.end, p); }

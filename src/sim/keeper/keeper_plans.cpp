@@ -569,7 +569,8 @@ int Keeper_divePlan_4C0688(World& w, int row, int* state)
     int t = 0;
     if (!shotCross_4C1490(w, row, &at, &t))
         return 0;
-    if (abs64(int64_t{at.z} - e.goalZ) > 48 && at.y > (handsBarred(w, row) ? 142 : 170)) {
+    const bool wellInFront = e.end == 1 ? at.z < e.goalZ - 48 : at.z > e.goalZ + 48;
+    if (wellInFront && at.y > (handsBarred(w, row) ? 142 : 170)) {
         ks.shotCrossInvalid = 1;
         return 0;
     }

@@ -146,6 +146,35 @@ TEST(DivePlan, ShotsAtTheCornersAndMiddle)
     }
 }
 
+TEST(DivePlan, TheOtherEndMirrorsIt)
+{
+    constexpr int kOther = 0; // team 0 defends the goal at -z
+    for (int x : {-180, 180}) {
+        SCOPED_TRACE(x);
+        auto w = planWorld();
+        PlayerState& k = w->players[kOther];
+        k.pos = Vec3{0, 0, -kHL + 40};
+        k.facing = k.heading = 0;
+        k.stateId = 0x200;
+        shoot(*w, Vec3{0, 30, -kHL + 700}, Vec3{x, 0, -kHL}, -20);
+        w->ball.lastKicker = w->ball.lastPossessor = 20;
+        look(*w, kOther);
+        EXPECT_TRUE(threat_4C09A4(*w, kOther));
+        Vec3 p;
+        int t = 0;
+        shotCross_4C1490(*w, kOther, &p, &t);
+        int state = 0;
+        ASSERT_EQ(Keeper_divePlan_4C0688(*w, kOther, &state), 1);
+        EXPECT_EQ(w->shared.keeperShared[0].diveSide, x < 0 ? 1 : 0) << "facing up the pitch, -x is his left";
+        Vec3 stand, ball;
+        int lead = -1;
+        ASSERT_TRUE(Keeper_divePlan20C_4C16D0(*w, kOther, state, &stand, &lead, &ball));
+        EXPECT_GE(lead, 0);
+        EXPECT_EQ(stand.x < 0, x < 0);
+        EXPECT_LT(stand.z, -kHL + 100);
+    }
+}
+
 TEST(DivePlan, NothingForABallLeavingTheField)
 {
     auto w = planWorld();
@@ -190,6 +219,56 @@ TEST(GoingOut, ByWhereTheBallLeaves)
         w->ball.possessor = c.holder;
         w->ball.lastPossessor = c.lastHolder;
         EXPECT_EQ(goingOut_4C0834(*w, kKeeper), c.out);
+    }
+}
+
+TEST(Threat, ByWhereTheBallIsGoing)
+{
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        int speed;
+        bool threat;
+    };
+    const Case cases[] = {
+        {"a shot inside the post", {0, 10, kHL - 250}, {200, 0, kHL}, 16, true},
+        {"a shot wide of the post", {0, 10, kHL - 250}, {500, 0, kHL}, 16, false},
+        {"a ball played away", {0, 10, kHL - 250}, {0, 0, kHL - 600}, -16, false},
+        {"in the other half", {0, 10, -200}, {0, 0, kHL}, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = planWorld();
+        shoot(*w, c.from, c.to, c.speed);
+        EXPECT_EQ(threat_4C09A4(*w, kKeeper), c.threat);
+    }
+}
+
+TEST(RelevantOpponent, TheKeyPlayerOrTheCloserTeamMateHePassedTo)
+{
+    struct Case {
+        const char* what;
+        int key, last, lastDist, receiver;
+        int want;
+    };
+    const Case cases[] = {
+        {"nobody", -1, 8, 50, -1, -1},
+        {"the key player", 9, -1, 50, -1, 9},
+        {"the team-mate at the ball", 9, 8, 50, -1, 8},
+        {"the team-mate too far from it", 9, 8, 80, -1, 9},
+        {"the key player is the receiver", 9, 8, 50, 9, 9},
+        {"the last holder was ours", 9, 14, 50, -1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = planWorld();
+        w->teams[0].controlledPlayer = c.key;
+        w->teams[0].designatedReceiver = c.receiver;
+        w->ball.lastPossessor = c.last;
+        w->players[9].ballDist = 300;
+        if (c.last >= 0)
+            w->players[c.last].ballDist = c.lastDist;
+        EXPECT_EQ(relevantOpponent(*w, kKeeper), c.want);
     }
 }
 
@@ -374,6 +453,26 @@ TEST(PlanShot, AShotAtHisChest)
     w->shared.keeperShared[1].shotInvalid = 1;
     Keeper_planShot_4C182C(*w, kKeeper, 0x20A, &s2, &l2, &b2);
     EXPECT_EQ(ks.shotPlans[2][8], 1);
+}
+
+TEST(PlanShot, SlackByHowWellHeReadsShots)
+{
+    // Rated 20 he has the least slack on every path; rated 0 his slack grows
+    // with the path number modulo 20 and the far end of it costs him the save.
+    for (int rating : {20, 0}) {
+        for (int path : {100, 107, 119}) {
+            SCOPED_TRACE(::testing::Message() << rating << " " << path);
+            auto w = planWorld();
+            w->players[kKeeper].pos = Vec3{0, 0, kHL - 400};
+            w->attrs[w->players[kKeeper].attrIndex].attrBytes[48 - kAttrFirst] = static_cast<uint8_t>(rating);
+            shoot(*w, Vec3{0, 120, kHL - 900}, Vec3{0, 0, kHL}, 14, 1 * kFx);
+            w->ball.pathCounter = path;
+            Vec3 stand, ball;
+            int lead = 0;
+            const int plan = Keeper_planShot_4C182C(*w, kKeeper, 0x209, &stand, &lead, &ball);
+            EXPECT_EQ(plan, rating == 20 || path % 20 < 7 ? 1 : 0);
+        }
+    }
 }
 
 TEST(LowShot, ABallComingDownBetweenHimAndHisLine)
