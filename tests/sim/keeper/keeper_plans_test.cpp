@@ -592,7 +592,12 @@ TEST(SolveIntercept, OnlyTheFirstTwoOfTwoAndNothingAboveTheBar)
     EXPECT_EQ(it.lead, it.t - 6);
 
     // A ball flying over everything for the whole forecast.
-    shoot(*w, Vec3{0, 300, kHL - 1000}, Vec3{0, 0, kHL}, 4, 2 * kFx, 60);
+    shoot(*w, Vec3{0, 400, kHL - 1000}, Vec3{0, 0, kHL}, 4, 4 * kFx, 60);
+    for (int t = 5; t <= w->ball.ringAhead; t += 5) {
+        Vec3 b;
+        ASSERT_EQ(Ball_predictPos(*w, t, false, &b), 2);
+        ASSERT_GE(b.y, 142) << t;
+    }
     EXPECT_FALSE(solveIntercept_4BE33C(*w, kKeeper, -1, kCatch, 4, it));
 }
 
