@@ -280,6 +280,8 @@ bool goingOut_4C0834(World const& w, int keeper)
         return true;
     if (e.end == 1 ? o.z < e.goalZ - 96 : o.z > e.goalZ + 96)
         return true; // over a touch line before his goal line
+    // Deliberately kept: a low ball wide of the post is not counted as
+    // leaving; the other planners judge it.
     if (inGoalFrame(w, e, o))
         return false;
     if (b.pos.y > 341 && o.y > 341)
@@ -389,7 +391,8 @@ bool shotCross_4C1490(World& w, int keeper, Vec3* point, int* ticks)
         const int64_t cx = (int64_t{p.pos.x} * kOne + ((along * c + 0x8000) >> 16)) >> 16;
         const int post = w.pitch.goalHalfWidth + 32;
         if (abs64(cx) <= post) {
-            // Turned to pass through him and the post he would cover.
+            // Turned to pass through him and a post point; a keeper to the
+            // right of the crossing takes the far post, as he always did.
             const int64_t k = p.pos.x;
             const int64_t x = cx;
             int i;

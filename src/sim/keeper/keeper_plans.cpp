@@ -135,6 +135,7 @@ bool Keeper_catchPlan_4BFD60(World& w, int row, Vec3* ball, int* ticks)
         return false;
     if (cache[kCPath] == b.pathCounter && (cache[kCTick] - now(w) <= 10 || cache[kCOpp] == opp))
         return catchFromCache(w, row, ball, ticks);
+    // One word for every path: a fresh path waits out the last attempt too.
     if (now(w) - cache[kCAttempt] < 20)
         return false;
 
@@ -159,6 +160,8 @@ bool Keeper_catchPlan_4BFD60(World& w, int row, Vec3* ball, int* ticks)
         return dropRefs(w, row);
     if (woodworkBefore(w, it.t))
         return dropRefs(w, row);
+    // Deliberately kept: in his box he leaves a low ball that an opponent
+    // can still reach to the other planners.
     if (inHisBox(w, e, it.ball) && !handsBarred(w, row)) {
         Vec3 contact;
         if (Player_animContactPoint_4BE26C(w, it.seq, it.stand, it.ball, 0, 0, contact) &&
@@ -225,12 +228,15 @@ bool Keeper_crossPlan_4BF830(World& w, int row, int* t, Vec3* ball, int* lead, V
         return false;
     if (e.end == 1 ? b.landingPoint.z <= 0 : b.landingPoint.z >= 0)
         return fail();
+    // Deliberately kept: only a solved intercept counts as an attempt, so an
+    // unsolvable ball is searched again every tick.
     if (!solveBoth_4C02AC(w, row, kCross, 2, it))
         return fail();
     if (p.stateId == kStateCross && cache[kXPath] == b.pathCounter) {
         crossFromCache(w, cache, it);
     } else {
         cache[kXAttempt] = now(w);
+        // Deliberately kept: he claims only a ball an opponent contests.
         if (oppTooFar_4BFC7C(w, row, it.ball, it.t))
             return fail();
         Vec3 contact;
