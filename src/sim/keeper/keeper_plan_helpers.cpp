@@ -392,7 +392,7 @@ bool shotCross_4C1490(World& w, int keeper, Vec3* point, int* ticks)
         const int post = w.pitch.goalHalfWidth + 32;
         if (abs64(cx) <= post) {
             // Turned to pass through him and a post point; a keeper to the
-            // right of the crossing takes the far post, as he always did.
+            // right of the crossing takes the far post (deliberately kept).
             const int64_t k = p.pos.x;
             const int64_t x = cx;
             int i;
