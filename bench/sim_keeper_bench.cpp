@@ -6,11 +6,13 @@
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/keeper/keeper_ai.hpp"
 #include "sim/keeper/keeper_fixture.hpp"
+#include "sim/keeper/keeper_plan.hpp"
 #include "sim/world/world.hpp"
 
-// The goalkeeper: the move-table rebuild of every match and period start, and
+// The goalkeeper: the move-table rebuild of every match and period start,
 // the per-tick reaction of both keepers with a shot in flight just past one
-// of them (the skeleton's capsules are all tested, none is touched).
+// of them (the skeleton's capsules are all tested, none is touched), and one
+// round of every save planner on the synthetic tree's clips.
 
 using namespace vd26::sim;
 using namespace vd26::sim::testing;
@@ -52,5 +54,37 @@ void BM_KeeperReactTick(benchmark::State& state)
     state.SetLabel("both keepers, one consumed tick");
 }
 BENCHMARK(BM_KeeperReactTick);
+
+// Every planner once, as the keeper asks them in open play, with a shot at
+// the corner in flight. Arg 0: every cache is emptied first, so each round
+// is the first tick of the path (the dive waits for the crossing found this
+// tick); arg 1: the later ticks, the crossing cached and the dive searched.
+void BM_KeeperPlanRound(benchmark::State& state)
+{
+    auto w = planWorld();
+    w->teams[0].controlledPlayer = kAttacker;
+    shoot(*w, Vec3{0, 30, kHL - 700}, Vec3{-180, 0, kHL}, 20);
+    const bool fresh = state.range(0) == 0;
+    KeeperShared& ks = w->shared.keeperShared[1];
+    Vec3 ball, stand;
+    int t = 0, lead = 0, seq = 0, dive = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            ks.catchCache[0] = ks.crossCache[0] = ks.lowCache[0] = ks.shotCrossCache[0] = -1;
+            for (auto& plan : ks.shotPlans)
+                plan[3] = -1;
+            w->timing.tickCount += 20; // past the claims' throttle
+        }
+        benchmark::DoNotOptimize(Keeper_rushOut_4C03F4(*w, kKeeper));
+        benchmark::DoNotOptimize(Keeper_catchPlan_4BFD60(*w, kKeeper, &ball, &t));
+        benchmark::DoNotOptimize(Keeper_crossPlan_4BF830(*w, kKeeper, &t, &ball, &lead, &stand, &seq));
+        benchmark::DoNotOptimize(Keeper_lowShot_4C2688(*w, kKeeper, &ball, &t));
+        for (int s = 0x209; s <= 0x20B; ++s)
+            benchmark::DoNotOptimize(Keeper_planShot_4C182C(*w, kKeeper, s, &stand, &lead, &ball));
+        benchmark::DoNotOptimize(Keeper_divePlan_4C0688(*w, kKeeper, &dive));
+    }
+    state.SetLabel(fresh ? "first tick of a path" : "later ticks: dive search");
+}
+BENCHMARK(BM_KeeperPlanRound)->Arg(0)->Arg(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sim/ball/ball.hpp"
+#include "sim/keeper/keeper_plan_detail.hpp"
 #include "sim/players/player.hpp"
 #include "sim/world/rng.hpp"
 #include "sim/world/world.hpp"
@@ -15,14 +16,6 @@ namespace vd26::sim::keeper {
 namespace {
 
 constexpr int kShotReading = 53; // the goalkeeper attribute that shortens the wait
-
-// Ticks until the stamp's contact, when it is ahead.
-bool ticksAhead(World const& w, int stamp, int& ahead)
-{
-    Vec3 pos;
-    unsigned flags = 0;
-    return Ball_forecastInt(w, stamp, &pos, &ahead, &flags);
-}
 
 } // namespace
 
@@ -40,20 +33,21 @@ int diveDelayDraw(World& w, int keeper)
 {
     const BallState& b = w.ball;
     const PlayerState& p = w.players[static_cast<size_t>(keeper)];
-    // Kept in 32 bits as the planning always was: the products wrap and the
-    // shifts are arithmetic on the signed result.
-    const uint32_t spread = static_cast<uint32_t>(b.spin + 3276) * static_cast<uint32_t>(p.ballDist);
-    const int32_t y = (static_cast<int32_t>(spread * 65536u) >> 16) >> 16;
+    // The reading of the ball and the factor are 16.16 products whose
+    // integer operand is taken up to 16.16 and back; the results are kept in
+    // 32 bits, the products wrapping and the shifts arithmetic.
+    const uint32_t spread = (static_cast<uint32_t>(b.spin) + 3276u) * static_cast<uint32_t>(p.ballDist);
+    const int32_t y = static_cast<int32_t>(spread) >> 16;
     const int32_t lead = ((y < 0 ? -y : y) >> 4) - Player_attr(w, keeper, kShotReading) + 20;
-    const uint32_t scaled = (static_cast<uint32_t>(lead) << 16) * static_cast<uint32_t>(diveDelayFactor(w, keeper / kTeamPlayers));
-    int32_t d = (static_cast<int32_t>(scaled) >> 16) >> 16;
+    const uint32_t scaled = static_cast<uint32_t>(lead) * static_cast<uint32_t>(diveDelayFactor(w, keeper / kTeamPlayers));
+    int32_t d = static_cast<int32_t>(scaled) >> 16;
     if (d < 0)
         return 0;
     int m = 10000;
     int ahead = 0;
-    if (ticksAhead(w, b.stampWoodwork, ahead))
+    if (stampAhead(w, b.stampWoodwork, nullptr, &ahead))
         m = std::min(m, ahead);
-    if (ticksAhead(w, b.stampOut, ahead))
+    if (stampAhead(w, b.stampOut, nullptr, &ahead))
         m = std::min(m, ahead);
     d = std::min(d, std::clamp(m - 8, 0, 7));
     if (d <= 0)

@@ -6,7 +6,6 @@
 #include "sim/ball/flight.hpp"
 #include "sim/control/input.hpp"
 #include "sim/keeper/keeper_ai.hpp"
-#include "sim/keeper/keeper_plan.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/players/player.hpp"
@@ -94,19 +93,3 @@ VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
 
-// Save planners that never find a save: the goalkeeper only positions.
-VD26_TEST_DOUBLE bool vd26::sim::Keeper_catchPlan_4BFD60(World&, int, Vec3*, int*) { return false; }
-VD26_TEST_DOUBLE bool vd26::sim::Keeper_crossPlan_4BF830(World&, int, int*, Vec3*, int*, Vec3*, int*)
-{
-    return false;
-}
-VD26_TEST_DOUBLE int vd26::sim::Keeper_divePlan_4C0688(World&, int, int* state)
-{
-    *state = -1;
-    return 0;
-}
-VD26_TEST_DOUBLE bool vd26::sim::Keeper_divePlan20C_4C16D0(World&, int, int, Vec3*, int*, Vec3*) { return false; }
-VD26_TEST_DOUBLE int vd26::sim::Keeper_planShot_4C182C(World&, int, int, Vec3*, int*, Vec3*) { return 0; }
-VD26_TEST_DOUBLE bool vd26::sim::Keeper_lowShot_4C2688(World&, int, Vec3*, int*) { return false; }
-VD26_TEST_DOUBLE bool vd26::sim::Keeper_rushOut_4C03F4(World&, int) { return false; }
-VD26_TEST_DOUBLE bool vd26::sim::Keeper_edgeIntersect_4C2970(World&, int, int*, Vec3*) { return false; }

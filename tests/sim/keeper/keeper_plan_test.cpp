@@ -48,24 +48,39 @@ std::unique_ptr<World> delayWorld(int reading, int ahead)
 
 bool sameRng(Rng const& a, Rng const& b) { return std::memcmp(&a, &b, sizeof(Rng)) == 0; }
 
-// The delay's products are kept in 32 bits: (n << 16) x f wraps to the low
-// 16 bits of n x f shifted up, so the delay comes out 0 or -1 whatever the
-// keeper's reading, level or distance, and no draw is made.
-TEST(DiveDelay, ThirtyTwoBitDelayNeverDraws)
+// The delay reads the ball's spin and distance and the keeper's reading of
+// shots, scales by the factor and is capped by the woodwork or out contact
+// ahead; only a delay above 0 draws, once, below it.
+TEST(DiveDelay, DrawsBelowTheCappedDelay)
 {
-    for (int level : {0, 1, 2})
-        for (int reading : {0, 5, 19, 20, 40})
-            for (int ahead : {-1, 3, 12, 40})
-                for (int dist : {0, 80, 400, 3000}) {
-                    SCOPED_TRACE(::testing::Message() << level << " " << reading << " " << ahead << " " << dist);
-                    auto w = delayWorld(reading, ahead);
-                    w->teams[1].keeperLevel = level;
-                    w->players[kKeeper].ballDist = dist;
-                    w->ball.spin = dist * 7 - 900;
-                    const Rng before = w->rng;
-                    EXPECT_EQ(keeper::diveDelayDraw(*w, kKeeper), 0);
-                    EXPECT_TRUE(sameRng(w->rng, before));
-                }
+    struct Case {
+        const char* what;
+        int level, reading, dist, spin, ahead;
+        int delay; // after the cap
+    };
+    const Case cases[] = {
+        {"a poor reader, nothing ahead", 0, 5, 400, 0, -1, 7},
+        {"the woodwork 12 ticks ahead", 0, 5, 400, 0, 12, 4},
+        {"the woodwork 8 ticks ahead", 0, 5, 400, 0, 8, 0},
+        {"reading 21 cancels the distance", 0, 21, 400, 0, -1, 0},
+        {"a good reader never waits", 0, 40, 400, 0, -1, 0},
+        {"level 2 scales 2 down to 1", 2, 19, 400, 0, -1, 1},
+        {"level 1 scales 3 down to 2", 1, 18, 400, 0, -1, 2},
+        {"a curling shot from far", 0, 20, 3000, 65536, -1, 7},
+        {"spin against the shot", 0, 20, 400, -65536, 10, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = delayWorld(c.reading, c.ahead);
+        w->teams[1].keeperLevel = c.level;
+        w->players[kKeeper].ballDist = c.dist;
+        w->ball.spin = c.spin;
+        Rng expected = w->rng;
+        const int want = c.delay > 0 ? static_cast<int>(Rng_step(expected) % static_cast<uint32_t>(c.delay)) : 0;
+        const int h = keeper::diveDelayDraw(*w, kKeeper);
+        EXPECT_EQ(h, want);
+        EXPECT_TRUE(sameRng(w->rng, expected)) << (c.delay > 0 ? "one draw" : "no draw");
+    }
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/tree.hpp"
-#include "sim/data/data.hpp"
 #include "keeper_fixture.hpp"
 
 namespace {
@@ -15,18 +13,6 @@ namespace {
 using namespace vd26::sim;
 using namespace vd26::sim::keeper;
 using namespace vd26::sim::testing;
-
-MatchData const& treeData()
-{
-    static const MatchData data = [] {
-        MatchData d;
-        std::string why;
-        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
-            ADD_FAILURE() << why;
-        return d;
-    }();
-    return data;
-}
 
 TEST(KeeperTree, SaveClipsCoverTheGoalMouth)
 {
