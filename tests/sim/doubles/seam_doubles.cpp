@@ -70,15 +70,6 @@ void clearSeamCalls()
 
 VD26_TEST_DOUBLE void vd26::sim::SkillMoves_build(World&) { doubles::seamCall("SkillMoves_build"); }
 
-// The goalkeeper's clip chooser, which the clip sequences call; it keeps the
-// sequence it is offered and changes nothing.
-VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* keep)
-{
-    if (keep != nullptr)
-        *keep = 0;
-    return b;
-}
-
 // The animation engine calls this one; it records its calls, and real code
 // must not rely on what it does.
 VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
@@ -91,17 +82,6 @@ VD26_TEST_DOUBLE void vd26::sim::Ball_setDribblePosition(World&, Vec3 const& p)
 // dribbled ball, the body block, the interception steering and the
 // controller edges. They do nothing and log nothing (they run for every
 // player every frame), so the player code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::State200(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State201(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State202(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State203(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State204(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State205(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State206(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State301(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State303(World&, int) {}
 VD26_TEST_DOUBLE void vd26::sim::State304(World&, int) {}
