@@ -2,6 +2,7 @@
 // What the goalkeeper's states share: his goal's side, his box, the clip
 // that has ended and the turn toward the ball.
 #include "sim/keeper/keeper_states.hpp"
+#include "sim/match/match_events.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/players/player.hpp"
 #include "sim/players/helpers_geom.hpp"
@@ -41,6 +42,18 @@ inline bool openPlay(World const& w)
 inline int ballHeading(World const& w, int row)
 {
     return geom::signed10(w.players[row].ballAngle + (words::mirrored(w) ? 512 : 0));
+}
+
+// The ball is his: match event 4, then the ball-in-hands state. The clip's
+// contact mark, which comes after he took the ball, has cleared the
+// pending-kicker word that state requires; it names him again so that he
+// does not drop the ball he just caught.
+inline void toBallInHands(World& w, int row)
+{
+    Match_dispatchEvent(w, kMatchEventKeeperBall, words::teamOf(row));
+    if (w.ball.possessor == row)
+        w.ball.pendingKicker = row;
+    Player_setState(w, row, 0x201, 0, 0, false, true);
 }
 
 // One tick of a save clip. A clip that ended before its contact drops him

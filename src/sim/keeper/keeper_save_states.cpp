@@ -124,8 +124,7 @@ void handOn(World& w, int row, int32_t* invalid, int32_t value)
             *invalid = value;
         Player_dropBallAndReset(w, row);
     } else if (held != 0) {
-        Match_dispatchEvent(w, kMatchEventKeeperBall, words::teamOf(row));
-        Player_setState(w, row, 0x201, 0, 0, false, true);
+        toBallInHands(w, row);
     } else if (low != 0) {
         Keeper_dropPossession_4BF788(w, row);
         Player_setState(w, row, 0x308, 0, 0, false, true);

@@ -468,10 +468,8 @@ void State208(World& w, int row)
         return;
     }
     default:
-        if (clipEnded(w, row)) {
-            Match_dispatchEvent(w, kMatchEventKeeperBall, words::teamOf(row));
-            Player_setState(w, row, 0x201, 0, 0, false, true);
-        }
+        if (clipEnded(w, row))
+            toBallInHands(w, row);
         return;
     }
 }
