@@ -598,6 +598,20 @@ TEST_F(InHands, HumanKickTable)
     }
 }
 
+TEST_F(InHands, AloneOnAPitchWithoutMeasuresStillKicks)
+{
+    human();
+    w.teams[0].playersOnPitch = 1;
+    w.pitch.lengthThird = 0; // nothing to take the draw modulo
+    restart::actionCode(w) = 16;
+    enter(kKeeper, 0x201, 6);
+    const Rng before = w.rng;
+    State201(w, kKeeper);
+    EXPECT_GE(drawsBetween(before, w.rng), 1) << "the draw is still made";
+    EXPECT_EQ(keeper().stateId, 0x300);
+    EXPECT_EQ(keeper().kick.kickPower, 0);
+}
+
 TEST_F(InHands, ComputerHandsTheDecisionToTheTeam)
 {
     enter(kKeeper, 0x201, 6);
