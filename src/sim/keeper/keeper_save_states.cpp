@@ -245,6 +245,39 @@ int Keeper_nextAnimCb(World& w, int clip, int fallback, unsigned* keep)
 
 // ---- 0x20C..0x22F: dive saves ----
 
+namespace keeper {
+
+int diveWait(World const& w, int row, int s)
+{
+    if (!isDive(s))
+        return 0;
+    const int R = diveRecord(s);
+    const int mirror = tabU8(w, R + dive::cell9Mirror);
+    KeeperShared const& ks = w.shared.keeperShared[words::teamOf(row)];
+    if ((mirror - 1) % 3 == 1 || tabI32(w, R + dive::standing) != 0 || ks.aimCell != -1)
+        return 0;
+    return ks.diveDelay & 0xFF;
+}
+
+DiveStart diveStart(World const& w, int row)
+{
+    KeeperShared const& ks = w.shared.keeperShared[words::teamOf(row)];
+    DiveStart d;
+    const bool aimed = ks.aimCell != -1;
+    const int column = aimed ? (ks.aimCell - 1) % 3 : 1;
+    d.clipA = column == 2 ? true : column == 0 ? false : ks.diveSide != 0;
+    // A dive aimed against the side the ball comes from is a guess: he goes
+    // straight across the goal and does not drift.
+    d.fixedHeading = (column == 2 && ks.diveSide == 0) || (column == 0 && ks.diveSide == 1);
+    if (d.fixedHeading) {
+        const bool plusZ = goalSign(w, row) > 0;
+        d.heading = (column == 2) == plusZ ? 256 : -255;
+    }
+    return d;
+}
+
+} // namespace keeper
+
 void State20C(World& w, int row)
 {
     PlayerState& p = w.players[row];
@@ -268,10 +301,7 @@ void State20C(World& w, int row)
         alertKeyPlayer(w, row);
     if (p.subStep == 0) {
         ks.diveWaiting = 0;
-        const int mirror = tabU8(w, R + dive::cell9Mirror);
-        int d = 0;
-        if ((mirror - 1) % 3 != 1 && tabI32(w, R + dive::standing) == 0 && ks.aimCell == -1)
-            d = ks.diveDelay & 0xFF;
+        const int d = diveWait(w, row, s);
         p.holdTicks = d;
         Sim_scheduleSplit(w, std::max(d, lead));
         ks.moveState = s;
@@ -290,10 +320,9 @@ void State20C(World& w, int row)
         p.wantedHeading = ballHeading(w, row);
         Player_requestSprint(w, row);
         const bool aimed = ks.aimCell != -1;
-        const int column = aimed ? (ks.aimCell - 1) % 3 : 1;
-        const bool useA = aimed && column == 2 ? true : aimed && column == 0 ? false : ks.diveSide != 0;
-        const int clip = tabI32(w, R + (useA ? dive::clipA : dive::clipB));
-        const int yaw = tabI16(w, R + (useA ? dive::contactYawA : dive::contactYawB));
+        const DiveStart start = diveStart(w, row);
+        const int clip = tabI32(w, R + (start.clipA ? dive::clipA : dive::clipB));
+        const int yaw = tabI16(w, R + (start.clipA ? dive::contactYawA : dive::contactYawB));
         Player_moveToward_4BE804(w, row, aimed ? p.pos : S);
         if (lead > 0)
             return;
@@ -303,20 +332,15 @@ void State20C(World& w, int row)
                 return;
         }
         const int ticks = tabI16(w, R + dive::contactTicks);
-        // A dive aimed against the side the ball comes from is a guess: he
-        // goes straight across the goal and does not drift.
-        const bool guess = aimed && ((column == 2 && ks.diveSide == 0) || (column == 0 && ks.diveSide == 1));
         Vec3 end;
         int h = p.facing;
         const bool reached = Player_stepToward_4BE890(w, row, S, B, 5 * ticks, end, &h);
-        if (guess) {
-            const bool plusZ = goalSign(w, row) > 0;
-            h = (column == 2) == plusZ ? 256 : -255;
-        }
+        if (start.fixedHeading)
+            h = start.heading;
         Anim_start(w, row, clip, kCbKeeperSave, geom::signed10(h - yaw));
         ks.saveClip = clip;
         Sim_scheduleSplit(w, ticks);
-        if (!guess) {
+        if (!start.fixedHeading) {
             Anim_setDrift(w, row, end.x - p.pos.x, end.z - p.pos.z, ticks);
             if (!reached)
                 givePlanUp(w, row);

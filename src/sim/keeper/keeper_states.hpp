@@ -45,6 +45,20 @@ namespace keeper {
 // advance moves the team's controller rotation on.
 void takeControl(World& w, int row, bool advance);
 
+// Ticks a dive of state s waits before it starts: the delay his team drew
+// for it, but none for a dive to the middle column, a standing move or a
+// dive to an aimed cell.
+int diveWait(World const& w, int row, int s);
+
+// How a dive starts: clip A or B; for a dive aimed against the side the
+// ball comes from, a fixed heading straight across the goal and no drift.
+struct DiveStart {
+    bool clipA = false;
+    bool fixedHeading = false;
+    int heading = 0; // with fixedHeading
+};
+DiveStart diveStart(World const& w, int row);
+
 // The pad direction (or draw modulo 9) to goal cell.
 inline constexpr int kDir[9] = {5, 2, 3, 6, 9, 8, 7, 4, 1};
 

@@ -279,6 +279,69 @@ TEST_F(Saves, SmotherReturnsTheBallSlowlyOnTheGround)
     EXPECT_EQ(w.ball.velocity.z, 0x4000);
 }
 
+TEST_F(Saves, DiveDelayOnlyForAFreeSideDive)
+{
+    // Find a side dive that is not a standing move, a middle-column dive
+    // and a standing move in the tree's table.
+    int side = -1, middle = -1, standing = -1;
+    for (int s = kFirstDive; s <= kLastDive; ++s) {
+        const int R = diveRecord(s);
+        const bool stand = tabI32(w, R + dive::standing) != 0;
+        const bool mid = (tabU8(w, R + dive::cell9Mirror) - 1) % 3 == 1;
+        if (stand && standing < 0)
+            standing = s;
+        else if (!stand && mid && middle < 0)
+            middle = s;
+        else if (!stand && !mid && side < 0)
+            side = s;
+    }
+    ASSERT_GE(side, 0);
+    ASSERT_GE(middle, 0);
+    ASSERT_GE(standing, 0);
+    shared().diveDelay = 0x1205; // only the low byte is the drawn delay
+    shared().aimCell = -1;
+    EXPECT_EQ(diveWait(w, kKeeper, side), 5);
+    EXPECT_EQ(diveWait(w, kKeeper, middle), 0);
+    EXPECT_EQ(diveWait(w, kKeeper, standing), 0);
+    shared().aimCell = 3; // a penalty dive
+    EXPECT_EQ(diveWait(w, kKeeper, side), 0);
+    EXPECT_EQ(diveWait(w, kKeeper, 0x209), 0) << "no dive record";
+}
+
+TEST_F(Saves, DiveSideHeadingAndDrift)
+{
+    struct Case {
+        int row, aimCell, diveSide;
+        bool clipA, fixed;
+        int heading;
+    };
+    const Case cases[] = {
+        // No aim: the side of the ball point, from the plan.
+        {kKeeper, -1, 1, true, false, 0},
+        {kKeeper, -1, 0, false, false, 0},
+        // Aimed at the middle column: as without aim.
+        {kKeeper, 5, 0, false, false, 0},
+        // Aimed with the ball's side: the plan's step and drift.
+        {kKeeper, 3, 1, true, false, 0},
+        {kKeeper, 1, 0, false, false, 0},
+        // Aimed against it: straight across the goal, no drift.
+        {kKeeper, 3, 0, true, true, -255},
+        {kKeeper, 1, 1, false, true, 256},
+        {kOtherKeeper, 3, 0, true, true, 256},
+        {kOtherKeeper, 7, 1, false, true, -255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.row << " cell " << c.aimCell << " side " << c.diveSide);
+        shared(c.row).aimCell = c.aimCell;
+        shared(c.row).diveSide = c.diveSide;
+        const DiveStart d = diveStart(w, c.row);
+        EXPECT_EQ(d.clipA, c.clipA);
+        EXPECT_EQ(d.fixedHeading, c.fixed);
+        if (c.fixed)
+            EXPECT_EQ(d.heading, c.heading);
+    }
+}
+
 TEST_F(Saves, DiveWithoutAPlanGivesUp)
 {
     enter(kKeeper, 0x20C, 0);

@@ -430,6 +430,22 @@ TEST_F(InHands, WalksOutToTheEdgeOfTheSixYards)
     EXPECT_EQ(keeper().subStep, 3);
 }
 
+TEST_F(InHands, TimeWastingClipByTheDraw)
+{
+    ASSERT_NE(Anim_resolveId(w, 220), Anim_resolveId(w, 219));
+    for (uint32_t bit : {0u, 1u}) {
+        SCOPED_TRACE(bit);
+        w.match.goals[0] = 1;
+        w.match.goals[1] = 0;
+        enter(kKeeper, 0x201, 3);
+        put(kKeeper, {0, 0, -hl + 320});
+        keeper().facing = keeper().wantedHeading = keeper().heading = 0;
+        aw.seekDraw([bit](uint32_t v) { return (v & 1) == bit; });
+        State201(w, kKeeper);
+        EXPECT_EQ(Player_animId(w, kKeeper), Anim_resolveId(w, bit == 0 ? 220 : 219));
+    }
+}
+
 TEST_F(InHands, WhoWastesTimeAtTheTurn)
 {
     struct Case {
