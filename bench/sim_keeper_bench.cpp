@@ -7,6 +7,9 @@
 #include "sim/keeper/keeper_ai.hpp"
 #include "sim/keeper/keeper_fixture.hpp"
 #include "sim/keeper/keeper_plan.hpp"
+#include "sim/keeper/keeper_states.hpp"
+#include "sim/ai/player_states.hpp"
+#include "sim/kicks/kick_fixture.hpp"
 #include "sim/world/world.hpp"
 
 // The goalkeeper: the move-table rebuild of every match and period start,
@@ -86,5 +89,29 @@ void BM_KeeperPlanRound(benchmark::State& state)
     state.SetLabel(fresh ? "first tick of a path" : "later ticks: dive search");
 }
 BENCHMARK(BM_KeeperPlanRound)->Arg(0)->Arg(1);
+// Both keepers' default state for one tick of open play with a ball in
+// flight toward one goal: the save plans asked in order, then the standing
+// point taken up.
+void BM_KeeperDefaultStateTick(benchmark::State& state)
+{
+    kicktest::KickWorld kw;
+    World& w = kw.w;
+    for (int row : {0, 11}) {
+        PlayerState& p = w.players[row];
+        p.stateId = p.handlerState = 0x200;
+        p.pos = Vec3{0, 0, (row == 0 ? -1 : 1) * (w.pitch.halfLength - 20)};
+    }
+    Ball_placeAt(w, Vec3{200, 40, w.pitch.halfLength - 900}, false, 0);
+    Ball_kick(w, 0, 0x8000, 12 * kFx, 0, 180);
+    for (PlayerState& p : w.players)
+        p.ballDist = 800;
+    for (auto _ : state) {
+        State200(w, 0);
+        State200(w, 11);
+        benchmark::DoNotOptimize(w.players[11].target);
+    }
+    state.SetLabel("both keepers");
+}
+BENCHMARK(BM_KeeperDefaultStateTick);
 
 } // namespace

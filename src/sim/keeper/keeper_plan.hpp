@@ -21,10 +21,6 @@ bool Keeper_lowShot_4C2688(World& w, int row, Vec3* ball, int* ticks);
 bool Keeper_rushOut_4C03F4(World& w, int row);
 // Where and when the attacker's run enters the box he attacks.
 bool Keeper_edgeIntersect_4C2970(World& w, int attacker, int* ticks, Vec3* point);
-// In open play an opponent holds the ball while a human asks the keeper to
-// come for it.
-bool Keeper_attackLost_4C2D80(World const& w, int row);
-
 namespace keeper {
 
 // The dive-delay factor (16.16) of a team: by its goalkeeper control level

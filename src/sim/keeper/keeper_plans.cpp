@@ -11,6 +11,7 @@
 #include "sim/ball/ball.hpp"
 #include "sim/keeper/keeper_data.hpp"
 #include "sim/keeper/keeper_plan.hpp"
+#include "sim/keeper/keeper_states.hpp"
 #include "sim/keeper/keeper_plan_detail.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/match/sim.hpp"
@@ -93,14 +94,6 @@ bool dropRefs(World& w, int keeper)
 }
 
 } // namespace
-
-bool Keeper_attackLost_4C2D80(World const& w, int row)
-{
-    const int team = row / kTeamPlayers & 1;
-    const int holder = w.ball.possessor;
-    return w.match.phase == kPhaseOpenPlay && w.shared.keeperShared[team].humanRequest != 0 && validRow(holder) &&
-           holder / kTeamPlayers != team;
-}
 
 bool Keeper_catchPlan_4BFD60(World& w, int row, Vec3* ball, int* ticks)
 {

@@ -3,6 +3,7 @@
 // recorded words replay to the same state.
 #include <memory>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "fixtures/tree.hpp"
@@ -29,8 +30,10 @@ TEST(HumanScene, ButtonsReachThePlayersAndReplay)
     EXPECT_GE(run.switchedFrom, 11);
     EXPECT_GE(run.switchedTo, 11);
     EXPECT_NE(run.switchedTo, run.switchedFrom);
-    // The human side's taker arms his set piece: its buttons aim it.
-    EXPECT_EQ(run.throwInContext, 11);
+    // The human side's taker arms his set piece: its buttons aim it (11),
+    // or, when he armed it while the line-up still waited for the goalkeepers
+    // to take up their points, choose its kick (8).
+    EXPECT_THAT(run.throwInContext, ::testing::AnyOf(8, 11));
     EXPECT_EQ(run.cornerContext, 11);
 
     const headless::HumanRun again = headless::runHumanScene(*data, &run.words);

@@ -11,6 +11,7 @@
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
 #include "sim/match/match_events.hpp"
+#include "sim/players/motion.hpp"
 #include "sim/match/sequences.hpp"
 #include "sim/world/hash.hpp"
 
@@ -78,6 +79,20 @@ void launch(World& w, Launch const& l)
     }
 }
 
+// The goalkeepers go back onto their goal lines, out of the flights: these
+// players do not move by themselves, and a keeper reacts to a ball passing
+// him.
+void keepersOnTheirLines(World& w)
+{
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+        if (w.players[row].slot != 0)
+            continue;
+        const int side = w.teams[row / kTeamPlayers].direction == 1 ? 1 : -1;
+        const Vec3 line{0, 0, side * (w.pitch.halfLength - 20)};
+        Motion_warpTo(w, row, &line, nullptr);
+    }
+}
+
 } // namespace
 
 // Takes restarts as soon as they stand, until open play runs again. The
@@ -130,6 +145,7 @@ std::vector<std::string> playFlightScript()
     for (const Launch& l : launches) {
         if (!toOpenPlay(run))
             break;
+        keepersOnTheirLines(w);
         Ball_placeAt(w, l.from, false, 0);
         launch(w, l);
         const bool timed = l.kind == kLaunchGroundPass || l.kind == kLaunchTimed;

@@ -1,7 +1,7 @@
 // Shots at a goalkeeper on the synthetic tree: the match control, the ball
 // and the keeper's reaction are real, the players stand in. Each shot is
 // kicked by the script from in front of the goal team 1 defends; the keeper
-// is put on his line first and walks out as the stood-in players do.
+// is put on his line first and takes up his standing point from there.
 #include "sim/doubles/headless_scripts.hpp"
 
 #include <memory>
@@ -82,11 +82,15 @@ std::vector<std::string> playKeeperScript()
         bool caught = false;
         bool goal = false;
         int touchAge = -1;
+        bool inPlay = true;
         for (int t = 0; t < 90 && !goal; ++t) {
             const int age = w.ball.pathAge;
             if (!run.tick())
                 break;
-            if (touchAge < 0 && w.ball.pathCounter != path && w.ball.lastPossessor == keeper)
+            // Only his touch of the shot itself: once the ball is out he may
+            // take the goal kick.
+            inPlay = inPlay && w.match.phase == kPhaseOpenPlay;
+            if (inPlay && touchAge < 0 && w.ball.pathCounter != path && w.ball.lastPossessor == keeper)
                 touchAge = age;
             for (size_t e = before; e < w.events.size(); ++e) {
                 saved |= w.events[e].kind == kEventSave;

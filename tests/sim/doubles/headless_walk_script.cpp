@@ -3,6 +3,7 @@
 #include "core/format.hpp"
 #include "fixtures/tree.hpp"
 #include "sim/doubles/headless_scripts.hpp"
+#include "sim/keeper/keeper_states.hpp"
 #include "sim/match/match_events.hpp"
 #include "sim/match/sequences.hpp"
 #include "sim/match/sim.hpp"
@@ -43,14 +44,18 @@ bool makeWalkScene(WalkScene& scene, std::string& why)
     }
     takersStandAside(w);
     Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
-    // Both sides take up their formation for a ball deep on one wing.
+    // Both sides take up their formation for a ball deep on one wing; the
+    // goalkeepers their standing point for the ball where it lies.
     int zone[2] = {0, 0};
     Formation_ballZone(w, kFarBall, zone, false);
     scene.targets.assign(2 * kTeamPlayers, Vec3{});
     for (int row = 0; row < 2 * kTeamPlayers; ++row) {
         PlayerState& p = w.players[row];
         Vec3 point = p.pos;
-        Formation_callPos(w, kRoutineZone, row, point, zone[0], 0);
+        if (p.slot == 0)
+            Keeper_position_539FCC(w, row, point);
+        else
+            Formation_callPos(w, kRoutineZone, row, point, zone[0], 0);
         point.y = 0;
         // A new target is taken however close it is.
         p.flags |= 0x80000;

@@ -1,19 +1,5 @@
-// Stand-ins for the player-motion, ball and player-state operations that
-// match control and the animation engine call. Each records its name in seamCalls()
-// and changes nothing else. They are weak, so real code replaces them as it
-// lands.
-#include "sim/ball/ball.hpp"
-#include "sim/ball/flight.hpp"
-#include "sim/control/input.hpp"
-#include "sim/keeper/keeper_ai.hpp"
-#include "sim/kicks/kick.hpp"
-#include "sim/players/motion.hpp"
-#include "sim/players/player.hpp"
-#include "sim/players/player_helpers.hpp"
-#include "sim/ai/player_states.hpp"
-#include "sim/ai/team_ai.hpp"
-#include "sim/ai/team_ai_ball.hpp"
-#include "sim/world/world.hpp"
+// The call log that tests give their own stand-ins: each records its name
+// and arguments, in order.
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,33 +49,3 @@ void clearSeamCalls()
 }
 
 } // namespace vd26::sim::doubles
-
-// Qualified names: a definition whose signature drifts from its declaration
-// fails to compile instead of quietly adding an overload.
-
-// The goalkeeper's clip chooser, which the clip sequences call; it keeps the
-// sequence it is offered and changes nothing.
-VD26_TEST_DOUBLE int vd26::sim::Keeper_nextAnimCb(World&, int, int b, unsigned* keep)
-{
-    if (keep != nullptr)
-        *keep = 0;
-    return b;
-}
-
-// What the player driver and motion call in areas built later: the state
-// handlers of the behaviour work, the animation steps and queries, the
-// dribbled ball, the body block, the interception steering and the
-// controller edges. They do nothing and log nothing (they run for every
-// player every frame), so the player code must not rely on what they leave.
-VD26_TEST_DOUBLE void vd26::sim::State200(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State201(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State202(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State203(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State204(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State205(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State206(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State207(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State208(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State209(World&, int) {}
-VD26_TEST_DOUBLE void vd26::sim::State20C(World&, int) {}
-

@@ -128,10 +128,12 @@ TEST(DivePlan, ShotsAtTheCornersAndMiddle)
         ASSERT_LE(state, kLastDive);
         EXPECT_EQ(ks.diveDelay & ~0xFF, 0x1234500) << "only the low byte is the delay";
         EXPECT_LE(ks.diveDelay & 0xFF, 7);
-        if (c.x != 0) // facing down the pitch, the +x post is on his left
+        if (c.x != 0) { // facing down the pitch, the +x post is on his left
             EXPECT_EQ(ks.diveSide, c.x > 0 ? 1 : 0) << "the side he dives to";
-        if (c.aimCell == 5)
+        }
+        if (c.aimCell == 5) {
             EXPECT_TRUE(diveByte(*w, state, dive::cell9Mirror) % 3 == 2 || diveByte(*w, state, dive::cell9) == 5);
+        }
 
         Vec3 stand, ball;
         int lead = -1;

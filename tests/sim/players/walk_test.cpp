@@ -3,6 +3,7 @@
 
 #include "sim/doubles/headless_scripts.hpp"
 #include "sim/doubles/headless_walk.hpp"
+#include "sim/keeper/keeper_states.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/world/hash.hpp"
 
@@ -30,7 +31,10 @@ TEST(Walk, EveryPlayerStopsAtHisFormationPoint)
     for (int row = 0; row < 2 * kTeamPlayers; ++row) {
         SCOPED_TRACE(row);
         const PlayerState& p = w.players[row];
-        const Vec3& t = scene.targets[row];
+        Vec3 t = scene.targets[row];
+        // A goalkeeper's standing point follows his own distance to the ball.
+        if (p.slot == 0)
+            Keeper_position_539FCC(w, row, t);
         EXPECT_EQ(p.velocity.speed, 0);
         EXPECT_EQ(p.target.x, t.x);
         EXPECT_EQ(p.target.z, t.z);
