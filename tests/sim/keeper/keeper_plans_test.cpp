@@ -9,6 +9,7 @@
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/keeper/keeper_plan.hpp"
 #include "sim/keeper/keeper_plan_detail.hpp"
+#include "sim/keeper/keeper_states.hpp"
 #include "sim/match/rules.hpp"
 #include "sim/players/motion.hpp"
 #include "sim/world/fixmath.hpp"

@@ -337,8 +337,9 @@ TEST_F(Saves, DiveSideHeadingAndDrift)
         const DiveStart d = diveStart(w, c.row);
         EXPECT_EQ(d.clipA, c.clipA);
         EXPECT_EQ(d.fixedHeading, c.fixed);
-        if (c.fixed)
+        if (c.fixed) {
             EXPECT_EQ(d.heading, c.heading);
+        }
     }
 }
 

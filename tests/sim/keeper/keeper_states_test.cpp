@@ -603,8 +603,9 @@ TEST_F(InHands, HumanKickTable)
         EXPECT_EQ(keeper().stateId, 0x300);
         const KickBlock& k = keeper().kick;
         EXPECT_EQ(k.kickClass, c.kickClass);
-        if (c.power >= 0)
+        if (c.power >= 0) {
             EXPECT_EQ(k.kickPower, c.power);
+        }
         if (c.players < 2) {
             EXPECT_GE(drawsBetween(before, w.rng), 1);
             EXPECT_GE(k.kickAim.length, w.pitch.lengthThird);
