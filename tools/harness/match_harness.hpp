@@ -123,17 +123,17 @@ namespace vd26::sim::harness {
 
 // The soak's verdict on a set of whole matches. A match must finish, within
 // the tick cap and without skipping a whole period at the fast-forward frame
-// limit, and not score like a degenerate game. The other checks need the whole computer play, which is still being
-// built: until it is complete, what fails of them is reported as pending
-// instead. Switch each group on here once its part has landed:
-// - restarts taken by the computer's restart roles: the kick-off watchdog
-//   never fires, and every shoot-out is decided within the tick cap;
+// limit, not score like a degenerate game, and show the play of a working
+// game: passes, kicks at goal and possession changes in every match; goals,
+// saves, catches, corners, throw-ins and goal kicks in the totals; at least a
+// kick at goal a match. One group is still reported as pending rather than
+// failed:
+// - the kick-off watchdog never fires, and every shoot-out is decided within
+//   the tick cap. A kick-off that lines up a substitution, or whose partner
+//   walks up from deep, takes the computer longer than the watchdog's 149
+//   steps on the synthetic tree's data.
 constexpr bool kRestartChecksEnforced = false;
-// - passes, shots and possession changes in every match; goals, saves,
-//   catches, corners, throw-ins and goal kicks in the totals; at least a shot
-//   a match. (Never 20 goals in a match, and not more goals than half the
-//   shots and one a match, always count.)
-constexpr bool kPlayChecksEnforced = false;
+constexpr bool kPlayChecksEnforced = true;
 
 struct SoakVerdict {
     std::vector<std::string> failures; // checks that count and failed

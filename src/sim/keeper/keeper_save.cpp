@@ -108,7 +108,12 @@ int skeletonBlockNormal(World const& w, int row, Vec3& normal)
         Vec3 n;
         if (!Math_closestApproach(from, u, ja, v, l, &t1, &t2, &n))
             continue;
-        const Vec3 at{from.x + rmul(t1, u.x), from.y + rmul(t1, u.y), from.z + rmul(t1, u.z)};
+        // A closest approach far along the ball's line wraps as 32-bit
+        // positions do; such a point lies in no box below.
+        const auto along = [&](int32_t a, int32_t d) {
+            return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(rmul(t1, d)));
+        };
+        const Vec3 at{along(from.x, u.x), along(from.y, u.y), along(from.z, u.z)};
         const int32_t grow = l + 2 * kOne;
         if (!inBox(at.x, ja.x, jb.x, grow) || !inBox(at.y, ja.y, jb.y, grow) || !inBox(at.z, ja.z, jb.z, grow))
             continue;

@@ -371,7 +371,10 @@ bool Motion_turnSettled(World const& w, int row)
     int g = p.wantedHeading;
     if ((p.moveResult & 0x1) != 0 && p.velocity.speed > kSlowSpeed)
         g = signed10(p.heading + clampTurn(signed10(g - p.heading), 114));
-    return g == p.facing;
+    // As angles: a wanted 512 (straight down -z, as the direction of a pure
+    // -z vector reads) is the facing -512 the turn settles on, and a plain
+    // compare would wait for it for ever.
+    return signed10(g) == signed10(p.facing);
 }
 
 TurnStep Motion_rootMotionPre(World& w, int row, int a)

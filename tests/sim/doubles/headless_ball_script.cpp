@@ -93,6 +93,19 @@ void keepersOnTheirLines(World& w)
     }
 }
 
+// The launches are about the ball alone: every outfield player is stood down
+// where he is (nothing new can be started for an inactive player), so that
+// nobody runs on to a ball in flight.
+void outfieldStandDown(World& w)
+{
+    for (int row = 0; row < 2 * kTeamPlayers; ++row) {
+        if (w.players[row].slot == 0)
+            continue;
+        Player_setState(w, row, 0x000, 0, 0, true, false);
+        w.players[row].flags |= 0x40;
+    }
+}
+
 } // namespace
 
 // Takes restarts as soon as they stand, until open play runs again. The
@@ -146,6 +159,7 @@ std::vector<std::string> playFlightScript()
         if (!toOpenPlay(run))
             break;
         keepersOnTheirLines(w);
+        outfieldStandDown(w);
         Ball_placeAt(w, l.from, false, 0);
         launch(w, l);
         const bool timed = l.kind == kLaunchGroundPass || l.kind == kLaunchTimed;

@@ -192,3 +192,24 @@ TEST(Motion, FacingAPoint)
     EXPECT_EQ(Motion_facePoint(w, kRow, Vec3{10, 0, -5}), 512);
     EXPECT_EQ(w.players[kRow].wantedHeading, 512);
 }
+
+// The turn is settled when the facing and the wanted heading name the same
+// direction: straight down -z is both 512 and -512, and a penalty taker who
+// faces the ball that way must not wait for ever.
+TEST(Motion, TurnSettledComparesDirectionsNotNumbers)
+{
+    struct Case {
+        int facing, wanted;
+        bool settled;
+    };
+    const Case cases[] = {
+        {-512, 512, true}, {512, -512, true}, {0, 0, true}, {100, 100, true}, {100, 101, false}, {-512, 511, false},
+    };
+    for (const Case& c : cases) {
+        auto w = walkerWorld(0);
+        PlayerState& p = w->players[kRow];
+        p.facing = c.facing;
+        p.wantedHeading = c.wanted;
+        EXPECT_EQ(Motion_turnSettled(*w, kRow), c.settled) << c.facing << " " << c.wanted;
+    }
+}
