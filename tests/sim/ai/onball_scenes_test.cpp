@@ -3,8 +3,7 @@
 // computer on both sides. A pass reaches the team-mate it was meant for; an
 // unopposed attack from the halfway line ends in a shot between the posts; a
 // loose ball between two chasers is won by one of them; a high ball is
-// met at head height or volleyed. None of them relies on the goalkeepers
-// doing anything.
+// headed or volleyed. None of them relies on the goalkeepers doing anything.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,8 +18,8 @@ namespace {
 
 constexpr int kPassEvent = kEventKickFirst;         // kick class 2
 constexpr int kGroundShotEvent = kEventKickFirst + 1; // kick class 3
-constexpr int kShotEvent = kEventKickFirst + 2;
-constexpr int kHeaderEvent = kEventKickFirst + 3;
+constexpr int kShotEvent = kEventKickFirst + 2;    // kick class 4: shots, and the computer's headers
+constexpr int kHeaderEvent = kEventKickFirst + 3;  // kick classes 9 and 10
 
 constexpr int kHolder = 5;
 constexpr int kMate = 6;
@@ -130,18 +129,22 @@ TEST(OnBallScenes, TwoChasersContestALooseBallAndOneOfThemWinsIt)
     EXPECT_EQ(takes, 2);
 }
 
-TEST(OnBallScenes, AHighBallTowardAPlayerIsMetAtHeadHeightOrVolleyed)
+TEST(OnBallScenes, AHighBallTowardAPlayerIsHeadedOrVolleyed)
 {
     struct Case {
         const char* what;
         Vec3 him;
         Vec3 from;
         Vec3 to;
+        int state; // how he meets it
+        bool strikes; // on the synthetic tree's clips
     };
-    // Team 0's view: it attacks +z, its opponents' box line at 1680.
+    // Team 0's view: it attacks +z, its opponents' box line at 1680. The
+    // ball cut back from the goal line comes down in front of him with the
+    // goal beyond it: a chance to volley.
     const Case cases[] = {
-        {"a long ball down the middle", {0, 0, 600}, {0, 0, -580}, {0, 0, 600}},
-        {"a cross into the box", {200, 0, 1500}, {1200, 0, 1000}, {100, 0, 1850}},
+        {"a long ball down the middle", {0, 0, 600}, {0, 0, -580}, {0, 0, 600}, 0x303, false},
+        {"a ball cut back from the goal line", {0, 0, 1650}, {900, 0, 2400}, {0, 0, 1800}, 0x301, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,24 +160,39 @@ TEST(OnBallScenes, AHighBallTowardAPlayerIsMetAtHeadHeightOrVolleyed)
         Ball_kickLofted(w, -1, s.forTeam(0, c.to.x, c.to.z), 0, 0, 300, 1);
         s.firstEvent = w.events.size();
 
-        int headerClass = -1;
+        auto struck = [&] {
+            for (const SimEvent& e : s.events(kShotEvent))
+                if (e.player == kMate)
+                    return true;
+            for (const SimEvent& e : s.events(kHeaderEvent))
+                if (e.player == kMate)
+                    return true;
+            return false;
+        };
+        int planned = -1; // the class of the kick he plans in the air
         s.runUntil(200, [&] {
             const PlayerState& m = w.players[kMate];
-            if (headerClass < 0 && m.stateId == 0x300 && m.prevStateId == 0x303)
-                headerClass = m.kick.kickClass;
-            return !s.events(kHeaderEvent).empty();
+            if (planned < 0 && m.stateId == 0x300 && m.prevStateId == c.state)
+                planned = m.kick.kickClass;
+            return struck() || m.stateId == 0;
         });
         SCOPED_TRACE(s.trace());
-        const bool headed = s.entered(kMate, 0x303);
-        const bool volleyed = s.entered(kMate, 0x301);
-        EXPECT_TRUE(headed || volleyed) << "he met the ball in the air";
-        if (headed && !volleyed) {
-            EXPECT_EQ(headerClass, 4) << "a header planned at the head-height descent";
+        EXPECT_TRUE(s.entered(kMate, c.state));
+        EXPECT_EQ(planned, 4) << "a header or volley at goal, or a header pass or clearance";
+        // The synthetic tree's header clips meet the ball about 80 high, well
+        // below the head-height descent the header is timed to: only the
+        // volley is sure to connect on it.
+        if (c.strikes) {
+            EXPECT_TRUE(struck()) << "played in the air";
         }
-        // The strike itself needs a clip whose contact point meets the
-        // ball there; the synthetic tree's header clip reaches only about
-        // 80 high and a unit in front of the player, so neither the header
-        // nor the volley connects on it (a real tree's clips do).
+        if (c.state == 0x301) {
+            // The volley takes the ball before striking it: the ball's own
+            // possession event and the state's.
+            int takes = 0;
+            for (const SimEvent& e : s.events(kEventPossession))
+                takes += e.player == kMate;
+            EXPECT_EQ(takes, 2);
+        }
     }
 }
 

@@ -69,17 +69,58 @@ TEST(Receive, ControlByBallHeight)
 
 TEST(Receive, ChestBallWaitsForTheDescent)
 {
-    Receive r;
-    World& w = r.w;
-    r.at(Receive::kRow, 0, -400);
-    r.enter(0x307);
-    r.ballAt(100);
-    w.ball.ballFlags = 0;
-    State307(w, Receive::kRow);
-    const PlayerState& p = w.players[Receive::kRow];
-    EXPECT_EQ(p.stateId, 0x307);
-    EXPECT_EQ(p.subStep, 1) << "facing the ball that comes at him";
-    EXPECT_NE(w.ball.possessor, Receive::kRow);
+    // 86 to 113 high is a chest ball; 85 is still low (above).
+    for (int height : {86, 100, 113}) {
+        SCOPED_TRACE(height);
+        Receive r;
+        World& w = r.w;
+        r.at(Receive::kRow, 0, -400);
+        r.enter(0x307);
+        r.ballAt(height);
+        w.ball.ballFlags = 0;
+        State307(w, Receive::kRow);
+        const PlayerState& p = w.players[Receive::kRow];
+        EXPECT_EQ(p.stateId, 0x307);
+        EXPECT_EQ(p.subStep, 1) << "facing the ball that comes at him";
+        EXPECT_NE(w.ball.possessor, Receive::kRow);
+    }
+}
+
+// The trap of a ball coming down: a human player picks it with his buttons
+// or his stick.
+TEST(Trap, AHumanPlayersTrapFollowsHisButtonsOrACentredStick)
+{
+    struct Case {
+        uint32_t buttons;
+        int dirX, dirZ;
+        int seq;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 424},        // stick centred
+        {0x400, 0, 0, 418},    // the button wins whatever the stick
+        {0x400, 1, -1, 418},
+        {0x800, -1, 0, 419},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buttons << " " << c.dirX << "," << c.dirZ);
+        Receive r;
+        World& w = r.w;
+        PlayerState& p = r.at(Receive::kRow, 0, -400);
+        p.controller = 1;
+        w.controllers[0].buttons = c.buttons;
+        w.controllers[0].dirX = c.dirX;
+        w.controllers[0].dirZ = c.dirZ;
+        w.teams[0].controlledPlayer = Receive::kRow;
+        r.enter(0x304, 1);
+        // The ball comes down at his feet in 40 ticks.
+        r.ballAt(200);
+        w.ball.descent85Pos = p.pos;
+        w.ball.descent85Stamp = w.ball.pathAge + 40;
+        p.prevBallDist = p.ballDist;
+        State304(w, Receive::kRow);
+        EXPECT_EQ(p.dribbleWord & 0xFFFF, c.seq);
+        EXPECT_EQ(p.subStep, 2) << "stands where the trap meets the ball";
+    }
 }
 
 TEST(Receive, AnotherHolderEndsTheReceive)
