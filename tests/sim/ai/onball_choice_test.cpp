@@ -14,6 +14,7 @@
 #include "sim/kicks/kick.hpp"
 #include "sim/kicks/kick_fixture.hpp"
 #include "sim/players/helpers_geom.hpp"
+#include "sim/world/fixmath.hpp"
 #include "sim/world/rng.hpp"
 
 using namespace vd26::sim;
@@ -343,6 +344,70 @@ TEST(DribbleDir, LevelZeroNeverSprints)
         EXPECT_EQ(out[3], 100);
         EXPECT_EQ(w.attrs[p.attrIndex].sprintTicks != 0, level != 0);
         EXPECT_EQ(p.dribbleWord & 0xFFFF, 0xFFFF);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Skill moves picked by the dribble choice: against a challenger sliding in
+// from behind, 270 away, only the flick (115) qualifies, and it is kicked;
+// against one in front, 100 away and facing him, the moves that go past him
+// qualify and are played by the skill-move state.
+TEST(OnBallAct, TheFlickIsKickedAndOtherSkillMovesArePlayed)
+{
+    struct Case {
+        const char* what;
+        int chaserDz; // from the holder
+        int ballDist;
+        bool tackling;
+        int holderFacing, chaserFacing;
+        bool flick;
+    };
+    const Case cases[] = {
+        {"sliding in from behind", -270, 290, true, 180, 0, true},
+        {"facing him in front", 100, 80, false, 0, 512, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int picked = 0;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(seed);
+            OnBallWorld o;
+            World& w = o.w;
+            Rng_seed(w.rng, seed);
+            o.holderAt(0, -200);
+            PlayerState& p = w.players[OnBallWorld::kHolder];
+            p.facing = p.heading = c.holderFacing;
+            PlayerState& k = o.at(15, 0, -200 + c.chaserDz);
+            k.facing = k.heading = c.chaserFacing;
+            k.ballDist = c.ballDist;
+            if (c.tackling) {
+                k.stateId = 0x100;
+                k.stateData = 0;
+                w.shared.tackleRows[0][26] = 1;
+            }
+            ai::ballChaser(w.teams[1]) = 15;
+            const int acted = TeamAI_onBallAct_4DD324(w, OnBallWorld::kHolder);
+            const int id = p.dribbleWord & 0xFFFF;
+            EXPECT_EQ(acted == 1, id != 0xFFFF) << "a skill move is an action";
+            if (id == 0xFFFF)
+                continue;
+            ++picked;
+            EXPECT_EQ(id == 115, c.flick) << id;
+            if (id == 115) {
+                EXPECT_EQ(p.stateId, 0x300);
+                EXPECT_EQ(p.kick.kickClass, 12);
+                int aim[4];
+                Math_polarRecord(384, c.holderFacing, aim); // along his heading
+                EXPECT_EQ(p.kick.kickAim.x, aim[1]);
+                EXPECT_EQ(p.kick.kickAim.z, aim[2]);
+            } else {
+                EXPECT_EQ(p.stateId, 0x30D);
+            }
+        }
+        EXPECT_GT(picked, 0);
     }
 }
 

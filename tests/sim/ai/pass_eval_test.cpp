@@ -83,6 +83,16 @@ TEST(PassEval, KickListOutcomes)
     EXPECT_EQ(kickList_4D175C(512, 0, 200, false, 0x20, 0, 0).kickClass, 4);
 }
 
+TEST(PassEval, AGoalkeeperOnTheGroundNeverShootsOrVolleys)
+{
+    for (int flags : {0, 0x10, 0x20, 0x40, 0x50})
+        for (int height = 0; height <= 300; ++height)
+            for (int dz : {100, -100}) {
+                const KickChoice k = kickList_4D175C(0, 0, height, true, flags, 0, dz);
+                EXPECT_TRUE(k.kickClass < 4 || k.kickClass > 6) << flags << " " << height << " " << dz;
+            }
+}
+
 TEST(PassEval, TargetToggleAlternatesAndEachScoredReceiverDraws)
 {
     EvalWorld e;
