@@ -194,3 +194,55 @@ TEST(Dribble, LosesTheBallToAnotherHolder)
 }
 
 } // namespace
+
+namespace {
+
+// The computer dribbler's push along his steer, straight at goal: the ball
+// speed it gives (16.16).
+TEST(DribblePush, FloorAndCaps)
+{
+    struct Case {
+        const char* what;
+        int ballDist;
+        int speed; // his, whole units a tick
+        bool capFlag;
+        bool sprinting;
+        int push;
+        bool capFlagAfter;
+    };
+    const Case cases[] = {
+        {"a weak push is raised to 2.0", 47, 0, false, false, 0x20000, false},
+        {"at most 1.5 times his speed", 20, 4, false, false, 0x60000, false},
+        {"at most 1.5 times his run speed", 20, 8, false, false, 0x90000, false},
+        {"capped at 4.75", 20, 6, true, false, 0x4C000, false},
+        {"capped at 4.75 from a stand", 47, 0, true, false, 0x4C000, false},
+        {"a sprinter is not capped", 20, 6, true, true, 0x90000, false},
+        // The 1.5 x speed cap comes after the 2.0 floor: a dribbler who
+        // stands pushes the ball with no speed at all.
+        {"standing, close to the ball", 20, 0, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receive r;
+        World& w = r.w;
+        PlayerState& p = r.at(Receive::kRow, 0, -400);
+        Ball_placeAt(w, Vec3{0, 0, -380}, false, 0);
+        w.ball.possessor = Receive::kRow;
+        p.ballDist = p.prevBallDist = c.ballDist;
+        p.animFlags |= 0x2; // his clip has ended
+        p.velocity.speed = c.speed << 16;
+        p.velocity.z = c.speed << 16;
+        p.runSpeed = 6 << 16;
+        if (c.capFlag)
+            p.flags |= 0x40000;
+        if (c.sprinting)
+            w.attrs[p.attrIndex].sprintTicks = 10;
+        r.enter(0x308);
+        p.stateArg1 = 1; // past his first touch
+        State308(w, Receive::kRow);
+        EXPECT_EQ(w.ball.groundSpeed, c.push);
+        EXPECT_EQ((p.flags & 0x40000) != 0, c.capFlagAfter);
+    }
+}
+
+} // namespace
