@@ -3,7 +3,9 @@
 // into open play, the players then placed by the test, and whole frames of
 // the real time loop run with the computer on both sides. A recorder notes
 // every state change of the field players and every new event.
-#include <memory>
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ struct StateChange {
     int row;
     int from;
     int to;
-    int prev; // the new state's previous state: a state passed through within the frame shows here
+    int prev; // the new state's own previous state: one passed through within the frame
 };
 
 struct Scene {
