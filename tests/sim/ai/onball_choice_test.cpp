@@ -412,3 +412,41 @@ TEST(OnBallAct, TheFlickIsKickedAndOtherSkillMovesArePlayed)
 }
 
 } // namespace
+
+namespace {
+
+// An opponent at his left shoulder sends the dribble to the right; near the
+// touch line on that side a vector that would take him within 288 of the
+// line is turned straight up the pitch instead.
+TEST(OnBallAct, NearATouchLineTheDribbleTurnsUpThePitch)
+{
+    for (bool nearLine : {false, true}) {
+        SCOPED_TRACE(nearLine);
+        int vectors = 0;
+        for (uint32_t seed = 1; seed <= 16; ++seed) {
+            SCOPED_TRACE(seed);
+            OnBallWorld o;
+            World& w = o.w;
+            Rng_seed(w.rng, seed);
+            const int x = nearLine ? w.pitch.halfWidth - 250 : 0;
+            o.holderAt(x, -200);
+            PlayerState& k = o.at(15, x - 100, -100);
+            k.ballDist = 141;
+            ai::ballChaser(w.teams[1]) = 15;
+            if (TeamAI_onBallAct_4DD324(w, OnBallWorld::kHolder) != 0)
+                continue; // a pass or a skill move instead
+            ++vectors;
+            const DribbleSteer& s = w.shared.dribbleSteer;
+            if (nearLine) {
+                EXPECT_EQ(s.x, 0);
+                EXPECT_EQ(s.z, s.present);
+                EXPECT_EQ(s.heading, 0);
+            } else {
+                EXPECT_GT(s.x, 0) << "away from the opponent";
+            }
+        }
+        EXPECT_GT(vectors, 0);
+    }
+}
+
+} // namespace
