@@ -16,10 +16,10 @@ using scenetest::Scene;
 
 namespace {
 
-constexpr int kPassEvent = kEventKickFirst;         // kick class 2
-constexpr int kGroundShotEvent = kEventKickFirst + 1; // kick class 3
-constexpr int kShotEvent = kEventKickFirst + 2;    // kick class 4: shots, and the computer's headers
-constexpr int kHeaderEvent = kEventKickFirst + 3;  // kick classes 9 and 10
+// Kick events by kick class.
+constexpr int kPassEvent = kEventKickFirst;           // class 2, a ground pass, among others
+constexpr int kGroundShotEvent = kEventKickFirst + 1; // class 3
+constexpr int kShotEvent = kEventKickFirst + 2;       // class 4: shots, volleys and the computer's headers
 
 constexpr int kHolder = 5;
 constexpr int kMate = 6;
@@ -162,9 +162,6 @@ TEST(OnBallScenes, AHighBallTowardAPlayerIsHeadedOrVolleyed)
 
         auto struck = [&] {
             for (const SimEvent& e : s.events(kShotEvent))
-                if (e.player == kMate)
-                    return true;
-            for (const SimEvent& e : s.events(kHeaderEvent))
                 if (e.player == kMate)
                     return true;
             return false;
