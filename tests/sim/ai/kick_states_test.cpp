@@ -11,12 +11,15 @@
 #include "sim/ai/action_detail.hpp"
 #include "sim/ai/player_states.hpp"
 #include "sim/ai/team_ai_ball.hpp"
+#include "sim/ai/team_words.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/data/data.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/kicks/kick_fixture.hpp"
 #include "sim/players/helpers_geom.hpp"
+#include "sim/players/helpers_words.hpp"
+#include "sim/players/motion.hpp"
 #include "sim/players/player.hpp"
 
 using namespace vd26::sim;
@@ -306,6 +309,132 @@ TEST(KickStates, SlideBeforeContactWithoutAnOpposingKeyPlayer)
     EXPECT_EQ(p.driftTicks, 1);
     p.targetDist = 40; // beyond the reach of 32 for short contacts
     EXPECT_EQ(Action_turnToOpponentTarget(w, KickStates::kKicker, 2), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The first-time player's plan: a ball rolling up the pitch, the queued
+// player standing off its path by `off`. A rolling ball never bounces, so
+// the first estimate of the meeting is the clip's lead + 4 ticks ahead.
+struct FirstTime : onballtest::AiWorld {
+    static constexpr int kRow = 7;
+
+    explicit FirstTime(int off)
+    {
+        TeamState& t = w.teams[0];
+        ai::oneTouchPlayer(t) = kRow;
+        ai::oneTouchKickType(t) = 5;
+        t.receiver = kRow;
+        words::pendingReceiver(w, 0) = kRow;
+        Ball_placeAt(w, Vec3{0, 0, -900}, false, 0);
+        Ball_kick(w, 0, 0, 3 << 16, 0, -1);
+        // He stands `off` across from where the ball is at the first
+        // estimate.
+        Player_executeKick(w, kRow, 5, 0);
+        const Vec3 P = forecast(first());
+        PlayerState& p = at(kRow, P.x + off, P.z);
+        p.sprintSpeed = 5 << 16; // the one-touch player sprints
+        p.animFlags = 0;
+        p.stateId = 0x302;
+        p.subStep = p.stateTimer = 0;
+    }
+
+    int first() const { return w.ball.pathAge + Anim_markFrame0(w, w.players[kRow].kick.kickSeq) + 4; }
+
+    Vec3 forecast(int stamp)
+    {
+        Vec3 v{};
+        Ball_predictPos(w, stamp - w.ball.pathAge, true, &v);
+        return v;
+    }
+};
+
+TEST(FirstTimePlay, TheMeetingWaitsInStepsOfTwoAndIsGivenUpAtTheFirstEstimatePlusFifteen)
+{
+    int lastWait = 0;
+    bool gaveUp = false;
+    for (int off = 0; off <= 400 && !gaveUp; off += 4) {
+        SCOPED_TRACE(off);
+        FirstTime f(off);
+        World& w = f.w;
+        PlayerState& p = w.players[FirstTime::kRow];
+        State302(w, FirstTime::kRow);
+        const int first = f.first();
+        if (p.stateId == 0x309) {
+            gaveUp = true;
+            EXPECT_GE(lastWait, 12) << "he gives up only after the last wait the rule allows";
+            break;
+        }
+        ASSERT_EQ(p.stateId, 0x302);
+        EXPECT_EQ(p.subStep, 1);
+        const int stamp = w.shared.oneTouchStamp[0];
+        const int wait = stamp - first;
+        EXPECT_EQ(wait % 2, 0) << "in steps of 2";
+        EXPECT_GE(wait, lastWait) << "farther never meets earlier";
+        EXPECT_LE(wait, 14) << "the first estimate + 15 is never reached";
+        EXPECT_EQ(w.shared.oneTouchPoint[0], f.forecast(stamp)) << "where the ball is at the meeting";
+        // The meeting is the first of those steps he can run to.
+        const Vec3 P = f.forecast(first);
+        const int dir = geom::vecAngle(int64_t{P.x} - p.pos.x, int64_t{P.z} - p.pos.z);
+        const int need = geom::octDist(p.pos, P);
+        EXPECT_GE(Motion_predictDistance(w, FirstTime::kRow, p.speedCap, dir, stamp - w.ball.pathAge, false, true),
+                  need);
+        if (wait > 0) {
+            EXPECT_LT(Motion_predictDistance(w, FirstTime::kRow, p.speedCap, dir, stamp - 2 - w.ball.pathAge, false,
+                                             true),
+                      need);
+        }
+        lastWait = wait;
+    }
+    EXPECT_TRUE(gaveUp) << "far enough off the path he cannot make it";
+}
+
+TEST(KickStates, WithoutTimingTheKickIsStruckOnceTheBallIsWithinReach)
+{
+    for (int dist : {32, 33}) {
+        SCOPED_TRACE(dist);
+        KickStates k;
+        World& w = k.w;
+        PlayerState& p = w.players[KickStates::kKicker];
+        Player_executeKick(w, KickStates::kKicker, 5, 0);
+        p.kick.contactTick = -1;
+        p.kick.kickFlags |= kKickArmed;
+        // The ball where his clip meets it; how far he takes it to be is
+        // what the state decides on.
+        const Vec3 here = p.pos;
+        Motion_warpTo(w, KickStates::kKicker, &here, nullptr);
+        Ball_placeAt(w, Anim_contactPos(w, KickStates::kKicker), false, 0);
+        w.ball.possessor = -1;
+        w.teams[1].controlledPlayer = -1;
+        k.enter(KickStates::kKicker, 0x300);
+        p.ballDist = p.prevBallDist = dist;
+        State300(w, KickStates::kKicker);
+        EXPECT_EQ(k.countKind(4), dist <= 32 ? 1 : 0) << "struck at once";
+        if (dist > 32) {
+            EXPECT_EQ(p.subStep, 2) << "he goes on toward the ball";
+            EXPECT_NE(p.kick.kickFlags & kKickArmed, 0) << "still to be struck";
+        }
+    }
+}
+
+TEST(KickStates, AKickOffTakerHoldsBackOnlyWithTeamMatesOnThePitch)
+{
+    for (int players : {1, 2, 11}) {
+        SCOPED_TRACE(players);
+        KickStates k;
+        World& w = k.w;
+        PlayerState& p = w.players[KickStates::kKicker];
+        w.teams[0].playersOnPitch = players;
+        k.enter(KickStates::kKicker, 0x300);
+        p.prevStateId = 0x180;
+        p.subStep = 7;
+        p.animFlags |= 0x2; // his kick clip has ended
+        State300(w, KickStates::kKicker);
+        EXPECT_EQ(p.holdTicks, players > 1 ? 60 : 0);
+        EXPECT_EQ(p.stateId, 0) << "then he drops";
+    }
 }
 
 } // namespace

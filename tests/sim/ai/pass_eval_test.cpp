@@ -83,6 +83,16 @@ TEST(PassEval, KickListOutcomes)
     EXPECT_EQ(kickList_4D175C(512, 0, 200, false, 0x20, 0, 0).kickClass, 4);
 }
 
+TEST(PassEval, AGoalkeeperOnTheGroundNeverShootsOrVolleys)
+{
+    for (int flags : {0, 0x10, 0x20, 0x40, 0x50})
+        for (int height = 0; height <= 300; ++height)
+            for (int dz : {100, -100}) {
+                const KickChoice k = kickList_4D175C(0, 0, height, true, flags, 0, dz);
+                EXPECT_TRUE(k.kickClass < 4 || k.kickClass > 6) << flags << " " << height << " " << dz;
+            }
+}
+
 TEST(PassEval, TargetToggleAlternatesAndEachScoredReceiverDraws)
 {
     EvalWorld e;
@@ -131,31 +141,37 @@ TEST(PassEval, OpponentInTheLane)
 {
     struct Case {
         const char* name;
-        int oppZ; // on the line from the passer (z -1400) to the target (z 0)
-        int reach; // -1: any positive
+        int passerZ, targetZ, oppZ; // all on one line up the pitch
+        bool blocked;
         bool chip;
     };
     const Case cases[] = {
-        {"close to the passer blocks", -1250, 0, false},
-        {"farther out turns it into a chip", -700, -1, true},
+        {"close to the passer blocks", -1400, 0, -1250, true, false},
+        {"farther out turns it into a chip", -1400, 0, -700, false, true},
+        // The target (0, 0) is outside both boxes, a safe place.
+        {"just short of a safe target blocks", -1400, 0, -130, true, false},
+        {"short of a target in the box: a chip", 600, 1900, 1800, false, true},
+        {"beyond the target: no matter", -1400, 0, 100, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EvalWorld e;
         World& w = e.w;
-        e.at(EvalWorld::kPasser, 0, -1400);
-        e.at(9, 0, 0);
+        e.at(EvalWorld::kPasser, 0, c.passerZ);
+        e.at(9, 0, c.targetZ);
         e.onlyOpponents({15});
         e.at(15, 0, c.oppZ);
         PassRec rec;
         DistAng da;
-        evalPass_5460CC(w, EvalWorld::kPasser, 9, Vec3{0, 0, 0}, 50, 20, 0, rec, da);
+        evalPass_5460CC(w, EvalWorld::kPasser, 9, Vec3{0, 0, c.targetZ}, 50, 20, 0, rec, da);
         ASSERT_GE(da.dist, 1200);
-        if (c.reach == 0) {
+        if (c.blocked) {
             EXPECT_EQ(rec.reach, 0);
         }
         if (c.chip) {
             EXPECT_EQ(rec.loft, std::max(da.dist / 64 + da.dist / 8, 228));
+        } else {
+            EXPECT_EQ(rec.loft, da.dist >= 1920 ? da.dist / 64 + da.dist / 8 : 0);
         }
     }
 }

@@ -69,17 +69,58 @@ TEST(Receive, ControlByBallHeight)
 
 TEST(Receive, ChestBallWaitsForTheDescent)
 {
-    Receive r;
-    World& w = r.w;
-    r.at(Receive::kRow, 0, -400);
-    r.enter(0x307);
-    r.ballAt(100);
-    w.ball.ballFlags = 0;
-    State307(w, Receive::kRow);
-    const PlayerState& p = w.players[Receive::kRow];
-    EXPECT_EQ(p.stateId, 0x307);
-    EXPECT_EQ(p.subStep, 1) << "facing the ball that comes at him";
-    EXPECT_NE(w.ball.possessor, Receive::kRow);
+    // 86 to 113 high is a chest ball; 85 is still low (above).
+    for (int height : {86, 100, 113}) {
+        SCOPED_TRACE(height);
+        Receive r;
+        World& w = r.w;
+        r.at(Receive::kRow, 0, -400);
+        r.enter(0x307);
+        r.ballAt(height);
+        w.ball.ballFlags = 0;
+        State307(w, Receive::kRow);
+        const PlayerState& p = w.players[Receive::kRow];
+        EXPECT_EQ(p.stateId, 0x307);
+        EXPECT_EQ(p.subStep, 1) << "facing the ball that comes at him";
+        EXPECT_NE(w.ball.possessor, Receive::kRow);
+    }
+}
+
+// The trap of a ball coming down: a human player picks it with his buttons
+// or his stick.
+TEST(Trap, AHumanPlayersTrapFollowsHisButtonsOrACentredStick)
+{
+    struct Case {
+        uint32_t buttons;
+        int dirX, dirZ;
+        int seq;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 424},        // stick centred
+        {0x400, 0, 0, 418},    // the button wins whatever the stick
+        {0x400, 1, -1, 418},
+        {0x800, -1, 0, 419},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buttons << " " << c.dirX << "," << c.dirZ);
+        Receive r;
+        World& w = r.w;
+        PlayerState& p = r.at(Receive::kRow, 0, -400);
+        p.controller = 1;
+        w.controllers[0].buttons = c.buttons;
+        w.controllers[0].dirX = c.dirX;
+        w.controllers[0].dirZ = c.dirZ;
+        w.teams[0].controlledPlayer = Receive::kRow;
+        r.enter(0x304, 1);
+        // The ball comes down at his feet in 40 ticks.
+        r.ballAt(200);
+        w.ball.descent85Pos = p.pos;
+        w.ball.descent85Stamp = w.ball.pathAge + 40;
+        p.prevBallDist = p.ballDist;
+        State304(w, Receive::kRow);
+        EXPECT_EQ(p.dribbleWord & 0xFFFF, c.seq);
+        EXPECT_EQ(p.subStep, 2) << "stands where the trap meets the ball";
+    }
 }
 
 TEST(Receive, AnotherHolderEndsTheReceive)
@@ -150,6 +191,58 @@ TEST(Dribble, LosesTheBallToAnotherHolder)
     w.ball.possessor = 15;
     State308(w, Receive::kRow);
     EXPECT_EQ(w.players[Receive::kRow].stateId, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The computer dribbler's push along his steer, straight at goal: the ball
+// speed it gives (16.16).
+TEST(DribblePush, FloorAndCaps)
+{
+    struct Case {
+        const char* what;
+        int ballDist;
+        int speed; // his, whole units a tick
+        bool capFlag;
+        bool sprinting;
+        int push;
+        bool capFlagAfter;
+    };
+    const Case cases[] = {
+        {"a weak push is raised to 2.0", 47, 0, false, false, 0x20000, false},
+        {"at most 1.5 times his speed", 20, 4, false, false, 0x60000, false},
+        {"at most 1.5 times his run speed", 20, 8, false, false, 0x90000, false},
+        {"capped at 4.75", 20, 6, true, false, 0x4C000, false},
+        {"capped at 4.75 from a stand", 47, 0, true, false, 0x4C000, false},
+        {"a sprinter is not capped", 20, 6, true, true, 0x90000, false},
+        // The 1.5 x speed cap comes after the 2.0 floor: a dribbler who
+        // stands pushes the ball with no speed at all.
+        {"standing, close to the ball", 20, 0, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receive r;
+        World& w = r.w;
+        PlayerState& p = r.at(Receive::kRow, 0, -400);
+        Ball_placeAt(w, Vec3{0, 0, -380}, false, 0);
+        w.ball.possessor = Receive::kRow;
+        p.ballDist = p.prevBallDist = c.ballDist;
+        p.animFlags |= 0x2; // his clip has ended
+        p.velocity.speed = c.speed << 16;
+        p.velocity.z = c.speed << 16;
+        p.runSpeed = 6 << 16;
+        if (c.capFlag)
+            p.flags |= 0x40000;
+        if (c.sprinting)
+            w.attrs[p.attrIndex].sprintTicks = 10;
+        r.enter(0x308);
+        p.stateArg1 = 1; // past his first touch
+        State308(w, Receive::kRow);
+        EXPECT_EQ(w.ball.groundSpeed, c.push);
+        EXPECT_EQ((p.flags & 0x40000) != 0, c.capFlagAfter);
+    }
 }
 
 } // namespace
