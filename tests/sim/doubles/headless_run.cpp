@@ -105,13 +105,6 @@ constexpr Stoppage kStoppages[] = {
     {3800, kMatchEventCorner, 0, -1}, {5200, kMatchEventGoal, 1, 14},    {6400, kMatchEventGoalKick, 0, -1},
 };
 
-// Whether the side's kick of this turn goes in: each side misses one of its
-// first five and both score until the ninth turn, so the shoot-out goes to
-// sudden death and ends there.
-bool kickScores(int side, int turn) { return (3 * turn + 2 * side) % 5 != 4; }
-
-constexpr int32_t kShotSpeed = 0x100000; // 16 units a tick, in 16.16
-constexpr int kShotFlightTicks = 30;
 
 std::string describe(SimEvent const& e)
 {
@@ -181,7 +174,6 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
     report();
 
     size_t next = 0;
-    int flightTicks = 0;
     std::array<bool, kRowCount> inFallback{};
     for (bool more = true; more;) {
         if (result.ticks >= maxTicks) {
@@ -189,59 +181,12 @@ Result runMatch(MatchData const& data, Options const& options, unsigned seed, lo
             break;
         }
         MatchState& m = w.match;
-        const bool idle = m.sequence == kSeqNone && (m.status & 0x20u) == 0;
-        if (m.dispatcher == 2) {
-            // The shoot-out: the taker shoots once the line-up stands. The
-            // ball is in flight for a while, then either goes in or dies
-            // and the dead-ball wait scores the kick as missed.
-            if (flightTicks > 0 && --flightTicks == 0) {
-                Ball_placeAt(w, w.ball.pos, false, 0); // the shot dies where it is
-                if (kickScores(m.restartTeam, m.shootout[kShootTurn]))
-                    Match_dispatchEvent(w, kMatchEventGoal, m.restartTeam);
-            } else if (flightTicks == 0 && m.phase == kPhaseShootoutKick) {
-                takersStandAside(w);
-                if (idle) {
-                    Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
-                    // A shot along the ground toward the goal, too slow to
-                    // reach it before the runner decides the kick.
-                    Ball_kick(w, 0, 0, w.ball.pos.z < 0 ? -kShotSpeed : kShotSpeed, 0, -1);
-                    flightTicks = kShotFlightTicks;
-                }
-            }
-        } else {
-            // The taker plays the ball once the line-up has finished.
-            if (m.phase <= kPhaseShootoutKick)
-                takersStandAside(w);
-            if (m.phase <= kPhaseShootoutKick && idle) {
-                if (m.phase == kPhaseThrowIn) {
-                    // The thrower puts the ball back on the field.
-                    if (w.ball.possessor >= 0)
-                        Ball_releaseFromPossessor(w, w.ball.possessor);
-                    Vec3 spot = w.ball.restartSpot;
-                    spot.x = std::clamp(spot.x, -w.pitch.halfWidth, w.pitch.halfWidth);
-                    Ball_placeAt(w, spot, false, 0);
-                }
-                Match_dispatchEvent(w, kMatchEventOpenPlay, m.restartTeam);
-            }
-            if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&
-                m.sequence == kSeqNone) {
-                const Stoppage& s = kStoppages[next++];
-                raiseStoppage(w, s.code, s.team, s.row);
-            }
-        }
-
-        // Until the animation engine picks a mode, everybody moves in
-        // locomotion mode, as its locomotion clips would have him.
-        for (PlayerState& p : w.players)
-            p.animFlags |= 0x9;
-        // The player sent off for a substitution walks off at once and his
-        // substitute comes on, as the walk-off state ends.
-        const int out = m.substitutionOut;
-        if ((m.runFlags & 0x4u) != 0 && out >= 0 && out < 2 * kTeamPlayers && w.players[out].stateId == 0x186) {
-            Team_removeInjured_49F684(w, out / kTeamPlayers);
-            w.players[out].flags &= ~0x141;
-            m.runFlags &= ~0x4u;
-            Player_setState(w, out, 0, 0, 0, false, true);
+        // The computer takes every restart itself; the staged stoppages come
+        // on top of what the players do, in open play only.
+        if (next < std::size(kStoppages) && result.ticks >= kStoppages[next].tick && m.phase == kPhaseOpenPlay &&
+            m.sequence == kSeqNone && m.dispatcher != 2) {
+            const Stoppage& s = kStoppages[next++];
+            raiseStoppage(w, s.code, s.team, s.row);
         }
         const int32_t period = m.periodIndex;
         const int32_t started = run.periodsStarted;

@@ -1,11 +1,11 @@
 #pragma once
-// A whole match run headless on the real match control and animation, with
-// only the player and ball seam standing in. Without players nobody plays
-// the ball, so the runner does what they would: it takes every restart once
-// its line-up stands (the event back to open play), raises a few stoppages
-// in open play, and decides each shoot-out kick. The clock ends the periods
-// itself. The lines name every SimEvent, every period change and the final
-// state hash, so two builds or two runs can be compared line by line.
+// A whole match run headless on the real simulation, with a few stoppages
+// staged on top of the play (a goal, a throw-in, a foul, a corner, a goal
+// kick, each raised in open play at a fixed tick) so that match control's
+// sequences run in every match; the players take every restart and the
+// clock ends the periods. The lines name every SimEvent, every period change
+// and the final state hash, so two builds or two runs can be compared line
+// by line.
 #include <filesystem>
 #include <functional>
 #include <memory>
