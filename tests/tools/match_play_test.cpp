@@ -31,7 +31,6 @@ enum Kind {
     kPass = 4,
     kGroundShot = 5,
     kShot = 6,
-    kHeaderEvent = 7,
     kPost = 13,
     kCrossbar = 14,
     kGoal = 11,
@@ -241,17 +240,27 @@ TEST(MatchPlay, TwoChasersContestALooseBallAndOneWinsIt)
 
 TEST(MatchPlay, AHighBallIsHeadedOrVolleyed)
 {
+    // A player who goes up for a header or shapes for a volley, and the
+    // kick that follows it (headers and volleys are shots or passes; kind 7
+    // is a throw).
     int air = 0;
-    int headers = 0;
+    int struck = 0;
     for (const auto& m : played()) {
         const Recorder& rec = m->rec;
-        for (const Change& c : rec.changes)
-            air += c.to == kHeader || c.to == kVolley;
-        for (const SimEvent& e : rec.events)
-            headers += e.kind == kHeaderEvent;
+        for (const Change& c : rec.changes) {
+            if (c.to != kHeader && c.to != kVolley)
+                continue;
+            ++air;
+            for (const SimEvent& e : rec.events)
+                if (e.player == c.row && (e.kind == kPass || e.kind == kShot) && e.tick >= c.tick &&
+                    e.tick <= c.tick + 120) {
+                    ++struck;
+                    break;
+                }
+        }
     }
     EXPECT_GT(air, 0);
-    EXPECT_GT(headers, 0);
+    EXPECT_GT(struck, 0);
 }
 
 } // namespace

@@ -113,20 +113,9 @@ struct Scene {
         firstEvent = w.events.size();
     }
 
-    // Choosing a support run leaves the runner's free-to-act flag cleared
-    // whatever his state says, and a player without it is never reset into
-    // the chase, so a team-mate of the holder would never go for a loose
-    // ball. Until that is settled the scenes give the flag back as the
-    // state says before each frame.
-    bool keepFreeToAct = true;
-
     void frame()
     {
         World& w = world();
-        if (keepFreeToAct)
-            for (int row = 0; row < 2 * kTeamPlayers; ++row)
-                if ((Player_stateFlags(w.players[row].stateId) & 1) != 0)
-                    w.players[row].flags |= 0x200;
         for (int row = 0; row < 2 * kTeamPlayers; ++row)
             state[row] = w.players[row].stateId;
         walk.runner->tick();
