@@ -11,9 +11,10 @@
 // teams of the two database indices, 0 and 1 by default; without a tree, on
 // empty match data) until the match is over. --trace-hash N adds the state
 // hash every N runner ticks, to find where two builds part. --fallbacks 1 adds
-// --watch N prints match control, ball and player states every N runner ticks.
 // a line with the number of clip starts that fell back to the synthetic tree's
-// fallback sequence (zero when every clip is there).
+// fallback sequence (zero when every clip is there). --watch N prints match
+// control, the ball and every player's state on standard error every N runner
+// ticks, to find where a match stands still.
 //
 //   simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]
 //
@@ -28,8 +29,8 @@
 // 200000 runner ticks at most), prints the event counts by kind per seed and
 // in total, and fails (status 1) when a soak check fails (a match that does
 // not end, needs the kick-off watchdog, skips a whole period at the
-// fast-forward frame limit or scores like a degenerate game). Checks that
-// need computer play still being built print as pending instead.
+// fast-forward frame limit, scores like a degenerate game or lacks the play of
+// a working one). The watchdog and undecided shoot-outs print as pending.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
