@@ -303,6 +303,10 @@ void holdAt(BallState& b, Vec3 const& anchor, Vec3 const& landing)
     b.landingPoint = toInt(landing);
 }
 
+// Speed (16.16 units a tick) below which a ball bouncing on the top of the
+// bar is taken to lie on it, and at which it then rolls off.
+constexpr int32_t kBarRollOff = 0x8000;
+
 void respond(World& w, BallEntry& e, int kind, int t, int stamp)
 {
     BallState& b = w.ball;
@@ -342,9 +346,22 @@ void respond(World& w, BallEntry& e, int kind, int t, int stamp)
         v.x = mul(v.x, 0xC000);
         v.y = mul((speed + 1) >> 1, s);
         v.z = mul((speed + 1) >> 1, c);
+        // A ball come to rest on top of the bar would be put back on it and
+        // lose half its speed on every step for ever, the bar hit again each
+        // time: once the step before was already on the bar and the rebound
+        // is this slow, it rolls off on the side it lies (into the field from
+        // straight above the bar), clear of the bar, and falls; told once.
+        const bool resting = (b.prevEntryFlags & 0x2000) != 0 && P.y > fx(150) && speed < kBarRollOff;
+        if (resting) {
+            const int32_t side = P.z == axisZ ? -sign(axisZ) : sign(P.z - axisZ);
+            b.flightPos.z = axisZ + side * fx(16);
+            v.y = 0;
+            v.z = side * kBarRollOff;
+        }
         e.flags |= 0x2000;
         setStamp(b.stampWoodwork, stamp);
-        appendWoodworkEvent(w, 14);
+        if (!resting)
+            appendWoodworkEvent(w, 14);
         refreshAbs(b);
         break;
     }

@@ -257,6 +257,29 @@ TEST(BallTrajectory, CrossbarAndOverTheBar)
     EXPECT_TRUE(over->events.empty());
 }
 
+// A ball dropped on to the top of the bar bounces there until it would lie
+// on it; then it rolls off on its own side and falls, and the bar is told a
+// handful of times, not on every step for ever.
+TEST(BallTrajectory, ABallLyingOnTheBarRollsOffItsOwnSide)
+{
+    for (const int behind : {7, -7}) {
+        SCOPED_TRACE(behind);
+        auto w = makeBallWorld();
+        Ball_placeAt(*w, Vec3{-70, 170, kHL - 3 + behind}, false, 0);
+        w->ball.lastKicker = 9;
+        Ball_kick(*w, 0, -kFx / 2, 0, 0, 180);
+        const auto e = pathEntries(*w);
+        ASSERT_NE(w->ball.stampWoodwork, -1);
+        EXPECT_LE(w->events.size(), 12u);
+        // Off the bar: on to the net's roof behind it, down to the pitch in
+        // front of it.
+        const auto& last = e.back();
+        EXPECT_GT(std::abs(last.z - (kHL - 3) * kFx), 12 * kFx);
+        EXPECT_LT(last.y, 140 * kFx);
+        EXPECT_EQ(last.z > (kHL - 3) * kFx, behind > 0) << "on the side it lay";
+    }
+}
+
 TEST(BallTrajectory, BoardsReflectOnlyLowBallsMovingAcrossBothAxes)
 {
     struct Case {
