@@ -5,6 +5,8 @@
 #include "sim/doubles/headless_scripts.hpp"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "core/format.hpp"
 #include "fixtures/tree.hpp"
@@ -12,6 +14,7 @@
 #include "sim/ball/ball.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
+#include "sim/players/player.hpp"
 #include "sim/world/hash.hpp"
 
 namespace vd26::sim::headless {
@@ -24,9 +27,14 @@ struct KeeperShot {
     int x, y, speed;
 };
 
-const char* outcome(bool saved, bool caught, bool goal)
+// Every event the shot raised: a parried ball may still roll in.
+std::string outcome(bool saved, bool caught, bool goal)
 {
-    return goal ? "goal" : caught ? "catch" : saved ? "save" : "no goal";
+    std::string out;
+    for (const auto& [raised, name] : {std::pair{saved, "save"}, std::pair{caught, "catch"}, std::pair{goal, "goal"}})
+        if (raised)
+            out += out.empty() ? name : std::string(" and ") + name;
+    return out.empty() ? "no goal" : out;
 }
 
 } // namespace
@@ -65,10 +73,16 @@ std::vector<std::string> playKeeperScript()
             return {"error no goalkeeper"};
         const int dir = w.teams[1].direction == 1 ? 1 : -1; // toward the goal team 1 defends
         const int line = dir * w.pitch.halfLength;
-        PlayerState& k = w.players[static_cast<size_t>(keeper)];
-        k.pos = Vec3{0, 0, line - dir * 20};
         const int kicker = 9;
         Ball_placeAt(w, Vec3{s.x, s.y, line - dir * 260}, false, 0);
+        // He starts each shot afresh on his line, standing: a run or a
+        // save left over from the restart before would carry him on.
+        const Vec3 onLine{0, 0, line - dir * 20};
+        Player_reset(w, keeper, &onLine, 0, true);
+        // The shooter's touch: it lifts the rule that keeps the keeper's
+        // hands off a ball his own side played to him last.
+        Ball_takePossession(w, kicker, 0);
+        Ball_releaseFromPossessor(w, kicker);
         // The shot is the kicker's alone: a keeper who touched the ball
         // before would take the shot for his own and not count a save.
         w.ball.lastPossessor = w.ball.prevLastPossessor = -1;
@@ -87,10 +101,11 @@ std::vector<std::string> playKeeperScript()
             const int age = w.ball.pathAge;
             if (!run.tick())
                 break;
-            // Only his touch of the shot itself: once the ball is out he may
-            // take the goal kick.
+            // Only his touch of the shot itself (a deflection, a parry or a
+            // catch): once the ball is out he may take the goal kick.
             inPlay = inPlay && w.match.phase == kPhaseOpenPlay;
-            if (inPlay && touchAge < 0 && w.ball.pathCounter != path && w.ball.lastPossessor == keeper)
+            if (inPlay && touchAge < 0 && w.ball.pathCounter != path &&
+                (w.ball.lastPossessor == keeper || w.ball.possessor == keeper))
                 touchAge = age;
             for (size_t e = before; e < w.events.size(); ++e) {
                 saved |= w.events[e].kind == kEventSave;

@@ -61,6 +61,11 @@ TEST(ShotCross, AnswersFromTheTickAfterItFindsTheCrossing)
     const int firstT = t;
     EXPECT_GT(t, 0);
     EXPECT_LT(std::abs(p.z - w->players[kKeeper].pos.z), 40) << "where the path meets his plane";
+    // The ticks are those of the point: a save clip timed by them meets the
+    // ball there, not a tick's travel beyond it.
+    Vec3 at;
+    ASSERT_NE(Ball_predictPos(*w, t, false, &at), 0);
+    EXPECT_EQ(at, p);
 
     w->timing.tickCount += 4;
     EXPECT_TRUE(shotCross_4C1490(*w, kKeeper, &p, &t));
