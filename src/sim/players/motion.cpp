@@ -371,7 +371,9 @@ bool Motion_turnSettled(World const& w, int row)
     int g = p.wantedHeading;
     if ((p.moveResult & 0x1) != 0 && p.velocity.speed > kSlowSpeed)
         g = signed10(p.heading + clampTurn(signed10(g - p.heading), 114));
-    return g == p.facing;
+    // As angles: a facing of -512 (the vector rule gives it just left of
+    // straight down -z) is the heading 512, or the turn never settles.
+    return ((g - p.facing) & 0x3FF) == 0;
 }
 
 TurnStep Motion_rootMotionPre(World& w, int row, int a)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/anim/anim.hpp"
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/keeper/keeper_plan.hpp"
 #include "sim/keeper/keeper_plan_detail.hpp"
@@ -291,7 +292,10 @@ TEST(CrossPlan, ClaimsALoftedBallDroppingIntoTheBox)
     ASSERT_TRUE(c.ok);
     EXPECT_TRUE(c.seq == 193 || c.seq == 216);
     EXPECT_GE(c.lead, 0);
-    EXPECT_EQ(c.t - c.lead, 216 == c.seq ? 6 : 4) << "the clip's contact ticks";
+    int dist = 0;
+    int yaw = 0;
+    EXPECT_EQ(c.t - c.lead, Anim_contactInfo(*w, c.seq, 0, 0, kAnimAtMark2, 1, &dist, &yaw))
+        << "the clip's contact ticks";
     EXPECT_TRUE(Pitch_inPenaltyBox(*w, 1, c.ball));
     const KeeperShared& ks = w->shared.keeperShared[1];
     EXPECT_EQ(ks.crossInvalid, 0);

@@ -86,6 +86,24 @@ TEST(Motion, FacingTheBallWithin85)
     }
 }
 
+TEST(Motion, TurnSettlesOnTheSameAngle)
+{
+    World w;
+    PlayerState& p = w.players[kRow];
+    struct Case {
+        int facing, wanted;
+        bool settled;
+    };
+    // The vector rule gives -512 just left of straight down -z; that is
+    // the same heading as 512.
+    const Case cases[] = {{0, 0, true}, {-512, 512, true}, {512, -512, true}, {-511, 512, false}, {100, 101, false}};
+    for (const Case& c : cases) {
+        p.facing = c.facing;
+        p.wantedHeading = c.wanted;
+        EXPECT_EQ(Motion_turnSettled(w, kRow), c.settled) << c.facing << " " << c.wanted;
+    }
+}
+
 TEST(Motion, UnchangedTargetIsIgnoredUnlessForced)
 {
     auto w = walkerWorld(0);
