@@ -421,8 +421,10 @@ bool shotCross_4C1490(World& w, int keeper, Vec3* point, int* ticks)
         ks.shotCrossInvalid = 0;
         return false;
     }
+    // The point is the last entry short of his plane, and the ticks are
+    // those of that entry: the clip's contact is timed to where the ball is.
     *point = toInt(entryPos16(w, found - 1));
-    *ticks = found > b.ringAhead ? -1 : found;
+    *ticks = found - 1 > b.ringAhead ? -1 : found - 1;
     cache[0] = b.pathCounter;
     cache[1] = now(w) + *ticks;
     cache[2] = point->x;

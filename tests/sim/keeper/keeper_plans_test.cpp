@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/anim/anim.hpp"
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/keeper/keeper_plan.hpp"
 #include "sim/keeper/keeper_plan_detail.hpp"
@@ -61,6 +62,11 @@ TEST(ShotCross, AnswersFromTheTickAfterItFindsTheCrossing)
     const int firstT = t;
     EXPECT_GT(t, 0);
     EXPECT_LT(std::abs(p.z - w->players[kKeeper].pos.z), 40) << "where the path meets his plane";
+    // The ticks are those of the point: a save clip timed by them meets the
+    // ball there, not a tick's travel beyond it.
+    Vec3 at;
+    ASSERT_NE(Ball_predictPos(*w, t, false, &at), 0);
+    EXPECT_EQ(at, p);
 
     w->timing.tickCount += 4;
     EXPECT_TRUE(shotCross_4C1490(*w, kKeeper, &p, &t));
@@ -286,7 +292,10 @@ TEST(CrossPlan, ClaimsALoftedBallDroppingIntoTheBox)
     ASSERT_TRUE(c.ok);
     EXPECT_TRUE(c.seq == 193 || c.seq == 216);
     EXPECT_GE(c.lead, 0);
-    EXPECT_EQ(c.t - c.lead, 216 == c.seq ? 6 : 4) << "the clip's contact ticks";
+    int dist = 0;
+    int yaw = 0;
+    EXPECT_EQ(c.t - c.lead, Anim_contactInfo(*w, c.seq, 0, 0, kAnimAtMark2, 1, &dist, &yaw))
+        << "the clip's contact ticks";
     EXPECT_TRUE(Pitch_inPenaltyBox(*w, 1, c.ball));
     const KeeperShared& ks = w->shared.keeperShared[1];
     EXPECT_EQ(ks.crossInvalid, 0);

@@ -409,7 +409,11 @@ TEST_F(Saves, BallAtHisFeetAfterTheClip)
     giveBall(kKeeper, false);
     keeper().animFlags |= 0x2;
     State209(w, kKeeper);
-    EXPECT_EQ(keeper().stateId, 0x308);
+    // The dribble runs at once; a computer keeper there hands the ball to
+    // his team's decisions, which may kick it on in the same tick.
+    const int s = keeper().stateId;
+    EXPECT_TRUE(s == 0x308 || keeper().prevStateId == 0x308) << std::hex << s;
+    EXPECT_EQ(w.ball.ballFlags & 0x20u, 0u) << "at his feet, not in his hands";
 }
 
 TEST_F(Saves, AlertToTheKeyTeamMate)

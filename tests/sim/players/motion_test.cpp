@@ -86,6 +86,24 @@ TEST(Motion, FacingTheBallWithin85)
     }
 }
 
+TEST(Motion, TurnSettlesOnTheSameAngle)
+{
+    World w;
+    PlayerState& p = w.players[kRow];
+    struct Case {
+        int facing, wanted;
+        bool settled;
+    };
+    // The vector rule gives -512 just left of straight down -z; that is
+    // the same heading as 512.
+    const Case cases[] = {{0, 0, true}, {-512, 512, true}, {512, -512, true}, {-511, 512, false}, {100, 101, false}};
+    for (const Case& c : cases) {
+        p.facing = c.facing;
+        p.wantedHeading = c.wanted;
+        EXPECT_EQ(Motion_turnSettled(w, kRow), c.settled) << c.facing << " " << c.wanted;
+    }
+}
+
 TEST(Motion, UnchangedTargetIsIgnoredUnlessForced)
 {
     auto w = walkerWorld(0);
@@ -191,25 +209,4 @@ TEST(Motion, FacingAPoint)
     EXPECT_EQ(w.players[kRow].wantedHeading, 77) << "a zero vector leaves it";
     EXPECT_EQ(Motion_facePoint(w, kRow, Vec3{10, 0, -5}), 512);
     EXPECT_EQ(w.players[kRow].wantedHeading, 512);
-}
-
-// The turn is settled when the facing and the wanted heading name the same
-// direction: straight down -z is both 512 and -512, and a penalty taker who
-// faces the ball that way must not wait for ever.
-TEST(Motion, TurnSettledComparesDirectionsNotNumbers)
-{
-    struct Case {
-        int facing, wanted;
-        bool settled;
-    };
-    const Case cases[] = {
-        {-512, 512, true}, {512, -512, true}, {0, 0, true}, {100, 100, true}, {100, 101, false}, {-512, 511, false},
-    };
-    for (const Case& c : cases) {
-        auto w = walkerWorld(0);
-        PlayerState& p = w->players[kRow];
-        p.facing = c.facing;
-        p.wantedHeading = c.wanted;
-        EXPECT_EQ(Motion_turnSettled(*w, kRow), c.settled) << c.facing << " " << c.wanted;
-    }
 }
