@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "keeper_fixture.hpp"
+#include "sim/anim/anim.hpp"
 
 namespace {
 
@@ -23,6 +24,17 @@ TEST(KeeperTree, SaveClipsCoverTheGoalMouth)
         SCOPED_TRACE(s);
         if (diveI32(*w, s, dive::clipA) >= 100) { // the smothers under 100 keep kick clips
             EXPECT_GT(diveI16(*w, s, dive::contactTicks), 0);
+            // A contact event would let a caught ball go on its way.
+            if (s < 0x22B) {
+                EXPECT_LT(Anim_markFrame1(*w, diveI32(*w, s, dive::clipA)), 0);
+            }
+        }
+        // Clip A is the one he plays for a ball on his left: it reaches
+        // there. (The moves without hands share their ids with outfield
+        // clips in this tree.)
+        if (s < 0x22B && diveI32(*w, s, dive::clipA) != diveI32(*w, s, dive::clipB)) {
+            EXPECT_LT(diveI16(*w, s, dive::contactYawA), 0);
+            EXPECT_GT(diveI16(*w, s, dive::contactYawB), 0);
         }
         EXPECT_EQ(diveI32(*w, s, dive::clipA), Anim_resolveId(*w, diveI32(*w, s, dive::clipA)));
         cells9.insert(diveByte(*w, s, dive::cell9));
