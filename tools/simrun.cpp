@@ -250,7 +250,7 @@ int soak(const Args& a, const sim::MatchData& data)
         std::printf("pending: %s\n", line.c_str());
     for (const auto& line : verdict.failures)
         std::printf("FAILED: %s\n", line.c_str());
-    std::printf("%d matches, %zu failure(s), %zu pending play check(s)\n", matches, verdict.failures.size(),
+    std::printf("%d matches, %zu failure(s), %zu pending check(s)\n", matches, verdict.failures.size(),
                 verdict.pending.size());
     return verdict.ok() ? 0 : 1;
 }

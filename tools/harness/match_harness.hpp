@@ -137,7 +137,7 @@ constexpr bool kPlayChecksEnforced = true;
 
 struct SoakVerdict {
     std::vector<std::string> failures; // checks that count and failed
-    std::vector<std::string> pending;  // play checks that failed while not enforced
+    std::vector<std::string> pending;  // checks that failed while their group is not enforced
     bool ok() const { return failures.empty(); }
 };
 
