@@ -7,6 +7,7 @@
 
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_detail.hpp"
+#include "sim/players/helpers_geom.hpp"
 #include "sim/world/fixmath.hpp"
 
 namespace vd26::sim::anim {
@@ -141,24 +142,7 @@ int cos10(int angle)
 
 int angleOf(int64_t dx, int64_t dz)
 {
-    const uint64_t a = static_cast<uint64_t>(dx < 0 ? -dx : dx);
-    const uint64_t b = static_cast<uint64_t>(dz < 0 ? -dz : dz);
-    if (a == b) {
-        if (a == 0)
-            return 128;
-        return dx > 0 ? (dz > 0 ? 128 : 384) : (dz > 0 ? -128 : -384);
-    }
-    const uint64_t lo = std::min(a, b);
-    const uint64_t hi = std::max(a, b);
-    const auto r = static_cast<uint32_t>((lo << 32) / hi);
-    const int l = detail::kAtanOctant[(r >> 24) + ((r >> 23) & 1)];
-    if (dz >= 0 && dx >= 0)
-        return b >= a ? l : 256 - l;
-    if (dz < 0 && dx >= 0)
-        return b >= a ? 512 - l : 256 + l;
-    if (dz >= 0)
-        return b >= a ? -l : l - 256;
-    return b >= a ? l - 512 : -256 - l;
+    return geom::vecAngle(dx, dz);
 }
 
 int32_t pos16(int32_t whole, int32_t frac)
