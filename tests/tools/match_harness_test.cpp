@@ -104,12 +104,17 @@ TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
         void (*spoil)(MatchReport&);
         bool always; // fails even while the play checks are pending
         bool restarts;
+        bool substitution = false;
     };
     const Case cases[] = {
         {"capped", [](MatchReport& r) { r.finished = false, r.capped = true; }, true, false},
         {"stalled", [](MatchReport& r) { r.fastForwardStalled = true; }, true, false},
         {"twenty goals", [](MatchReport& r) { r.goals[0] = 12, r.goals[1] = 8; }, true, false},
         {"watchdog", [](MatchReport& r) { r.watchdogFired = 1; }, false, true},
+        {"watchdog at a substitution", [](MatchReport& r) { r.watchdogFired = r.watchdogAfterSubstitution = 1; },
+         false, false, true},
+        {"watchdog, one at a substitution",
+         [](MatchReport& r) { r.watchdogFired = 2, r.watchdogAfterSubstitution = 1; }, false, true, true},
         {"shoot-out stands",
          [](MatchReport& r) { r.finished = false, r.capped = true, r.inShootout = true; }, false, true},
         {"no pass", [](MatchReport& r) { r.events[4] = 0; }, false, false},
@@ -121,7 +126,17 @@ TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
         c.spoil(r);
         SoakVerdict v;
         checkSoakMatch(r, c.name, v);
-        const bool counts = c.always || (c.restarts ? kRestartChecksEnforced : kPlayChecksEnforced);
+        const bool counts = c.always || (c.restarts    ? kRestartChecksEnforced
+                                         : c.substitution ? kSubstitutionChecksEnforced
+                                                          : kPlayChecksEnforced);
+        const size_t checks = c.restarts && c.substitution ? 2u : 1u;
+        const size_t failing = (c.restarts && kRestartChecksEnforced ? 1u : 0u) +
+                               (c.substitution && kSubstitutionChecksEnforced ? 1u : 0u);
+        if (c.restarts || c.substitution) {
+            EXPECT_EQ(v.failures.size(), failing) << c.name;
+            EXPECT_EQ(v.pending.size(), checks - failing) << c.name;
+            continue;
+        }
         EXPECT_EQ(v.failures.size(), counts ? 1u : 0u) << c.name;
         EXPECT_EQ(v.pending.size(), counts ? 0u : 1u) << c.name;
     }

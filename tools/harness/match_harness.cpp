@@ -31,6 +31,9 @@ struct KickOffWatchdog {
     int previousPhase = -1;
     int left = 0;
     bool began = false; // a kick-off began in the last step
+    // A substitution was applied since the kick-off began: its substitute
+    // walks on from the bench and holds the line-up up.
+    bool substitution = false;
 
     // After the step's tick; true when it forced the restart.
     bool step(World& w)
@@ -38,6 +41,8 @@ struct KickOffWatchdog {
         const int phase = w.match.phase;
         began = phase == kPhaseKickOff && previousPhase != kPhaseKickOff;
         previousPhase = phase;
+        if (phase != kPhaseKickOff)
+            substitution = false;
         if (began) {
             left = kWatchdogSteps;
             return false;
@@ -99,11 +104,14 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
     SimRunner& run = *runner;
     World& w = run.world;
 
+    KickOffWatchdog watchdog;
     size_t seen = 0;
     const auto takeEvents = [&] {
         for (; seen < w.events.size(); ++seen) {
             const SimEvent& e = w.events[seen];
             countEvent(report.events, e.kind);
+            if (e.kind == kEventSubstitution)
+                watchdog.substitution = true;
             if (settings.eventLines)
                 report.lines.push_back(vd26::format("tick {} {} team {} player {} data {} {}", e.tick,
                                                     eventName(e.kind), e.team, e.player, e.data0, e.data1));
@@ -111,7 +119,6 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
     };
     takeEvents();
 
-    KickOffWatchdog watchdog;
     std::array<bool, kRowCount> inFallback{};
     long periodStart = 0;
     long fastForwardRun = 0;
@@ -156,6 +163,7 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
         }
         if (more && watchdog.step(w)) {
             report.watchdogFired += 1;
+            report.watchdogAfterSubstitution += watchdog.substitution ? 1 : 0;
             report.lines.emplace_back(kWatchdogLine);
             takeEvents();
         }
@@ -322,13 +330,14 @@ namespace vd26::sim::harness {
 
 namespace {
 
-enum Needs { kNothing, kRestarts, kPlay };
+enum Needs { kNothing, kRestarts, kSubstitutions, kPlay };
 
 void require(SoakVerdict& verdict, bool ok, Needs needs, std::string what)
 {
     if (ok)
         return;
-    if ((needs == kRestarts && !kRestartChecksEnforced) || (needs == kPlay && !kPlayChecksEnforced))
+    if ((needs == kRestarts && !kRestartChecksEnforced) || (needs == kPlay && !kPlayChecksEnforced) ||
+        (needs == kSubstitutions && !kSubstitutionChecksEnforced))
         verdict.pending.push_back(std::move(what));
     else
         verdict.failures.push_back(std::move(what));
@@ -343,8 +352,12 @@ void checkSoakMatch(const MatchReport& r, const std::string& name, SoakVerdict& 
         require(verdict, over, kRestarts, name + ": shoot-out not decided at the tick cap");
     else
         require(verdict, over, kNothing, name + ": match not over at the tick cap");
-    require(verdict, r.watchdogFired == 0, kRestarts,
-            vd26::format("{}: kick-off forced {} time(s) by the watchdog", name, r.watchdogFired));
+    const int plain = r.watchdogFired - r.watchdogAfterSubstitution;
+    require(verdict, plain == 0, kRestarts,
+            vd26::format("{}: kick-off forced {} time(s) by the watchdog", name, plain));
+    require(verdict, r.watchdogAfterSubstitution == 0, kSubstitutions,
+            vd26::format("{}: kick-off with a substitution forced {} time(s) by the watchdog", name,
+                         r.watchdogAfterSubstitution));
     require(verdict, !r.fastForwardStalled, kNothing,
             name + ": a whole period run at the fast-forward frame limit");
     const auto& e = r.events;

@@ -49,6 +49,7 @@ struct MatchReport {
     long ticks = 0;        // runner ticks (two simulation ticks each)
     int goals[2] = {0, 0};
     int watchdogFired = 0;
+    int watchdogAfterSubstitution = 0; // of those, kick-offs that lined up a substitution
     bool inShootout = false; // the last period played was the shoot-out
     // Ticks spent at the fast-forward frame limit in a row, the longest run,
     // and whether one such run lasted a whole period (a stalled match).
@@ -126,12 +127,17 @@ namespace vd26::sim::harness {
 // limit, not score like a degenerate game, and show the play of a working
 // game: passes, kicks at goal and possession changes in every match; goals,
 // saves, catches, corners, throw-ins and goal kicks in the totals; at least a
-// kick at goal a match. One group is still reported as pending rather than
-// failed:
-// - the kick-off watchdog never fires, and every shoot-out is decided within
-//   the tick cap. A kick-off that lines up a substitution, or whose partner
-//   walks up from deep, takes the computer longer than the watchdog's 149
-//   steps on the synthetic tree's data.
+// kick at goal a match. Two groups are still reported as pending rather
+// than failed:
+// - a kick-off with a substitution never needs the watchdog. The substitute
+//   walks on from the bench beside the pitch, and the line-up waits for him
+//   about twice as long as the watchdog's 149 steps.
+// - the kick-off watchdog never fires otherwise, and every shoot-out is
+//   decided within the tick cap. On the synthetic tree's data the players
+//   placed for a kick-off still walk to places of their own, a partner may
+//   walk up from deep, and the line-up waits for every walker; some
+//   kick-offs take a little longer than the 149 steps.
+constexpr bool kSubstitutionChecksEnforced = false;
 constexpr bool kRestartChecksEnforced = false;
 constexpr bool kPlayChecksEnforced = true;
 
