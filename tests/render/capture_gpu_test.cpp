@@ -34,9 +34,9 @@ TEST_F(Capture, SizeAndSlots)
     r().renderOffscreen(f, 640, 480);
     EXPECT_EQ(Probe::frameIndex(r()), 0u);
 
-    for (auto [w, h] : {std::pair{0u, 480u}, {640u, 0u}, {16385u, 1u}}) {
-        SCOPED_TRACE(w);
-        EXPECT_THAT([&] { r().renderOffscreen(f, w, h); },
+    for (const auto& size : {std::pair{0u, 480u}, {640u, 0u}, {16385u, 1u}}) {
+        SCOPED_TRACE(size.first);
+        EXPECT_THAT([&] { r().renderOffscreen(f, size.first, size.second); },
                     ThrowsMessage<std::invalid_argument>(StrEq("renderOffscreen: bad size")));
     }
     EXPECT_EQ(Probe::frameIndex(r()), 0u);
