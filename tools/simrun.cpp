@@ -16,7 +16,7 @@
 // control, the ball and every player's state on standard error every N runner
 // ticks, to find where a match stands still.
 //
-//   simrun --demo [--tree DIR] [--trace-hash N] [--record FILE | --play FILE]
+//   simrun --demo [--tree DIR] [--trace-hash N] [--watch N] [--record FILE | --play FILE]
 //
 // The match demo without a window: controller 0 plays for team 1 and a script
 // presses its keys (seed 11898, 10740 steps or until the match ends). --record
@@ -30,7 +30,8 @@
 // in total, and fails (status 1) when a soak check fails (a match that does
 // not end, needs the kick-off watchdog, skips a whole period at the
 // fast-forward frame limit, scores like a degenerate game or lacks the play of
-// a working one). The watchdog and undecided shoot-outs print as pending.
+// a working one). A kick-off forced while it lined up a substitution prints as
+// pending.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,7 +155,7 @@ int parse(int argc, char** argv, Args& a)
             a.run.traceEvery = value;
         else if (arg == "--max-ticks" && value > 0 && a.mode != Args::kDemo)
             a.run.maxTicks = value;
-        else if (match && arg == "--watch" && value > 0)
+        else if (a.mode != Args::kSoak && arg == "--watch" && value > 0)
             a.watchEvery = value;
         else if (match && arg == "--fallbacks")
             a.run.fallbackSequence = value != 0 ? vd26::fixtures::kTreeFallbackSeq : -1;
@@ -208,6 +209,10 @@ int playDemo(const Args& a, const sim::MatchData& data)
         }
         settings.record = &records;
     }
+    Watch watch;
+    watch.every = a.watchEvery;
+    if (a.watchEvery > 0)
+        settings.probe = &watch;
     const harness::DemoReport report = harness::playDemo(data, harness::defaultOptions(), settings);
     printLines(report.lines);
     if (report.ended)

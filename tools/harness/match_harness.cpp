@@ -259,7 +259,12 @@ DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings 
         }
         w.controllers[0].actionWord = filled.actionWord;
         w.controllers[0].scheme = filled.scheme;
-        if (!run.tick()) {
+        if (settings.probe)
+            settings.probe->before(w);
+        const bool more = run.tick();
+        if (settings.probe)
+            settings.probe->after(w);
+        if (!more) {
             report.ended = true;
             report.endLine = vd26::format("match ended at tick {}", t);
             takeEvents(t);

@@ -98,6 +98,7 @@ struct DemoSettings {
     const std::vector<ControllerState>* playback = nullptr;
     // Each step's record as the script filled it, when not null.
     std::vector<ControllerState>* record = nullptr;
+    TickProbe* probe = nullptr; // called around every step's tick
 };
 
 struct DemoReport {
