@@ -128,18 +128,14 @@ namespace vd26::sim::harness {
 // limit, not score like a degenerate game, and show the play of a working
 // game: passes, kicks at goal and possession changes in every match; goals,
 // saves, catches, corners, throw-ins and goal kicks in the totals; at least a
-// kick at goal a match. Two groups are still reported as pending rather
-// than failed:
-// - a kick-off with a substitution never needs the watchdog. The substitute
-//   walks on from the bench beside the pitch, and the line-up waits for him
-//   about twice as long as the watchdog's 149 steps.
-// - the kick-off watchdog never fires otherwise, and every shoot-out is
-//   decided within the tick cap. On the synthetic tree's data the players
-//   placed for a kick-off still walk to places of their own, a partner may
-//   walk up from deep, and the line-up waits for every walker; some
-//   kick-offs take a little longer than the 149 steps.
+// kick at goal a match; no kick-off forced by the watchdog, and every
+// shoot-out decided within the tick cap. One group is still reported as
+// pending rather than failed:
+// - a kick-off that lines up a substitution never needs the watchdog. The
+//   substitute walks on from the bench beside the pitch, and the line-up
+//   waits for him about twice as long as the watchdog's 149 steps.
 constexpr bool kSubstitutionChecksEnforced = false;
-constexpr bool kRestartChecksEnforced = false;
+constexpr bool kRestartChecksEnforced = true;
 constexpr bool kPlayChecksEnforced = true;
 
 struct SoakVerdict {

@@ -27,7 +27,6 @@ TEST(Walk, EveryPlayerStopsAtHisFormationPoint)
 
     for (int frame = 0; frame < 600; ++frame)
         headless::walkFrame(scene);
-    int onTarget = 0;
     for (int row = 0; row < 2 * kTeamPlayers; ++row) {
         SCOPED_TRACE(row);
         const PlayerState& p = w.players[row];
@@ -38,14 +37,13 @@ TEST(Walk, EveryPlayerStopsAtHisFormationPoint)
         EXPECT_EQ(p.velocity.speed, 0);
         EXPECT_EQ(p.target.x, t.x);
         EXPECT_EQ(p.target.z, t.z);
-        // A walker who passes his point is placed on it; one who brakes
-        // inside the stopping radius of 7 stands where he stopped.
+        // A walker who passes his point is placed on it (the motion test
+        // shows it); one who brakes inside the stopping radius of 7 stands
+        // where he stopped.
         EXPECT_LE(octDistance(p.pos.x - t.x, p.pos.z - t.z), 7);
         EXPECT_EQ(p.pos.x, p.posX16 >> 16);
         EXPECT_EQ(p.pos.z, p.posZ16 >> 16);
-        onTarget += p.pos.x == t.x && p.pos.z == t.z;
     }
-    EXPECT_GT(onTarget, 0);
 }
 
 TEST(Walk, ScriptIsReproducible)
