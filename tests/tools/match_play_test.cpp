@@ -40,6 +40,8 @@ enum Kind {
     kThrowIn = 23,
     kCorner = 24,
     kGoalKick = 25,
+    kFreeKick = 26,
+    kPenalty = 27,
     kPossession = 32,
 };
 
@@ -138,10 +140,54 @@ TEST(MatchPlay, TheMatchesArePlayedOutByThePlayers)
 {
     for (const auto& m : played()) {
         EXPECT_TRUE(m->report.finished) << m->report.lines.back();
-        // Kick-offs are taken by their takers; the watchdog only ever helps
-        // one on the way, never a match through.
-        EXPECT_LE(m->report.watchdogFired, 2) << m->report.lines.back();
+        // Kick-offs are taken by their takers; the watchdog only helps one
+        // on the way that waits for a substitute walking on.
+        EXPECT_EQ(m->report.watchdogFired, m->report.watchdogAfterSubstitution) << m->report.lines.back();
     }
+}
+
+// Every restart of the computer's is taken by its taker's own kick: after
+// the throw-in, corner, goal kick, free kick or penalty, and before anything
+// else stops play, the taker state hands over to the kicking state.
+TEST(MatchPlay, EveryRestartIsTakenByItsTaker)
+{
+    struct Restart {
+        int kind;
+        int taker;
+        int taken = 0;
+    };
+    Restart restarts[] = {{kThrowIn, 0x182}, {kCorner, 0x183}, {kGoalKick, 0x188}, {kFreeKick, 0x184},
+                          {kPenalty, 0x185}};
+    // Play stops for a period's end, a goal or another restart; a
+    // substitution only stages this one again.
+    const auto stopsPlay = [](int kind) {
+        return kind <= 3 || kind == kGoal || kind == 12 || (kind >= kThrowIn && kind < kPossession);
+    };
+    constexpr int kKickState = 0x300;
+    for (const auto& m : played()) {
+        const Recorder& rec = m->rec;
+        for (size_t i = 0; i < rec.events.size(); ++i) {
+            const SimEvent& e = rec.events[i];
+            for (Restart& r : restarts) {
+                if (e.kind != r.kind)
+                    continue;
+                uint32_t until = UINT32_MAX;
+                for (size_t j = i + 1; j < rec.events.size(); ++j)
+                    if (stopsPlay(rec.events[j].kind)) {
+                        until = rec.events[j].tick;
+                        break;
+                    }
+                bool taken = false;
+                for (const Change& c : rec.changes)
+                    taken = taken || (c.from == r.taker && c.to == kKickState && c.tick >= e.tick && c.tick <= until);
+                EXPECT_TRUE(taken) << "restart kind " << r.kind << " at tick " << e.tick;
+                r.taken += taken ? 1 : 0;
+            }
+        }
+    }
+    // Throw-ins, corners and goal kicks come up in any match.
+    EXPECT_GT(restarts[0].taken, 0);
+    EXPECT_GT(restarts[1].taken + restarts[2].taken, 0);
 }
 
 TEST(MatchPlay, APassReachesATeamMateWhoControlsAndDribbles)
