@@ -200,8 +200,11 @@ TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
     EXPECT_EQ(played.lines, recorded.lines);
     EXPECT_EQ(played.hash, recorded.hash);
 
-    // One word changed: the hashes from that step on are another match's.
-    stored[1999].actionWord ^= kActionPass;
+    // Words changed from step 2000 on (the pass key tapped every few steps,
+    // so that the controlled player gets it with the ball): the hashes from
+    // that step on are another match's.
+    for (size_t i = 1999; i < 4000 && i < stored.size(); ++i)
+        stored[i].actionWord ^= (i - 1999) / 4 % 2 == 0 ? kActionPass : 0u;
     const DemoReport changed = playDemo(treeData(), defaultOptions(), playing);
     const auto at = [](const DemoReport& r, const std::string& start) {
         for (const std::string& line : r.lines)
