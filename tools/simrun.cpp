@@ -28,10 +28,9 @@
 // Plays seeds N..M (0..127 by default; every fourth seed with tie rule 1,
 // 200000 runner ticks at most), prints the event counts by kind per seed and
 // in total, and fails (status 1) when a soak check fails (a match that does
-// not end, needs the kick-off watchdog, skips a whole period at the
-// fast-forward frame limit, scores like a degenerate game or lacks the play of
-// a working one). A kick-off forced while it lined up a substitution prints as
-// pending.
+// not end, needs the kick-off watchdog or waits out a line-up, skips a whole
+// period at the fast-forward frame limit, scores like a degenerate game or
+// lacks the play of a working one).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -251,12 +250,9 @@ int soak(const Args& a, const sim::MatchData& data)
     }
     harness::checkSoakTotals(totals, matches, verdict);
     std::printf("%s\n", harness::countsLine("total", totals).c_str());
-    for (const auto& line : verdict.pending)
-        std::printf("pending: %s\n", line.c_str());
     for (const auto& line : verdict.failures)
         std::printf("FAILED: %s\n", line.c_str());
-    std::printf("%d matches, %zu failure(s), %zu pending check(s)\n", matches, verdict.failures.size(),
-                verdict.pending.size());
+    std::printf("%d matches, %zu failure(s)\n", matches, verdict.failures.size());
     return verdict.ok() ? 0 : 1;
 }
 

@@ -89,12 +89,10 @@ TEST(Soak, FewSeedsFinishWithoutStalling)
             totals[k] += r.events[k];
     }
     checkSoakTotals(totals, kSeeds, verdict);
-    for (const std::string& line : verdict.pending)
-        std::printf("pending: %s\n", line.c_str());
     EXPECT_TRUE(verdict.ok()) << verdict.failures.front();
 }
 
-TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
+TEST(Soak, EveryMatchCheckFailsOnItsOwn)
 {
     MatchReport good;
     good.finished = true;
@@ -102,53 +100,40 @@ TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
     struct Case {
         const char* name;
         void (*spoil)(MatchReport&);
-        bool always; // fails even while the play checks are pending
-        bool restarts;
-        bool substitution = false;
+        const char* says;
     };
     const Case cases[] = {
-        {"capped", [](MatchReport& r) { r.finished = false, r.capped = true; }, true, false},
-        {"stalled", [](MatchReport& r) { r.fastForwardStalled = true; }, true, false},
-        {"twenty goals", [](MatchReport& r) { r.goals[0] = 12, r.goals[1] = 8; }, true, false},
-        {"watchdog", [](MatchReport& r) { r.watchdogFired = 1; }, false, true},
-        {"watchdog at a substitution", [](MatchReport& r) { r.watchdogFired = r.watchdogAfterSubstitution = 1; },
-         false, false, true},
-        {"watchdog, one at a substitution",
-         [](MatchReport& r) { r.watchdogFired = 2, r.watchdogAfterSubstitution = 1; }, false, true, true},
-        {"shoot-out stands",
-         [](MatchReport& r) { r.finished = false, r.capped = true, r.inShootout = true; }, false, true},
-        {"no pass", [](MatchReport& r) { r.events[4] = 0; }, false, false},
-        {"no kick at goal", [](MatchReport& r) { r.events[6] = 0; }, false, false},
-        {"no possession", [](MatchReport& r) { r.events[32] = 0; }, false, false},
+        {"capped", [](MatchReport& r) { r.finished = false, r.capped = true; }, "match not over"},
+        {"shoot-out stands", [](MatchReport& r) { r.finished = false, r.capped = true, r.inShootout = true; },
+         "shoot-out not decided"},
+        {"stalled", [](MatchReport& r) { r.fastForwardStalled = true; }, "fast-forward"},
+        {"twenty goals", [](MatchReport& r) { r.goals[0] = 12, r.goals[1] = 8; }, "20 goals"},
+        {"watchdog", [](MatchReport& r) { r.watchdogFired = 1; }, "forced 1 time(s)"},
+        {"line-up waited out", [](MatchReport& r) { r.longestLineUp = kLineUpLimit; }, "line-up waited"},
+        {"no pass", [](MatchReport& r) { r.events[4] = 0; }, "no pass"},
+        {"no kick at goal", [](MatchReport& r) { r.events[6] = 0; }, "no kick at goal"},
+        {"no possession", [](MatchReport& r) { r.events[32] = 0; }, "no possession change"},
     };
     for (const Case& c : cases) {
         MatchReport r = good;
         c.spoil(r);
         SoakVerdict v;
         checkSoakMatch(r, c.name, v);
-        const bool counts = c.always || (c.restarts    ? kRestartChecksEnforced
-                                         : c.substitution ? kSubstitutionChecksEnforced
-                                                          : kPlayChecksEnforced);
-        const size_t checks = c.restarts && c.substitution ? 2u : 1u;
-        const size_t failing = (c.restarts && kRestartChecksEnforced ? 1u : 0u) +
-                               (c.substitution && kSubstitutionChecksEnforced ? 1u : 0u);
-        if (c.restarts || c.substitution) {
-            EXPECT_EQ(v.failures.size(), failing) << c.name;
-            EXPECT_EQ(v.pending.size(), checks - failing) << c.name;
-            continue;
-        }
-        EXPECT_EQ(v.failures.size(), counts ? 1u : 0u) << c.name;
-        EXPECT_EQ(v.pending.size(), counts ? 0u : 1u) << c.name;
+        ASSERT_EQ(v.failures.size(), 1u) << c.name;
+        EXPECT_NE(v.failures[0].find(c.says), std::string::npos) << v.failures[0];
     }
+    MatchReport slow = good;
+    slow.longestLineUp = kLineUpLimit - 1; // a substitute walking on from the bench
     SoakVerdict clean;
     checkSoakMatch(good, "good", clean);
-    EXPECT_TRUE(clean.ok() && clean.pending.empty());
+    checkSoakMatch(slow, "slow line-up", clean);
+    EXPECT_TRUE(clean.ok());
     MatchReport ground = good;
     ground.events[6] = 0;
     ground.events[5] = 1;
     SoakVerdict groundOnly;
     checkSoakMatch(ground, "ground shots only", groundOnly);
-    EXPECT_TRUE(groundOnly.ok() && groundOnly.pending.empty()) << "a ground shot is a kick at goal";
+    EXPECT_TRUE(groundOnly.ok()) << "a ground shot is a kick at goal";
 
     EventCounts totals{};
     for (int kind : {4, 11, 15, 16, 23, 24, 25, 32})
@@ -156,7 +141,7 @@ TEST(Soak, VerdictCountsWhatAlwaysCountsAndHoldsThePlayChecks)
     totals[5] = totals[6] = 10; // ground shots and the other kicks at goal
     SoakVerdict fine;
     checkSoakTotals(totals, 10, fine);
-    EXPECT_TRUE(fine.ok() && fine.pending.empty());
+    EXPECT_TRUE(fine.ok());
     totals[11] = 21; // a goal from nearly every kick at goal
     SoakVerdict degenerate;
     checkSoakTotals(totals, 10, degenerate);

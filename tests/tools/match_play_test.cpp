@@ -140,9 +140,9 @@ TEST(MatchPlay, TheMatchesArePlayedOutByThePlayers)
 {
     for (const auto& m : played()) {
         EXPECT_TRUE(m->report.finished) << m->report.lines.back();
-        // Kick-offs are taken by their takers; the watchdog only helps one
-        // on the way that waits for a substitute walking on.
-        EXPECT_EQ(m->report.watchdogFired, m->report.watchdogAfterSubstitution) << m->report.lines.back();
+        // Kick-offs are taken by their takers once the line-up stands.
+        EXPECT_EQ(m->report.watchdogFired, 0) << m->report.lines.back();
+        EXPECT_LT(m->report.longestLineUp, kLineUpLimit) << m->report.lines.back();
     }
 }
 

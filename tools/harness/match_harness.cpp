@@ -24,16 +24,24 @@ constexpr const char* kEventNames[kNamedEventKinds] = {
     "shootout_goal", "shootout_miss", "possession", "substitution",
 };
 
+// Run flag of a restart whose line-up waits for its walkers; the restart
+// sequence clears it once they all stand (or it stops waiting).
+constexpr uint32_t kRunRestartSetUp = 0x1;
+
 // The watchdog of a kick-off that nobody takes: armed when a kick-off
 // begins, it forces the restart with match event 11 once it runs out while
-// the kick-off still stands.
+// the kick-off still stands. The match demo counts every step. The computer
+// matches count only the steps after the line-up: walking back after a goal
+// or on from the bench takes as long as the whole count, and the line-up
+// bounds that wait itself.
 struct KickOffWatchdog {
+    explicit KickOffWatchdog(bool countsLineUp) : countsLineUp(countsLineUp) {}
+
+    bool countsLineUp;
     int previousPhase = -1;
     int left = 0;
     bool began = false; // a kick-off began in the last step
-    // A substitution was applied since the kick-off began: its substitute
-    // walks on from the bench and holds the line-up up.
-    bool substitution = false;
+    long lineUp = 0;    // steps the current kick-off's line-up has waited
 
     // After the step's tick; true when it forced the restart.
     bool step(World& w)
@@ -41,11 +49,15 @@ struct KickOffWatchdog {
         const int phase = w.match.phase;
         began = phase == kPhaseKickOff && previousPhase != kPhaseKickOff;
         previousPhase = phase;
-        if (phase != kPhaseKickOff)
-            substitution = false;
         if (began) {
             left = kWatchdogSteps;
+            lineUp = 0;
             return false;
+        }
+        if (phase == kPhaseKickOff && (w.match.runFlags & kRunRestartSetUp) != 0) {
+            ++lineUp;
+            if (!countsLineUp)
+                return false;
         }
         if (left > 0 && --left == 0 && phase == kPhaseKickOff) {
             Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
@@ -104,14 +116,12 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
     SimRunner& run = *runner;
     World& w = run.world;
 
-    KickOffWatchdog watchdog;
+    KickOffWatchdog watchdog(false);
     size_t seen = 0;
     const auto takeEvents = [&] {
         for (; seen < w.events.size(); ++seen) {
             const SimEvent& e = w.events[seen];
             countEvent(report.events, e.kind);
-            if (e.kind == kEventSubstitution)
-                watchdog.substitution = true;
             if (settings.eventLines)
                 report.lines.push_back(vd26::format("tick {} {} team {} player {} data {} {}", e.tick,
                                                     eventName(e.kind), e.team, e.player, e.data0, e.data1));
@@ -163,10 +173,10 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
         }
         if (more && watchdog.step(w)) {
             report.watchdogFired += 1;
-            report.watchdogAfterSubstitution += watchdog.substitution ? 1 : 0;
             report.lines.emplace_back(kWatchdogLine);
             takeEvents();
         }
+        report.longestLineUp = std::max(report.longestLineUp, watchdog.lineUp);
         if (settings.traceEvery > 0 && report.ticks % settings.traceEvery == 0)
             report.lines.push_back(hashLine("tick", report.ticks, w));
     }
@@ -228,7 +238,7 @@ DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings 
     World& w = run.world;
     Input_assignController(w, 0, 1, 0);
 
-    KickOffWatchdog watchdog;
+    KickOffWatchdog watchdog(true);
     int pressDelay = 0;
     int releaseDelay = 0;
     bool passHeld = false;
@@ -335,16 +345,9 @@ namespace vd26::sim::harness {
 
 namespace {
 
-enum Needs { kNothing, kRestarts, kSubstitutions, kPlay };
-
-void require(SoakVerdict& verdict, bool ok, Needs needs, std::string what)
+void require(SoakVerdict& verdict, bool ok, std::string what)
 {
-    if (ok)
-        return;
-    if ((needs == kRestarts && !kRestartChecksEnforced) || (needs == kPlay && !kPlayChecksEnforced) ||
-        (needs == kSubstitutions && !kSubstitutionChecksEnforced))
-        verdict.pending.push_back(std::move(what));
-    else
+    if (!ok)
         verdict.failures.push_back(std::move(what));
 }
 
@@ -353,26 +356,20 @@ void require(SoakVerdict& verdict, bool ok, Needs needs, std::string what)
 void checkSoakMatch(const MatchReport& r, const std::string& name, SoakVerdict& verdict)
 {
     const bool over = r.finished && !r.capped;
-    if (r.inShootout)
-        require(verdict, over, kRestarts, name + ": shoot-out not decided at the tick cap");
-    else
-        require(verdict, over, kNothing, name + ": match not over at the tick cap");
-    const int plain = r.watchdogFired - r.watchdogAfterSubstitution;
-    require(verdict, plain == 0, kRestarts,
-            vd26::format("{}: kick-off forced {} time(s) by the watchdog", name, plain));
-    require(verdict, r.watchdogAfterSubstitution == 0, kSubstitutions,
-            vd26::format("{}: kick-off with a substitution forced {} time(s) by the watchdog", name,
-                         r.watchdogAfterSubstitution));
-    require(verdict, !r.fastForwardStalled, kNothing,
-            name + ": a whole period run at the fast-forward frame limit");
+    require(verdict, over,
+            name + (r.inShootout ? ": shoot-out not decided at the tick cap" : ": match not over at the tick cap"));
+    require(verdict, r.watchdogFired == 0,
+            vd26::format("{}: kick-off forced {} time(s) by the watchdog", name, r.watchdogFired));
+    require(verdict, r.longestLineUp < kLineUpLimit,
+            vd26::format("{}: a kick-off line-up waited {} runner ticks for its walkers", name, r.longestLineUp));
+    require(verdict, !r.fastForwardStalled, name + ": a whole period run at the fast-forward frame limit");
     const auto& e = r.events;
-    require(verdict, e[4] > 0, kPlay, name + ": no pass");
+    require(verdict, e[4] > 0, name + ": no pass");
     // Kicks at goal: a ground shot (kick class 3) raises kind 5, the others
     // kind 6.
-    require(verdict, e[5] + e[6] > 0, kPlay, name + ": no kick at goal");
-    require(verdict, e[32] > 0, kPlay, name + ": no possession change");
-    require(verdict, r.goals[0] + r.goals[1] < 20, kNothing,
-            vd26::format("{}: {} goals", name, r.goals[0] + r.goals[1]));
+    require(verdict, e[5] + e[6] > 0, name + ": no kick at goal");
+    require(verdict, e[32] > 0, name + ": no possession change");
+    require(verdict, r.goals[0] + r.goals[1] < 20, vd26::format("{}: {} goals", name, r.goals[0] + r.goals[1]));
 }
 
 void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdict)
@@ -385,12 +382,12 @@ void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdic
     static constexpr Bound kSeen[] = {{11, "goal"},     {15, "save"},     {16, "catch"},
                                       {24, "corner"},   {23, "throw-in"}, {25, "goal kick"}};
     for (const Bound& b : kSeen)
-        require(verdict, totals[b.kind] > 0, kPlay, vd26::format("totals: no {}", b.what));
+        require(verdict, totals[b.kind] > 0, vd26::format("totals: no {}", b.what));
     // Loose for a working game, tight for a degenerate one: at least one shot
     // a match, and not a goal for every other shot.
     const long shots = totals[5] + totals[6];
-    require(verdict, shots >= matches, kPlay, vd26::format("totals: {} kicks at goal in {} matches", shots, matches));
-    require(verdict, totals[11] <= shots / 2 + matches, kNothing,
+    require(verdict, shots >= matches, vd26::format("totals: {} kicks at goal in {} matches", shots, matches));
+    require(verdict, totals[11] <= shots / 2 + matches,
             vd26::format("totals: {} goals from {} kicks at goal", totals[11], shots));
 }
 

@@ -3,8 +3,9 @@
 // sides (playMatch), or the match demo's script plays controller 0 for team 1
 // (playDemo), whose per-step controller records can be kept and played back.
 // Nothing stands in for the players: the harness only ticks the runner, and
-// forces a kick-off on the way once it has stood for 149 steps, printing a
-// line each time (a working match never needs it). The lines name every
+// forces a kick-off on the way once it has stood for 149 steps (in the
+// computer's matches, 149 steps after its line-up), printing a line each time
+// (a working match never needs it). The lines name every
 // event and period change and end with the state hash, so two builds or two
 // runs can be compared line by line.
 #include <array>
@@ -49,7 +50,8 @@ struct MatchReport {
     long ticks = 0;        // runner ticks (two simulation ticks each)
     int goals[2] = {0, 0};
     int watchdogFired = 0;
-    int watchdogAfterSubstitution = 0; // of those, kick-offs that lined up a substitution
+    // Runner ticks the longest kick-off line-up waited for its walkers.
+    long longestLineUp = 0;
     bool inShootout = false; // the last period played was the shoot-out
     // Ticks spent at the fast-forward frame limit in a row, the longest run,
     // and whether one such run lasted a whole period (a stalled match).
@@ -128,19 +130,13 @@ namespace vd26::sim::harness {
 // limit, not score like a degenerate game, and show the play of a working
 // game: passes, kicks at goal and possession changes in every match; goals,
 // saves, catches, corners, throw-ins and goal kicks in the totals; at least a
-// kick at goal a match; no kick-off forced by the watchdog, and every
-// shoot-out decided within the tick cap. One group is still reported as
-// pending rather than failed:
-// - a kick-off that lines up a substitution never needs the watchdog. The
-//   substitute walks on from the bench beside the pitch, and the line-up
-//   waits for him about twice as long as the watchdog's 149 steps.
-constexpr bool kSubstitutionChecksEnforced = false;
-constexpr bool kRestartChecksEnforced = true;
-constexpr bool kPlayChecksEnforced = true;
+// kick at goal a match. No kick-off may need the watchdog or wait so long
+// for its line-up that a walker gives up (900 simulation ticks), and every
+// shoot-out must be decided within the tick cap.
+constexpr long kLineUpLimit = 450; // runner ticks
 
 struct SoakVerdict {
-    std::vector<std::string> failures; // checks that count and failed
-    std::vector<std::string> pending;  // checks that failed while their group is not enforced
+    std::vector<std::string> failures;
     bool ok() const { return failures.empty(); }
 };
 
