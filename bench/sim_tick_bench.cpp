@@ -25,15 +25,18 @@ long g_allocations = 0;
 
 } // namespace
 
-void* operator new(std::size_t size)
+// All three out of line: inlined into one function, GCC pairs the malloc()
+// and free() inside with the new and delete around them and warns of a
+// mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     ++g_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
