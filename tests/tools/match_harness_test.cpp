@@ -69,6 +69,40 @@ TEST(WholeMatch, TickCapStopsTheRunAndSaysSo)
     EXPECT_EQ(r.lines[r.lines.size() - 2], "tick cap of 100 runner ticks reached: match not over");
 }
 
+// A kick-off that stands: its line-up waits 100 steps, then nobody kicks.
+// The demo forces it 149 steps after it began, a computer match 149 steps
+// after its line-up.
+TEST(Watchdog, DemoCountsFromTheKickOffComputerMatchesFromTheLineUp)
+{
+    constexpr int kLineUpSteps = 100;
+    for (const bool demo : {true, false}) {
+        RunnerPtr runner = makeRunner(treeData(), defaultOptions(), kDemoSeed);
+        World& w = runner->world;
+        KickOffWatchdog watchdog(demo);
+        w.match.phase = kPhaseOpenPlay;
+        EXPECT_FALSE(watchdog.step(w));
+        w.match.phase = kPhaseKickOff;
+        w.match.runFlags |= 0x1;
+        int steps = 0;
+        bool forced = false;
+        while (!forced && steps < 1000) {
+            if (steps == kLineUpSteps)
+                w.match.runFlags &= ~0x1u;
+            forced = watchdog.step(w);
+            if (steps == 0)
+                EXPECT_TRUE(watchdog.began);
+            ++steps;
+        }
+        ASSERT_TRUE(forced) << (demo ? "demo" : "computer");
+        // The step that began the kick-off arms the count; the line-up waits
+        // in the 99 steps after it.
+        const int lineUp = kLineUpSteps - 1;
+        EXPECT_EQ(watchdog.lineUp, lineUp);
+        EXPECT_EQ(steps, 1 + (demo ? 0 : lineUp) + kWatchdogSteps) << (demo ? "demo" : "computer");
+        EXPECT_FALSE(watchdog.step(w)) << "once per kick-off";
+    }
+}
+
 // The release preset's simrun --soak plays seeds 0..127; here a few.
 TEST(Soak, FewSeedsFinishWithoutStalling)
 {

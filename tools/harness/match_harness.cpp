@@ -24,49 +24,6 @@ constexpr const char* kEventNames[kNamedEventKinds] = {
     "shootout_goal", "shootout_miss", "possession", "substitution",
 };
 
-// Run flag of a restart whose line-up waits for its walkers; the restart
-// sequence clears it once they all stand (or it stops waiting).
-constexpr uint32_t kRunRestartSetUp = 0x1;
-
-// The watchdog of a kick-off that nobody takes: armed when a kick-off
-// begins, it forces the restart with match event 11 once it runs out while
-// the kick-off still stands. The match demo counts every step. The computer
-// matches count only the steps after the line-up: walking back after a goal
-// or on from the bench takes as long as the whole count, and the line-up
-// bounds that wait itself.
-struct KickOffWatchdog {
-    explicit KickOffWatchdog(bool countsLineUp) : countsLineUp(countsLineUp) {}
-
-    bool countsLineUp;
-    int previousPhase = -1;
-    int left = 0;
-    bool began = false; // a kick-off began in the last step
-    long lineUp = 0;    // steps the current kick-off's line-up has waited
-
-    // After the step's tick; true when it forced the restart.
-    bool step(World& w)
-    {
-        const int phase = w.match.phase;
-        began = phase == kPhaseKickOff && previousPhase != kPhaseKickOff;
-        previousPhase = phase;
-        if (began) {
-            left = kWatchdogSteps;
-            lineUp = 0;
-            return false;
-        }
-        if (phase == kPhaseKickOff && (w.match.runFlags & kRunRestartSetUp) != 0) {
-            ++lineUp;
-            if (!countsLineUp)
-                return false;
-        }
-        if (left > 0 && --left == 0 && phase == kPhaseKickOff) {
-            Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
-            return true;
-        }
-        return false;
-    }
-};
-
 void countEvent(std::array<long, kNamedEventKinds + 1>& counts, int kind)
 {
     counts[kind >= 0 && kind < kNamedEventKinds ? kind : kNamedEventKinds] += 1;
@@ -78,6 +35,32 @@ std::string hashLine(const char* unit, long n, World const& w)
 }
 
 } // namespace
+
+// Run flag of a restart whose line-up waits for its walkers; the restart
+// sequence clears it once they all stand (or it stops waiting).
+constexpr uint32_t kRunRestartSetUp = 0x1;
+
+bool KickOffWatchdog::step(World& w)
+{
+    const int phase = w.match.phase;
+    began = phase == kPhaseKickOff && previousPhase != kPhaseKickOff;
+    previousPhase = phase;
+    if (began) {
+        left = kWatchdogSteps;
+        lineUp = 0;
+        return false;
+    }
+    if (phase == kPhaseKickOff && (w.match.runFlags & kRunRestartSetUp) != 0) {
+        ++lineUp;
+        if (!countsLineUp)
+            return false;
+    }
+    if (left > 0 && --left == 0 && phase == kPhaseKickOff) {
+        Match_dispatchEvent(w, kMatchEventOpenPlay, w.match.restartTeam);
+        return true;
+    }
+    return false;
+}
 
 void RunnerDeleter::operator()(SimRunner* runner) const
 {

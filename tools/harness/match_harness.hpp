@@ -42,6 +42,25 @@ std::string eventName(int kind);
 constexpr char kWatchdogLine[] = "restart forced via Match_dispatchEvent(0xb)";
 constexpr int kWatchdogSteps = 149;
 
+// The watchdog of a kick-off that nobody takes: armed when a kick-off
+// begins, it forces the restart with match event 11 once it runs out while
+// the kick-off still stands. The match demo counts every step. The computer
+// matches count only the steps after the line-up: walking back after a goal
+// or on from the bench takes about as long as the whole count, and the
+// line-up bounds that wait itself.
+struct KickOffWatchdog {
+    explicit KickOffWatchdog(bool countsLineUp) : countsLineUp(countsLineUp) {}
+
+    // After each step's tick; true when it forced the restart.
+    bool step(World& w);
+
+    bool countsLineUp;
+    int previousPhase = -1;
+    int left = 0;
+    bool began = false; // a kick-off began in the last step
+    long lineUp = 0;    // steps the current kick-off's line-up has waited
+};
+
 struct MatchReport {
     std::vector<std::string> lines;
     uint64_t hash = 0;
