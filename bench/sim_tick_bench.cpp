@@ -17,6 +17,7 @@
 
 #include "fixtures/tree.hpp"
 #include "harness/match_harness.hpp"
+#include "tools/tree_match_data.hpp"
 #include "sim/data/data.hpp"
 
 namespace {
@@ -42,18 +43,6 @@ namespace {
 
 using namespace vd26::sim;
 using namespace vd26::sim::harness;
-
-const MatchData& treeData()
-{
-    static const std::unique_ptr<MatchData> data = [] {
-        auto d = std::make_unique<MatchData>();
-        std::string why;
-        if (!loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why))
-            std::abort();
-        return d;
-    }();
-    return *data;
-}
 
 struct Timer : TickProbe {
     std::vector<double> micros;
@@ -84,7 +73,7 @@ struct Timer : TickProbe {
 
 void BM_WholeMatchTicks(benchmark::State& state)
 {
-    const MatchData& data = treeData();
+    const MatchData& data = treeMatchData();
     int64_t ticks = 0;
     Timer timer;
     for (auto _ : state) {
@@ -115,7 +104,7 @@ BENCHMARK(BM_WholeMatchTicks)->Unit(benchmark::kMillisecond);
 // every step, as the input layer would.
 void BM_DemoSteps(benchmark::State& state)
 {
-    const MatchData& data = treeData();
+    const MatchData& data = treeMatchData();
     int64_t steps = 0;
     for (auto _ : state)
         steps += playDemo(data, defaultOptions(), DemoSettings{}).steps;

@@ -9,23 +9,13 @@
 
 #include "fixtures/tree.hpp"
 #include "harness/match_harness.hpp"
+#include "tools/tree_match_data.hpp"
 #include "sim/data/data.hpp"
 
 namespace {
 
 using namespace vd26::sim;
 using namespace vd26::sim::harness;
-
-const MatchData& treeData()
-{
-    static const std::unique_ptr<MatchData> data = [] {
-        auto d = std::make_unique<MatchData>();
-        std::string why;
-        EXPECT_TRUE(loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
-        return d;
-    }();
-    return *data;
-}
 
 size_t countLines(const std::vector<std::string>& lines, const std::string& start)
 {
@@ -39,8 +29,8 @@ TEST(WholeMatch, PlaysToTheEndTheSameWayTwice)
 {
     RunSettings settings;
     settings.traceEvery = 500;
-    const MatchReport first = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
-    const MatchReport second = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
+    const MatchReport first = playMatch(treeMatchData(), defaultOptions(), kDemoSeed, settings);
+    const MatchReport second = playMatch(treeMatchData(), defaultOptions(), kDemoSeed, settings);
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_TRUE(first.finished);
     EXPECT_FALSE(first.capped);
@@ -61,7 +51,7 @@ TEST(WholeMatch, TickCapStopsTheRunAndSaysSo)
 {
     RunSettings settings;
     settings.maxTicks = 100;
-    const MatchReport r = playMatch(treeData(), defaultOptions(), kDemoSeed, settings);
+    const MatchReport r = playMatch(treeMatchData(), defaultOptions(), kDemoSeed, settings);
     EXPECT_FALSE(r.finished);
     EXPECT_TRUE(r.capped);
     EXPECT_EQ(r.ticks, 100);
@@ -76,7 +66,7 @@ TEST(Watchdog, DemoCountsFromTheKickOffComputerMatchesFromTheLineUp)
 {
     constexpr int kLineUpSteps = 100;
     for (const bool demo : {true, false}) {
-        RunnerPtr runner = makeRunner(treeData(), defaultOptions(), kDemoSeed);
+        RunnerPtr runner = makeRunner(treeMatchData(), defaultOptions(), kDemoSeed);
         World& w = runner->world;
         KickOffWatchdog watchdog(demo);
         w.match.phase = kPhaseOpenPlay;
@@ -89,8 +79,9 @@ TEST(Watchdog, DemoCountsFromTheKickOffComputerMatchesFromTheLineUp)
             if (steps == kLineUpSteps)
                 w.match.runFlags &= ~0x1u;
             forced = watchdog.step(w);
-            if (steps == 0)
+            if (steps == 0) {
                 EXPECT_TRUE(watchdog.began);
+            }
             ++steps;
         }
         ASSERT_TRUE(forced) << (demo ? "demo" : "computer");
@@ -115,7 +106,7 @@ TEST(Soak, FewSeedsFinishWithoutStalling)
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
         Options options = defaultOptions();
         options.tieRule = seed == 3 ? 1 : 0;
-        const MatchReport r = playMatch(treeData(), options, seed, settings);
+        const MatchReport r = playMatch(treeMatchData(), options, seed, settings);
         const std::string name = "seed " + std::to_string(seed);
         std::printf("%s\n%s\n", countsLine(name, r.events).c_str(), r.lines.back().c_str());
         checkSoakMatch(r, name, verdict);
@@ -188,7 +179,7 @@ TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
     DemoSettings recording;
     recording.traceEvery = 100;
     recording.record = &records;
-    const DemoReport recorded = playDemo(treeData(), defaultOptions(), recording);
+    const DemoReport recorded = playDemo(treeMatchData(), defaultOptions(), recording);
     ASSERT_EQ(records.size(), static_cast<size_t>(recorded.steps));
     EXPECT_EQ(countLines(recorded.lines, "step "), static_cast<size_t>(recorded.steps / 100));
     EXPECT_EQ(countLines(recorded.lines, "hud: period "), 2u);
@@ -215,7 +206,7 @@ TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
     DemoSettings playing;
     playing.traceEvery = 100;
     playing.playback = &stored;
-    const DemoReport played = playDemo(treeData(), defaultOptions(), playing);
+    const DemoReport played = playDemo(treeMatchData(), defaultOptions(), playing);
     EXPECT_EQ(played.lines, recorded.lines);
     EXPECT_EQ(played.hash, recorded.hash);
 
@@ -224,7 +215,7 @@ TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
     // that step on are another match's.
     for (size_t i = 1999; i < 4000 && i < stored.size(); ++i)
         stored[i].actionWord ^= (i - 1999) / 4 % 2 == 0 ? kActionPass : 0u;
-    const DemoReport changed = playDemo(treeData(), defaultOptions(), playing);
+    const DemoReport changed = playDemo(treeMatchData(), defaultOptions(), playing);
     const auto at = [](const DemoReport& r, const std::string& start) {
         for (const std::string& line : r.lines)
             if (line.rfind(start, 0) == 0)

@@ -13,6 +13,7 @@
 
 #include "fixtures/tree.hpp"
 #include "harness/match_harness.hpp"
+#include "tools/tree_match_data.hpp"
 #include "sim/data/data.hpp"
 
 namespace {
@@ -95,16 +96,6 @@ struct Recorder : TickProbe {
     }
 };
 
-const MatchData& treeData()
-{
-    static const std::unique_ptr<MatchData> data = [] {
-        auto d = std::make_unique<MatchData>();
-        std::string why;
-        EXPECT_TRUE(loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
-        return d;
-    }();
-    return *data;
-}
 
 struct PlayedMatch {
     MatchReport report;
@@ -123,7 +114,7 @@ const std::vector<std::unique_ptr<PlayedMatch>>& played()
             settings.probe = &p->rec;
             settings.eventLines = false;
             settings.maxTicks = 200000;
-            p->report = playMatch(treeData(), defaultOptions(), seed, settings);
+            p->report = playMatch(treeMatchData(), defaultOptions(), seed, settings);
             all.push_back(std::move(p));
         }
         return all;
