@@ -84,6 +84,21 @@ void drawQuads(render::SpriteBatch& batch, uint32_t texture, const std::vector<H
         batch.draw(texture, {q.dst[0], q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]}, q.argb);
 }
 
+// The lower-cased stem of a file name written with either separator, as
+// std::filesystem::path::stem gives it, without building a path each frame.
+std::string lowerStem(std::string_view fname)
+{
+    const size_t slash = fname.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? fname : fname.substr(slash + 1);
+    if (name != "..")
+        if (const size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
+            name = name.substr(0, dot);
+    std::string out(name);
+    for (char& c : out)
+        c = asciiLower(c);
+    return out;
+}
+
 bool textUsable(const FeText& text)
 {
     return text.faceTextureId != 0 && text.strings.strings.size() > 1;
@@ -197,12 +212,12 @@ int drawLabel(const LayoutObject& object, render::SpriteBatch& batch, const FeTe
     uint32_t color = kWhite;
     const int hilite = object.intProp("HILITECOLOUR", -1);
     const std::string* textColour = object.prop("TEXTCOLOUR");
-    const std::optional<long> textIndex = textColour ? leadingNumber(*textColour) : std::nullopt;
+    const long textIndex = textColour ? leadingNumber(*textColour).value_or(-1) : -1;
     const int normal = object.intProp("NORMALCOLOUR", -1);
     if (highlight && hilite >= 0)
         color = paletteColor(hilite);
-    else if (textIndex && *textIndex >= 0)
-        color = *textIndex > INT32_MAX ? kWhite : paletteColor(static_cast<int>(*textIndex));
+    else if (textIndex >= 0)
+        color = textIndex > INT32_MAX ? kWhite : paletteColor(static_cast<int>(textIndex));
     else if (normal >= 0)
         color = paletteColor(normal);
 
@@ -314,7 +329,7 @@ FeDrawStats composite(const formats::ScreenLayout& screen, render::SpriteBatch& 
         }
 
         const bool labelled = text && !(ownsLabel(o.type) && o.prop("TEXTID"));
-        const std::string stem = lowered(std::filesystem::path(slashes(o.fname)).stem().native());
+        const std::string stem = lowerStem(o.fname);
         if (stem.empty() || stem.starts_with("null") || stem == "rect") {
             const std::string* colourText = nullptr;
             for (const char* key : kBoxColourKeys)

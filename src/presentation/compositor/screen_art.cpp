@@ -53,6 +53,22 @@ std::string trimNuls(const std::string& name)
     return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
+// lowered(slashes(folder) + "/" + slashes(file)), built in one string: it is
+// made on every lookup of every frame.
+std::string fileKey(std::string_view folder, std::string_view file, size_t extra)
+{
+    std::string key;
+    key.reserve(folder.size() + 1 + file.size() + extra);
+    auto add = [&](std::string_view part) {
+        for (char c : part)
+            key.push_back(c == '\\' ? '/' : asciiLower(c));
+    };
+    add(folder);
+    key.push_back('/');
+    add(file);
+    return key;
+}
+
 bool isNullName(std::string_view name)
 {
     return formats::iequals(name, "null");
@@ -69,10 +85,10 @@ std::string lowered(std::string text)
 
 const formats::FshFile* ScreenArt::file(const std::string& folder, const std::string& file)
 {
-    const std::string rel = slashes(folder) + "/" + slashes(file);
-    const std::string key = lowered(rel);
+    const std::string key = fileKey(folder, file, 0);
     if (auto it = fileCache.find(key); it != fileCache.end())
         return it->second.get();
+    const std::string rel = slashes(folder) + "/" + slashes(file);
 
     const fs::path& root = indexRoot.empty() ? base : indexRoot;
     fs::path chosen = resolveUnder(root, base, rel);
@@ -197,8 +213,13 @@ void ScreenArt::indexTree()
 ScreenArt::Shape ScreenArt::shape(const std::string& folder, const std::string& fileName, const std::string& name,
                                   int index)
 {
-    std::string key = lowered(slashes(folder) + "/" + slashes(fileName)) + "#";
-    key += (name.empty() || isNullName(name)) ? std::to_string(index) : lowered(name);
+    std::string key = fileKey(folder, fileName, 1 + std::max<size_t>(name.size(), 11));
+    key.push_back('#');
+    if (name.empty() || isNullName(name))
+        key += std::to_string(index);
+    else
+        for (char c : name)
+            key.push_back(asciiLower(c));
     if (auto it = shapeCache.find(key); it != shapeCache.end())
         return it->second;
 
