@@ -4,17 +4,17 @@
 // of such a UI frame off screen.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "core/files.hpp"
+#include "fixtures/allocations.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
+#include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/screen_art.hpp"
 #include "render/batches.hpp"
@@ -22,45 +22,8 @@
 
 namespace {
 
-long g_allocations = 0;
-
-} // namespace
-
-// Out of line, so that GCC does not pair the malloc and free inside with the
-// new and delete around them.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 namespace fs = std::filesystem;
 using namespace vd26::presentation;
-using vd26::formats::LayoutObject;
-
-LayoutObject object(int type, std::string name, int x, int y, int w, int h,
-                    std::vector<std::pair<std::string, std::string>> props)
-{
-    LayoutObject o;
-    o.type = type;
-    o.name = std::move(name);
-    o.x = x;
-    o.y = y;
-    o.width = w;
-    o.height = h;
-    for (auto& [k, v] : props) {
-        if (k == "FNAME")
-            o.fname = v;
-        o.props[k] = std::move(v);
-    }
-    return o;
-}
 
 // Ten buttons, ten flags, ten labelled boxes, five frames and five labels.
 vd26::formats::ScreenLayout fortyObjects()
@@ -68,21 +31,22 @@ vd26::formats::ScreenLayout fortyObjects()
     vd26::formats::ScreenLayout s;
     const char* buttons[] = {"bt0n", "bt1n", "bt2n", "bt3n", "bt4n", "bt5n", "bt6n", "bt7n", "btnn", "btnd"};
     for (int i = 0; i < 10; ++i)
-        s.objects.push_back(object(2, fmt::format("b{}", i), 16, 16 + 28 * i, 96, 24,
-                                   {{"FNAME", "INGAME"}, {"VPATH", "..\\..\\GLOBAL\\"}, {"SHAPEID", buttons[i]},
-                                    {"HILITEDSHAPEID", "bt1n"}, {"PUSHEDSHAPEID", "bt0d"}}));
+        s.objects.push_back(testkit::layoutObject(
+            2, fmt::format("b{}", i), 16, 16 + 28 * i, 96, 24,
+            {{"FNAME", "INGAME"}, {"VPATH", "..\\..\\GLOBAL\\"}, {"SHAPEID", buttons[i]}, {"HILITEDSHAPEID", "bt1n"},
+             {"PUSHEDSHAPEID", "bt0d"}}));
     for (int i = 0; i < 10; ++i)
-        s.objects.push_back(object(0, fmt::format("f{}", i), 128 + 32 * i, 16, 0, 0,
+        s.objects.push_back(testkit::layoutObject(0, fmt::format("f{}", i), 128 + 32 * i, 16, 0, 0,
                                    {{"FNAME", fmt::format("F{:03}", i)}, {"VPATH", "..\\..\\GLOBAL\\"},
                                     {"SHAPEID", "f000"}}));
     for (int i = 0; i < 10; ++i)
-        s.objects.push_back(object(12, fmt::format("x{}", i), 128, 48 + 24 * i, 200, 20,
+        s.objects.push_back(testkit::layoutObject(12, fmt::format("x{}", i), 128, 48 + 24 * i, 200, 20,
                                    {{"FNAME", "nullbox"}, {"COLOUR", "0xFF204060"},
                                     {"TEXTID", std::to_string(20 + i)}, {"NORMALCOLOUR", "215"}}));
     for (int i = 0; i < 5; ++i)
-        s.objects.push_back(object(13, fmt::format("r{}", i), 340, 48 + 30 * i, 120, 24, {{"BOXCOLOUR", "0xFFFFFF00"}}));
+        s.objects.push_back(testkit::layoutObject(13, fmt::format("r{}", i), 340, 48 + 30 * i, 120, 24, {{"BOXCOLOUR", "0xFFFFFF00"}}));
     for (int i = 0; i < 5; ++i)
-        s.objects.push_back(object(1, fmt::format("t{}", i), 340, 220 + 30 * i, 0, 0,
+        s.objects.push_back(testkit::layoutObject(1, fmt::format("t{}", i), 340, 220 + 30 * i, 0, 0,
                                    {{"TEXTID", fmt::format("{},{}", i + 1, i % 3)}}));
     s.hilitePane = "b0";
     return s;
@@ -120,11 +84,11 @@ void BM_CompositeWarm(benchmark::State& state)
     kit.frame();
     const size_t files = kit.art.fileCache.size();
     const int textures = kit.recorder.calls;
-    long allocations = 0;
+    size_t allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations;
+        const size_t before = vd26::fixtures::allocationCount();
         benchmark::DoNotOptimize(kit.frame());
-        allocations += g_allocations - before;
+        allocations += vd26::fixtures::allocationCount() - before;
     }
     state.counters["allocs/call"] = double(allocations) / double(state.iterations());
     state.counters["files_after_first"] = double(kit.art.fileCache.size() - files);

@@ -12,6 +12,7 @@
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
+#include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/screen_art.hpp"
@@ -32,19 +33,7 @@ using ::testing::ElementsAreArray;
 LayoutObject obj(int type, std::string name, int x, int y, int w, int h,
                  std::vector<std::pair<std::string, std::string>> props = {})
 {
-    LayoutObject o;
-    o.type = type;
-    o.name = std::move(name);
-    o.x = x;
-    o.y = y;
-    o.width = w;
-    o.height = h;
-    for (auto& [k, v] : props) {
-        if (k == "FNAME")
-            o.fname = v;
-        o.props[k] = v;
-    }
-    return o;
+    return testkit::layoutObject(type, std::move(name), x, y, w, h, std::move(props));
 }
 
 // Entries named as listed, each as wide as its number, 2 high.

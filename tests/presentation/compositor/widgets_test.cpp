@@ -13,6 +13,7 @@
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
+#include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/screen_art.hpp"
@@ -30,17 +31,7 @@ using vd26::render::SpriteBatch;
 
 LayoutObject box(int x, int y, int w, int h, std::vector<std::pair<std::string, std::string>> props = {})
 {
-    LayoutObject o;
-    o.x = x;
-    o.y = y;
-    o.width = w;
-    o.height = h;
-    for (auto& [k, v] : props) {
-        if (k == "FNAME")
-            o.fname = v;
-        o.props[k] = v;
-    }
-    return o;
+    return testkit::layoutObject(0, "", x, y, w, h, std::move(props));
 }
 
 void expectQuad(const Quad& q, glm::vec4 dst, uint32_t color)
