@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include <fmt/format.h>
-
 #include "core/files.hpp"
+#include "core/format.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/screen_layout.hpp"
@@ -32,22 +31,22 @@ vd26::formats::ScreenLayout fortyObjects()
     const char* buttons[] = {"bt0n", "bt1n", "bt2n", "bt3n", "bt4n", "bt5n", "bt6n", "bt7n", "btnn", "btnd"};
     for (int i = 0; i < 10; ++i)
         s.objects.push_back(testkit::layoutObject(
-            2, fmt::format("b{}", i), 16, 16 + 28 * i, 96, 24,
+            2, vd26::format("b{}", i), 16, 16 + 28 * i, 96, 24,
             {{"FNAME", "INGAME"}, {"VPATH", "..\\..\\GLOBAL\\"}, {"SHAPEID", buttons[i]}, {"HILITEDSHAPEID", "bt1n"},
              {"PUSHEDSHAPEID", "bt0d"}}));
     for (int i = 0; i < 10; ++i)
-        s.objects.push_back(testkit::layoutObject(0, fmt::format("f{}", i), 128 + 32 * i, 16, 0, 0,
-                                   {{"FNAME", fmt::format("F{:03}", i)}, {"VPATH", "..\\..\\GLOBAL\\"},
+        s.objects.push_back(testkit::layoutObject(0, vd26::format("f{}", i), 128 + 32 * i, 16, 0, 0,
+                                   {{"FNAME", vd26::format("F{:03}", i)}, {"VPATH", "..\\..\\GLOBAL\\"},
                                     {"SHAPEID", "f000"}}));
     for (int i = 0; i < 10; ++i)
-        s.objects.push_back(testkit::layoutObject(12, fmt::format("x{}", i), 128, 48 + 24 * i, 200, 20,
+        s.objects.push_back(testkit::layoutObject(12, vd26::format("x{}", i), 128, 48 + 24 * i, 200, 20,
                                    {{"FNAME", "nullbox"}, {"COLOUR", "0xFF204060"},
                                     {"TEXTID", std::to_string(20 + i)}, {"NORMALCOLOUR", "215"}}));
     for (int i = 0; i < 5; ++i)
-        s.objects.push_back(testkit::layoutObject(13, fmt::format("r{}", i), 340, 48 + 30 * i, 120, 24, {{"BOXCOLOUR", "0xFFFFFF00"}}));
+        s.objects.push_back(testkit::layoutObject(13, vd26::format("r{}", i), 340, 48 + 30 * i, 120, 24, {{"BOXCOLOUR", "0xFFFFFF00"}}));
     for (int i = 0; i < 5; ++i)
-        s.objects.push_back(testkit::layoutObject(1, fmt::format("t{}", i), 340, 220 + 30 * i, 0, 0,
-                                   {{"TEXTID", fmt::format("{},{}", i + 1, i % 3)}}));
+        s.objects.push_back(testkit::layoutObject(1, vd26::format("t{}", i), 340, 220 + 30 * i, 0, 0,
+                                   {{"TEXTID", vd26::format("{},{}", i + 1, i % 3)}}));
     s.hilitePane = "b0";
     return s;
 }

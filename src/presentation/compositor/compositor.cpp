@@ -2,17 +2,14 @@
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
-#include <fmt/format.h>
-
 #include "core/ascii.hpp"
+#include "core/format.hpp"
 #include "formats/palette.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/hit_test.hpp"
-#include "presentation/compositor/layout_source.hpp"
 #include "presentation/compositor/screen_art.hpp"
 #include "presentation/match/hud_layout.hpp"
 #include "render/batches.hpp"
@@ -182,7 +179,7 @@ std::string frameShapeName(std::string_view name, long frame)
     size_t first = last;
     while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9')
         --first;
-    return fmt::format("{}{:0{}}", name.substr(0, first), frame, last - first + 1);
+    return vd26::format("{}{:0{}}", name.substr(0, first), frame, last - first + 1);
 }
 
 int drawLabel(const LayoutObject& object, render::SpriteBatch& batch, const FeText& text, bool highlight)

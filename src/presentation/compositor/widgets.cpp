@@ -93,7 +93,8 @@ void paintListRows(render::SpriteBatch& batch, const formats::LayoutObject& o, s
         if (static_cast<int64_t>(i) == selected)
             batch.draw(0, {float(o.x), y, float(o.width), float(rowHeight)}, kNoUv, kHighlightBarColor);
         formats::LayoutObject row = o;
-        row.y = static_cast<int>(y);
+        // A ROWHEIGHT from the layout can carry rows past what an int holds.
+        row.y = static_cast<int>(std::clamp(double(y), double(INT32_MIN), double(INT32_MAX)));
         row.height = rowHeight;
         drawCaption(row, rows[i], batch, text, fontId, 2.0f, color, stats);
     }

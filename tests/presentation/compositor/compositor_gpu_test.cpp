@@ -7,9 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "core/files.hpp"
+#include "core/format.hpp"
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_screens.hpp"
@@ -113,7 +112,7 @@ void expectGolden(const std::string& name, const Image& actual, const Golden& go
         }
         compared += golden.marks[i] != kEdge;
         if (wrong && bad++ == 0)
-            first = fmt::format("({}, {})", i % actual.width, i / actual.width);
+            first = vd26::format("({}, {})", i % actual.width, i / actual.width);
     }
     EXPECT_GT(compared, actual.pixels.size() / 4 * 8 / 10) << "most pixels are compared";
     if (bad == 0)
@@ -177,7 +176,7 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
         std::map<std::string, std::string> shown; // object position -> shape key
         for (const testkit::Quad& q : testkit::quadsOf(batch))
             if (q.texture != 0 && !recorder.names.at(q.texture).starts_with("fe-ffn-"))
-                shown[fmt::format("{},{}", q.dst.x, q.dst.y)] = recorder.names.at(q.texture);
+                shown[vd26::format("{},{}", q.dst.x, q.dst.y)] = recorder.names.at(q.texture);
         EXPECT_EQ(shown["272,80"], "../../global//ingame#bt1n");
         EXPECT_EQ(shown["272,120"], "../../global//ingame#bt2d");
         EXPECT_EQ(shown["272,160"], "../../global//ingame.fsh#bt4n");

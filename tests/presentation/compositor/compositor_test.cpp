@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "core/files.hpp"
+#include "core/format.hpp"
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/screen_layout.hpp"
@@ -65,12 +64,12 @@ protected:
         for (const Quad& q : quadsOf(batch)) {
             std::string what;
             if (q.texture == 0)
-                what = fmt::format("{:08X}", q.color);
+                what = vd26::format("{:08X}", q.color);
             else if (const std::string& name = renderer.names.at(q.texture); name.starts_with("fe-ffn-"))
                 what = name;
             else
                 what = name.substr(name.find('#') + 1);
-            out.push_back(fmt::format("{} {},{} {}x{}", what, q.dst.x, q.dst.y, q.dst.z, q.dst.w));
+            out.push_back(vd26::format("{} {},{} {}x{}", what, q.dst.x, q.dst.y, q.dst.z, q.dst.w));
         }
         return out;
     }

@@ -190,6 +190,9 @@ TEST_F(WidgetsWithArt, ListRowsShareOneColourAndMarkTheSelection)
     FeDrawStats stats;
     paintListRows(batch, box(0, 0, 10, 10), {}, 0, text, 0, stats);
     EXPECT_TRUE(batch.vertices.empty());
+    // Rows far past the screen stay defined: the last row's y is held to an int.
+    paintListRows(batch, box(0, 2000000000, 10, 10, {{"ROWHEIGHT", "0x7FFFFFFF"}}), rows, -1, text, 0, stats);
+    EXPECT_EQ(quadsOf(batch).back().dst.y, float(INT32_MAX));
 }
 
 TEST_F(WidgetsWithArt, RowLabelWithKitSquares)
