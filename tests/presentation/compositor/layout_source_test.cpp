@@ -108,7 +108,7 @@ TEST_F(LayoutSource, ArchiveGivenAsAPathMayHoldAnAtSign)
     EXPECT_EQ(dataDir, dir / "odd@dir");
 }
 
-TEST(LayoutSourceTree, TheTestScreenBuildsFromThePackedArchive)
+TEST(LayoutSourceTree, TheTestScreenBuildsFromItsPackedMember)
 {
     const fs::path archive = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), vd26::fixtures::kLayoutArchive);
     ASSERT_FALSE(archive.empty());
