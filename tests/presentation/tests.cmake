@@ -12,3 +12,4 @@ target_link_libraries(presentation_scene_gpu_test PRIVATE vd26_presentation_kit 
 target_compile_definitions(presentation_scene_gpu_test PRIVATE
     VD26_PRESENTATION_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/presentation")
 vd26_gpu_tests(presentation scene_gpu_test)
+target_link_libraries(presentation_scene_frame_test PRIVATE vd26_presentation_kit)
