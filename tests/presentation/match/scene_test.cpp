@@ -7,13 +7,16 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "formats/fsh.hpp"
 #include "presentation/match/scene_impl.hpp"
 #include "fixtures/big_writer.hpp"
+#include "fixtures/fcdb_writer.hpp"
 #include "fixtures/ffn_writer.hpp"
+#include "fixtures/tree_database.hpp"
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
 #include "fixtures/tree_scene.hpp"
@@ -297,6 +300,54 @@ TEST(SceneLoad, VariantTrees)
         const std::string log = testing::internal::GetCapturedStderr();
         v.check(r, *scene, log);
     }
+}
+
+TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
+{
+    // Team 0's players 1 and 2 differ only by 9 in face; 3 and 4 share a
+    // shirt number and key, and the first of them gives the look.
+    VariantTree tree;
+    auto league = fixtures::syntheticLeague().db;
+    const auto& roster = league.teams[0].roster;
+    const auto edit = [&](size_t k, uint8_t shirt, uint8_t key, uint8_t face, uint8_t hair, uint8_t beard) {
+        for (auto& p : league.players)
+            if (p.id == roster[k]) {
+                p.shirtNumber = shirt;
+                p.lookA = key;
+                p.face = face;
+                p.hair = hair;
+                p.facialHair = beard;
+            }
+    };
+    edit(1, 30, 2, 3, 4, 1);
+    edit(2, 31, 2, 12, 4, 1);
+    edit(3, 32, 1, 5, 0, 0);
+    edit(4, 32, 1, 6, 0, 0);
+    tree.tree.file("COMMON/FCDB.DBI", fixtures::writeFcdb(league));
+    const GameData data(tree.root());
+    RecordingRenderer r;
+    MatchScene scene(r, data, testkit::defaultSetup());
+
+    MatchSnapshot snap = testkit::lineUp();
+    for (auto& p : snap.players) {
+        p.visible = 0;
+        p.lodOverride = 1;
+    }
+    const std::pair<uint8_t, uint8_t> views[] = {{30, 2}, {31, 2}, {32, 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        snap.players[i + 1].visible = 1;
+        snap.players[i + 1].shirtNumber = views[i].first;
+        snap.players[i + 1].keyLow = views[i].second;
+    }
+    const auto before = r.created.size();
+    scene.build(snap, testkit::matchCamera({0, 300, -900}, {0, 0, 0}, 40), true);
+    std::set<std::string> keys;
+    for (size_t i = before; i < r.created.size(); ++i) {
+        const std::string& name = r.created[i];
+        ASSERT_EQ(name.rfind("player:", 0), 0u) << name;
+        keys.insert(name.substr(7, name.rfind(':') - 7));
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{"PK300H:30:3:4:1", "PK300H:30:5:0:0"}));
 }
 
 TEST(SceneLoad, RefusedBeforeAnyFileAndBadClips)
