@@ -241,9 +241,11 @@ TEST(SceneLoad, VariantTrees)
                  p.lodOverride = 0;
              const auto& frame = scene.build(snap, testkit::matchCamera({0, 500, -3000}, {}, 40), true);
              const unsigned unknown = r.meshId("models:SHI_10#0a");
-             for (const auto& item : frame.items)
-                 if (item.mesh == unknown)
+             for (const auto& item : frame.items) {
+                 if (item.mesh == unknown) {
                      EXPECT_EQ(item.texture, r.textureId("checker"));
+                 }
+             }
              testing::internal::CaptureStderr();
              scene.build(snap, testkit::matchCamera({0, 500, -3000}, {}, 40), true);
              const std::string again = testing::internal::GetCapturedStderr();
