@@ -41,10 +41,12 @@ constexpr uint32_t kBallDribbled = 0x40;
 
 // Keeps the PlayTally of one match from outside the simulation: the kicks
 // and saves from the events, the woodwork from the forecast entries the ball
-// consumes. A runner tick's frames consume entries from the ring's head, and
-// only then may a kick begin a new path; so the entries to read are those at
-// the head before the tick, read after it while the path stands, and from a
-// copy taken before it when a new path replaced them.
+// consumes. A frame consumes entries from the ring's head; a kick may begin
+// a new path before that (at an animation contact) or after it. While the
+// path stands, the entries to read are those at the head before the tick.
+// When a new path replaced it, the new ring was consumed from slot 0 up to
+// its head, and the rest of the tick's entries came from the old path, read
+// from a copy taken before the tick.
 class PlayWatch {
 public:
     PlayTally tally;
@@ -70,12 +72,16 @@ public:
             last_ = 0;
             return;
         }
-        const bool samePath = b.pathCounter == path_;
-        const int n = samePath ? std::min(ticks, kBallRingSize) : std::min(ticks, copied_);
-        for (int i = 0; i < n; ++i)
-            consume(samePath ? b.ring[(head_ + i) % kBallRingSize].flags : copy_[static_cast<size_t>(i)]);
-        if (!samePath)
-            last_ = 0;
+        if (b.pathCounter == path_) {
+            for (int i = 0; i < std::min(ticks, kBallRingSize); ++i)
+                consume(b.ring[(head_ + i) % kBallRingSize].flags);
+            return;
+        }
+        const int fresh = std::clamp(b.ringHead, 0, ticks);
+        for (int i = 0; i < std::min(ticks - fresh, copied_); ++i)
+            consume(copy_[static_cast<size_t>(i)]);
+        for (int i = 0; i < fresh; ++i)
+            consume(b.ring[i].flags);
     }
 
     void event(World const& w, SimEvent const& e)
