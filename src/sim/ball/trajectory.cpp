@@ -901,14 +901,16 @@ void ballx::integrateEntries(World& w, int count, bool generalStep)
         if (generalStep) {
             bool forceAir = false;
             if (b.netMode == 2) {
+                // The tick the ball leaves the net it still gets the held
+                // step: damped and pulled, or on the roof.
                 if (!stillHeld(w)) {
                     b.netTimer = 60;
                     b.netMode = 1;
-                } else if (b.netRegion == 5) {
-                    forceAir = onRoof(w);
-                } else {
-                    pulledByNet(w);
                 }
+                if (b.netRegion == 5)
+                    forceAir = onRoof(w);
+                else
+                    pulledByNet(w);
             } else if (b.netMode == 1) {
                 if (--b.netTimer <= 0) {
                     b.netMode = 0;
