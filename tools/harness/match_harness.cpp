@@ -37,16 +37,18 @@ std::string hashLine(const char* unit, long n, World const& w)
 
 constexpr uint32_t kEntryPost = 0x1000;
 constexpr uint32_t kEntryBar = 0x2000;
-constexpr uint32_t kBallDribbled = 0x40;
 
 // Keeps the PlayTally of one match from outside the simulation: the kicks
 // and saves from the events, the woodwork from the forecast entries the ball
 // consumes. A frame consumes entries from the ring's head; a kick may begin
 // a new path before that (at an animation contact) or after it. While the
 // path stands, the entries to read are those at the head before the tick.
-// When a new path replaced it, the new ring was consumed from slot 0 up to
-// its head, and the rest of the tick's entries came from the old path, read
-// from a copy taken before the tick.
+// When a new path replaced it (a kick, or the dribbled ball's own path of
+// every frame), the new ring was consumed from slot 0 up to its head, and
+// the rest of the tick's entries came from the old path, read from a copy
+// taken before the tick. A runner tick that fast-forwards a dead ball runs
+// many frames and may begin several paths: its woodwork is left out of both
+// counts.
 class PlayWatch {
 public:
     PlayTally tally;
@@ -57,7 +59,6 @@ public:
         tick_ = w.timing.tickCount;
         path_ = b.pathCounter;
         head_ = b.ringHead;
-        dribbled_ = (b.ballFlags & kBallDribbled) != 0 && b.netHold == 0;
         copied_ = std::min<int>(std::max(b.ringAhead, 0), kCopy);
         for (int i = 0; i < copied_; ++i)
             copy_[static_cast<size_t>(i)] = b.ring[(head_ + i) % kBallRingSize].flags;
@@ -67,8 +68,8 @@ public:
     {
         const BallState& b = w.ball;
         const auto ticks = static_cast<int>(w.timing.tickCount - tick_);
-        if (dribbled_) {
-            // A dribbled ball begins a path of its own every frame.
+        fastForwarded_ = ticks > kRunnerTicks;
+        if (fastForwarded_) {
             last_ = 0;
             return;
         }
@@ -89,7 +90,7 @@ public:
         switch (e.kind) {
         case 4: case 5: case 6: case 7: case 8: case 9: case 10: kick(w, e); break;
         case 11: case 12: goal(e); break;
-        case 13: case 14: tally.woodworkEvents += 1; break;
+        case 13: case 14: tally.woodworkEvents += fastForwarded_ ? 0 : 1; break;
         case 15:
             tally.saves += 1;
             saves_.push_back({e.tick, e.team});
@@ -101,7 +102,8 @@ public:
     }
 
 private:
-    static constexpr int kCopy = 64;
+    static constexpr int kRunnerTicks = 2;
+    static constexpr int kCopy = kRunnerTicks;
 
     struct Save {
         uint32_t tick;
@@ -151,10 +153,10 @@ private:
     uint32_t tick_ = 0;
     int32_t path_ = 0;
     int head_ = 0;
-    bool dribbled_ = false;
     int copied_ = 0;
     std::array<uint32_t, kCopy> copy_{};
     uint32_t last_ = 0;
+    bool fastForwarded_ = false;
     std::vector<Save> saves_;
 };
 
