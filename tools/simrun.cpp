@@ -26,8 +26,10 @@
 //   simrun --soak [--tree DIR] [--first N] [--last N] [--max-ticks N]
 //
 // Plays seeds N..M (0..127 by default; every fourth seed with tie rule 1,
-// 200000 runner ticks at most), prints the event counts by kind per seed and
-// in total, and fails (status 1) when a soak check fails (a match that does
+// 200000 runner ticks at most), prints the event counts by kind and the
+// match tally (shots, on target, goals, saves and saves beaten within 100
+// ticks, woodwork contacts and events, corners, goal kicks) per seed and in
+// total, and fails (status 1) when a soak check fails (a match that does
 // not end, needs the kick-off watchdog or waits out a line-up, skips a whole
 // period at the fast-forward frame limit, scores like a degenerate game or
 // lacks the play of a working one).
@@ -232,6 +234,7 @@ int soak(const Args& a, const sim::MatchData& data)
 {
     harness::SoakVerdict verdict;
     harness::EventCounts totals{};
+    harness::PlayTally play;
     int matches = 0;
     harness::RunSettings run = a.run;
     run.eventLines = false;
@@ -242,14 +245,18 @@ int soak(const Args& a, const sim::MatchData& data)
         const harness::MatchReport report = harness::playMatch(data, options, static_cast<unsigned>(seed), run);
         const std::string name = "seed " + std::to_string(seed);
         std::printf("%s\n", harness::countsLine(name, report.events).c_str());
+        std::printf("%s\n", harness::tallyLine(name, report.play).c_str());
         std::printf("%s\n", report.lines.back().c_str());
         harness::checkSoakMatch(report, name, verdict);
+        play += report.play;
         for (size_t k = 0; k < totals.size(); ++k)
             totals[k] += report.events[k];
         matches += 1;
     }
     harness::checkSoakTotals(totals, matches, verdict);
+    harness::checkSoakTally(play, verdict);
     std::printf("%s\n", harness::countsLine("total", totals).c_str());
+    std::printf("%s\n", harness::tallyLine("total", play).c_str());
     for (const auto& line : verdict.failures)
         std::printf("FAILED: %s\n", line.c_str());
     std::printf("%d matches, %zu failure(s)\n", matches, verdict.failures.size());

@@ -1,5 +1,6 @@
 #include "harness/match_harness.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <exception>
@@ -34,7 +35,146 @@ std::string hashLine(const char* unit, long n, World const& w)
     return vd26::format("{} {} hash {:016x}", unit, n, stateHash(w));
 }
 
+constexpr uint32_t kEntryPost = 0x1000;
+constexpr uint32_t kEntryBar = 0x2000;
+
+// Keeps the PlayTally of one match from outside the simulation: the kicks
+// and saves from the events, the woodwork from the forecast entries the ball
+// consumes. A frame consumes entries from the ring's head; a kick may begin
+// a new path before that (at an animation contact) or after it. While the
+// path stands, the entries to read are those at the head before the tick.
+// When a new path replaced it (a kick, or the dribbled ball's own path of
+// every frame), the new ring was consumed from slot 0 up to its head, and
+// the rest of the tick's entries came from the old path, read from a copy
+// taken before the tick. A runner tick that fast-forwards a dead ball runs
+// many frames and may begin several paths: its woodwork is left out of both
+// counts.
+class PlayWatch {
+public:
+    PlayTally tally;
+
+    void before(World const& w)
+    {
+        const BallState& b = w.ball;
+        tick_ = w.timing.tickCount;
+        path_ = b.pathCounter;
+        head_ = b.ringHead;
+        copied_ = std::min<int>(std::max(b.ringAhead, 0), kCopy);
+        for (int i = 0; i < copied_; ++i)
+            copy_[static_cast<size_t>(i)] = b.ring[(head_ + i) % kBallRingSize].flags;
+    }
+
+    void after(World const& w)
+    {
+        const BallState& b = w.ball;
+        const auto ticks = static_cast<int>(w.timing.tickCount - tick_);
+        fastForwarded_ = ticks > kRunnerTicks;
+        if (fastForwarded_) {
+            last_ = 0;
+            return;
+        }
+        if (b.pathCounter == path_) {
+            for (int i = 0; i < std::min(ticks, kBallRingSize); ++i)
+                consume(b.ring[(head_ + i) % kBallRingSize].flags);
+            return;
+        }
+        const int fresh = std::clamp(b.ringHead, 0, ticks);
+        for (int i = 0; i < std::min(ticks - fresh, copied_); ++i)
+            consume(copy_[static_cast<size_t>(i)]);
+        for (int i = 0; i < fresh; ++i)
+            consume(b.ring[i].flags);
+    }
+
+    void event(World const& w, SimEvent const& e)
+    {
+        switch (e.kind) {
+        case 4: case 5: case 6: case 7: case 8: case 9: case 10: kick(w, e); break;
+        case 11: case 12: goal(e); break;
+        case 13: case 14: tally.woodworkEvents += fastForwarded_ ? 0 : 1; break;
+        case 15:
+            tally.saves += 1;
+            saves_.push_back({e.tick, e.team});
+            break;
+        case 24: tally.corners += 1; break;
+        case 25: tally.goalKicks += 1; break;
+        default: break;
+        }
+    }
+
+private:
+    static constexpr int kRunnerTicks = 2;
+    static constexpr int kCopy = kRunnerTicks;
+
+    struct Save {
+        uint32_t tick;
+        int team;
+    };
+
+    void consume(uint32_t flags)
+    {
+        for (const uint32_t bit : {kEntryPost, kEntryBar})
+            if ((flags & bit) != 0 && (last_ & bit) == 0)
+                tally.woodworkContacts += 1;
+        last_ = flags;
+    }
+
+    // A kick at goal aims into the goal frame: between the posts, under the
+    // bar, on the goal line or beyond it.
+    void kick(World const& w, SimEvent const& e)
+    {
+        if (e.player >= kRefereeRow)
+            return;
+        const KickBlock& k = w.players[e.player].kick;
+        const Vec3 aim = k.kickTarget;
+        const Pitch& p = w.pitch;
+        const bool inFrame = std::abs(aim.x) <= p.goalHalfWidth + p.postThickness / 2 &&
+                             aim.y <= p.crossbarHeight && std::abs(aim.z) >= p.halfLength - p.postThickness / 2;
+        if (!inFrame)
+            return;
+        tally.shots += 1;
+        const BallState& b = w.ball;
+        if (b.stampNet >= 0 && b.stampNet - b.pathAge >= 0 && b.stampNet - b.pathAge < b.ringAhead)
+            tally.onTarget += 1;
+    }
+
+    void goal(SimEvent const& e)
+    {
+        tally.goals += 1;
+        for (const Save& s : saves_) {
+            const bool against = e.kind == 11 ? e.team != s.team : e.team == s.team;
+            if (against && e.tick - s.tick <= kSaveGoalTicks) {
+                tally.savesThenGoal += 1;
+                break;
+            }
+        }
+        saves_.clear();
+    }
+
+    uint32_t tick_ = 0;
+    int32_t path_ = 0;
+    int head_ = 0;
+    int copied_ = 0;
+    std::array<uint32_t, kCopy> copy_{};
+    uint32_t last_ = 0;
+    bool fastForwarded_ = false;
+    std::vector<Save> saves_;
+};
+
 } // namespace
+
+PlayTally& PlayTally::operator+=(PlayTally const& o)
+{
+    shots += o.shots;
+    onTarget += o.onTarget;
+    goals += o.goals;
+    saves += o.saves;
+    savesThenGoal += o.savesThenGoal;
+    woodworkContacts += o.woodworkContacts;
+    woodworkEvents += o.woodworkEvents;
+    corners += o.corners;
+    goalKicks += o.goalKicks;
+    return *this;
+}
 
 // Run flag of a restart whose line-up waits for its walkers; the restart
 // sequence clears it once they all stand (or it stops waiting).
@@ -100,11 +240,13 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
     World& w = run.world;
 
     KickOffWatchdog watchdog(false);
+    PlayWatch play;
     size_t seen = 0;
     const auto takeEvents = [&] {
         for (; seen < w.events.size(); ++seen) {
             const SimEvent& e = w.events[seen];
             countEvent(report.events, e.kind);
+            play.event(w, e);
             if (settings.eventLines)
                 report.lines.push_back(vd26::format("tick {} {} team {} player {} data {} {}", e.tick,
                                                     eventName(e.kind), e.team, e.player, e.data0, e.data1));
@@ -125,11 +267,13 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
         const int32_t framesBefore = m.fastForwardFrames;
         const int32_t period = m.periodIndex;
         const int32_t started = run.periodsStarted;
+        play.before(w);
         if (settings.probe)
             settings.probe->before(w);
         more = run.tick();
         if (settings.probe)
             settings.probe->after(w);
+        play.after(w);
         ++report.ticks;
         if (fastForward && m.fastForwardFrames - framesBefore >= kFastForwardFrameLimit) {
             fastForwardRun += 1;
@@ -163,6 +307,7 @@ MatchReport playMatch(MatchData const& data, Options const& options, unsigned se
         if (settings.traceEvery > 0 && report.ticks % settings.traceEvery == 0)
             report.lines.push_back(hashLine("tick", report.ticks, w));
     }
+    report.play = play.tally;
     report.finished = run.finished;
     report.inShootout = w.match.periodKind == kPeriodShootout;
     report.goals[0] = w.match.goals[0];
@@ -372,6 +517,24 @@ void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdic
     require(verdict, shots >= matches, vd26::format("totals: {} kicks at goal in {} matches", shots, matches));
     require(verdict, totals[11] <= shots / 2 + matches,
             vd26::format("totals: {} goals from {} kicks at goal", totals[11], shots));
+}
+
+void checkSoakTally(const PlayTally& t, SoakVerdict& verdict)
+{
+    // A parry sends the ball away from the goal: one save in ten at most
+    // is beaten within the next 100 ticks.
+    require(verdict, t.savesThenGoal * 10 < t.saves || t.saves == 0,
+            vd26::format("totals: {} of {} saves followed by a goal", t.savesThenGoal, t.saves));
+    require(verdict, t.woodworkEvents == t.woodworkContacts,
+            vd26::format("totals: {} woodwork events for {} contacts", t.woodworkEvents, t.woodworkContacts));
+}
+
+std::string tallyLine(const std::string& name, const PlayTally& t)
+{
+    return vd26::format("{}: shots {} on-target {} goals {} saves {} saves-then-goal {} woodwork {} woodwork-events {} "
+                        "corners {} goal-kicks {}",
+                        name, t.shots, t.onTarget, t.goals, t.saves, t.savesThenGoal, t.woodworkContacts,
+                        t.woodworkEvents, t.corners, t.goalKicks);
 }
 
 std::string countsLine(const std::string& name, const EventCounts& counts)

@@ -61,6 +61,26 @@ struct KickOffWatchdog {
     long lineUp = 0;    // steps the current kick-off's line-up has waited
 };
 
+// What a football fan reads off a match: kicks at goal and what became of
+// them, the woodwork, and the restarts they led to.
+struct PlayTally {
+    long shots = 0;         // kicks whose aim lies in the goal frame
+    long onTarget = 0;      // of those, the ones whose path reaches the net
+    long goals = 0;
+    long saves = 0;
+    long savesThenGoal = 0; // saves followed within 100 ticks by a goal against the saver
+    long woodworkContacts = 0; // ball ticks that reach a post or the bar (a run of them counts once)
+    long woodworkEvents = 0;   // post and crossbar events
+    long corners = 0;
+    long goalKicks = 0;
+
+    PlayTally& operator+=(PlayTally const& o);
+};
+
+// Ticks after a save within which a goal against the saving team counts as
+// the save's.
+constexpr uint32_t kSaveGoalTicks = 100;
+
 struct MatchReport {
     std::vector<std::string> lines;
     uint64_t hash = 0;
@@ -81,6 +101,7 @@ struct MatchReport {
     long fallbackStarts = 0;
     // Events by kind; the last entry counts kinds without a name.
     std::array<long, kNamedEventKinds + 1> events{};
+    PlayTally play;
 };
 
 // Called around every runner tick of playMatch (the benchmark times them).
@@ -165,5 +186,10 @@ void checkSoakMatch(const MatchReport& report, const std::string& name, SoakVerd
 void checkSoakTotals(const EventCounts& totals, int matches, SoakVerdict& verdict);
 // "name: kind=count ..." for the kinds that occurred.
 std::string countsLine(const std::string& name, const EventCounts& counts);
+// "name: shots S on-target T goals G ..." in PlayTally's order.
+std::string tallyLine(const std::string& name, const PlayTally& tally);
+// The soak's checks of the tally totals: few saves followed by a goal, and
+// one woodwork event per contact.
+void checkSoakTally(const PlayTally& totals, SoakVerdict& verdict);
 
 } // namespace vd26::sim::harness

@@ -43,8 +43,7 @@ int32_t cos10(int angle)
 
 int signed10(int angle)
 {
-    const int a = angle & 1023;
-    return a > 512 ? a - 1024 : a;
+    return Math_signedAngle(angle);
 }
 
 int foldedDiff(int a, int b)

@@ -80,10 +80,11 @@ bool nearLanding(World const& w, int row)
     return teamRec(const_cast<World&>(w), row).direction == 1 ? lz + 432 >= z : lz - 432 < z;
 }
 
+// Sprinting and not exhausted, as every other sprint test reads it.
 bool sprinting(World const& w, int row)
 {
     const PlayerAttr* a = rules::rowAttr(w, row);
-    return a != nullptr && a->sprintTicks != 0;
+    return a != nullptr && a->sprintTicks != 0 && (a->attrFlags & 0x40) == 0;
 }
 
 void stopAt(World& w, int row)

@@ -382,7 +382,7 @@ void Player_offBallRun(World& w, int row)
             const PlayerState& k = w.players[K];
             const bool keyOwnHalf = inOwnHalf(ownEnd, k.pos.z);
             const PlayerAttr* a = rules::rowAttr(w, K);
-            const bool keySprinting = a != nullptr && a->sprintTicks != 0;
+            const bool keySprinting = a != nullptr && a->sprintTicks != 0 && (a->attrFlags & 0x40) == 0;
             const bool beyondSixth = ownEnd == 0 ? T.z >= L6 : T.z < -L6;
             if (!(keyOwnHalf && !keySprinting && !beyondSixth) && p.targetDist > 576 - 192 * t.aiLevel) {
                 Player_requestSprint(w, row);

@@ -161,9 +161,12 @@ void knockLoose(World& w, int row)
     int a;
     int L;
     if (Tackle_flag_4D22E4(w, tackleRow, 2) != 0) {
-        // The pose-extent offsets are zero and a zero vector counts as the
-        // diagonal, hence the fixed 128.
-        a = p.animYaw + 128;
+        // Knocked on the way his tackling foot reaches (a clip without a
+        // pose gives the zero vector, the diagonal 128).
+        int8_t across = 0;
+        int8_t along = 0;
+        Anim_poseExtent(w, p.animSeq - 1, kPoseExtentFoot, &across, nullptr, &along);
+        a = p.animYaw + vecAngle(across, along);
         const uint32_t r = Rng_step(w.rng);
         L = spread(w, row, r) + 112;
     } else {

@@ -44,7 +44,9 @@ inline int32_t& kickReleaseTick(World& w) { return w.match.spareM4[3]; }
 // and the controller given to a shoot-out taker.
 inline int32_t& rememberedController(World& w) { return w.match.clockSpare[0]; }
 inline int32_t& shootoutController(World& w) { return w.match.clockSpare[1]; }
-inline int32_t& postRestartCountdown(World& w) { return w.timing.restartCountdown; }
+// Offside is not called while it runs (set when a throw-in or corner is
+// taken).
+inline int32_t& postRestartCountdown(World& w) { return w.timing.offsideGrace; }
 
 // Deadline words in PlayerShared, by role family.
 enum Deadline : int { kDeadlinePenalty = 0, kDeadlineThrowIn = 1, kDeadlineCorner = 2, kDeadlineGoalKick = 3 };

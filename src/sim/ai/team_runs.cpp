@@ -36,6 +36,13 @@ void cancelTactic(TeamState& t)
 
 int onPitch(TeamState const& t) { return std::clamp(t.playersOnPitch, 0, kTeamPlayers); }
 
+// A cancelled overlap or wide run: the runner is no longer on a team run.
+void dropRunner(World& w, int row)
+{
+    w.players[row].flags &= ~kFlagRun;
+    Player_dropBallAndReset(w, row);
+}
+
 // Starts an overlap (tactic 2) or wide run (tactic 3).
 void startRun(World& w, int team, int tactic)
 {
@@ -48,7 +55,7 @@ void startRun(World& w, int team, int tactic)
     if (t.activeTactic == tactic) {
         cancelTactic(t);
         if (fieldRow(runner))
-            Player_dropBallAndReset(w, runner);
+            dropRunner(w, runner);
     }
     t.activeTactic = tactic;
     ai::tacticTimer(t) = 0;
@@ -116,7 +123,7 @@ void runAhead(World& w, int row, int x, int line)
         Player_requestSprint(w, row);
     if (end == 1 ? c < -160 : c > 160) {
         cancelTactic(t);
-        Player_dropBallAndReset(w, row);
+        dropRunner(w, row);
     }
 }
 
@@ -131,7 +138,7 @@ void runState(World& w, int row, int tactic)
     if (row == ai::oneTouchPlayer(t) || row == ai::keyPlayer(t) || row == holder || oppHolds ||
         t.activeTactic != tactic || p.controller != 0) {
         cancelTactic(t);
-        Player_dropBallAndReset(w, row);
+        dropRunner(w, row);
     }
     const int end = t.direction;
     const int lastDef = ai::lastDefender(w.teams[t.opponent & 1]);

@@ -87,8 +87,15 @@ inline constexpr int kBodyPoints = 16;
 // when no pose can be computed.
 void Anim_evalSkeleton(World const& w, int player, Vec3 out[kBodyPoints]);
 
-// Sets the three bytes to 0.
-void untraced_Anim_poseExtent(World const& w, int seq, int flag, int8_t* a, int8_t* b, int8_t* c);
+// How far the clip's reaching limb stands from the root at the clip's contact
+// frame (mark 2, else mark 0), in the clip's own frame and mirrored by the
+// sequence: across (a), up (b) and along (c), in whole pitch units cut toward
+// zero and held to -128..127. The limb is the hand that reaches farthest, or
+// with kPoseExtentFoot the foot. All three are 0 when the clip, its mark or
+// the rig to pose it is missing.
+inline constexpr int kPoseExtentHand = 0;
+inline constexpr int kPoseExtentFoot = 1;
+void Anim_poseExtent(World const& w, int seq, int flag, int8_t* a, int8_t* b, int8_t* c);
 
 // Turns the head toward the wanted direction, within the turn step of the
 // frame; places the instance at the player when asked or motion-driven.

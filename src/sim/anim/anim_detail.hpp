@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "sim/data/data.hpp"
+#include "sim/world/fixmath.hpp"
 #include "sim/world/world.hpp"
 
 namespace vd26::sim::anim {
@@ -103,8 +104,7 @@ inline int32_t rmul(int64_t a, int64_t b) { return static_cast<int32_t>((a * b +
 // Sign-extended 10-bit angle, -511..512.
 inline int signedAngle(int a)
 {
-    a &= 1023;
-    return a > 512 ? a - 1024 : a;
+    return Math_signedAngle(a);
 }
 int sin10(int angle);
 int cos10(int angle);

@@ -109,22 +109,24 @@ std::optional<Joints> localJoints(PlayerRig const& rig, formats::AnimClip const&
     return std::nullopt;
 }
 
-// The 16 world points of an instance's pose; none when the rig, the clip's
-// payload or a usable pose is missing.
-std::optional<Points> posedBones(World const& w, AnimInstance const& x, PlayerState const& p)
+using RigPoints = std::array<std::array<float, 3>, kBodyPoints>;
+
+// The 16 body points of a clip's pose between two keys, in rig units from
+// the model's origin; none when the rig, the clip's payload or a usable pose
+// is missing.
+std::optional<RigPoints> rigPoints(MatchData const& data, AnimClip const& c, int frameA, int frameB, int fraction,
+                                   bool mirrored)
 {
-    const MatchData& data = matchData(w);
     if (!data.playerRigLoaded)
         return std::nullopt;
-    const AnimClip& c = clipAt(w, x.clip);
     const formats::AnimClip* clip = c.payload.get();
     if (!clip || clip->triplets != 5 || clip->quaternions != 14 || clip->keyCount == 0)
         return std::nullopt;
-    auto local = localJoints(data.playerRig, *clip, x.frameA, x.frameB, x.keyFraction);
+    auto local = localJoints(data.playerRig, *clip, frameA, frameB, fraction);
     if (!local)
         return std::nullopt;
     Joints& joints = *local;
-    if (x.flags & kMirrored) {
+    if (mirrored) {
         for (const auto& [l, r] : kMirrorPairs)
             std::swap(joints[l], joints[r]);
         for (JointPose& j : joints) {
@@ -139,10 +141,10 @@ std::optional<Points> posedBones(World const& w, AnimInstance const& x, PlayerSt
         model[j] = parent < 0 ? joints[j] : formats::compose(model[static_cast<size_t>(parent)], joints[j]);
     }
 
-    std::array<std::array<float, 3>, kBodyPoints> rigPoints;
+    RigPoints points;
     for (size_t i = 0; i < kBodyPoints; ++i) {
         const auto& end = model[static_cast<size_t>(kPointSource[i].joint)].translation;
-        rigPoints[i] = end;
+        points[i] = end;
         if (kPointSource[i].upper < 0)
             continue;
         const auto& up = model[static_cast<size_t>(kPointSource[i].upper)].translation;
@@ -150,12 +152,23 @@ std::optional<Points> posedBones(World const& w, AnimInstance const& x, PlayerSt
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (len > 0) {
             for (size_t k = 0; k < 3; ++k)
-                rigPoints[i][k] = end[k] + d[k] / len * kLimbEnd;
+                points[i][k] = end[k] + d[k] / len * kLimbEnd;
         } else {
-            rigPoints[i][1] = end[1] - kLimbDrop;
+            points[i][1] = end[1] - kLimbDrop;
         }
     }
+    return points;
+}
 
+// The 16 world points of an instance's pose; none when no pose can be
+// computed.
+std::optional<Points> posedBones(World const& w, AnimInstance const& x, PlayerState const& p)
+{
+    const std::optional<RigPoints> rig =
+        rigPoints(matchData(w), clipAt(w, x.clip), x.frameA, x.frameB, x.keyFraction, (x.flags & kMirrored) != 0);
+    if (!rig)
+        return std::nullopt;
+    const RigPoints& rigPoints = *rig;
     const int32_t px = pos16(p.pos.x, p.posFrac[0]);
     const int32_t py = pos16(p.pos.y, p.posFrac[1]);
     const int32_t pz = pos16(p.pos.z, p.posFrac[2]);
@@ -169,6 +182,17 @@ std::optional<Points> posedBones(World const& w, AnimInstance const& x, PlayerSt
         out[i].y = py + truncFixed(rigPoints[i][1] * kRigToFixed);
     }
     return out;
+}
+
+// Limb ends of the body points: the two hands, then the two feet.
+constexpr std::array<std::array<size_t, 2>, 2> kLimbEnds = {{{6, 9}, {12, 15}}};
+
+// A rig offset as a signed byte of pitch units (16 rig units each), cut
+// toward zero and held to the byte's range.
+int8_t extentByte(float rigUnits)
+{
+    const float units = rigUnits * kRigToFixed / 65536.0f;
+    return static_cast<int8_t>(std::clamp(truncFixed(units), -128, 127));
 }
 
 } // namespace
@@ -199,6 +223,42 @@ void Anim_evalSkeleton(World const& w, int player, Vec3 out[kBodyPoints])
     const int32_t pz = pos16(p.pos.z, p.posFrac[2]);
     for (size_t i = 0; i < kBodyPoints; ++i)
         out[i] = {px + kStanding[i][0] * 65536, py + kStanding[i][1] * 65536, pz + kStanding[i][2] * 65536};
+}
+
+void Anim_poseExtent(World const& w, int seq, int flag, int8_t* a, int8_t* b, int8_t* c)
+{
+    int8_t out[3] = {0, 0, 0};
+    const SeqRecord rec = resolvedRecord(w, seq);
+    if (rec.clip >= 0) {
+        const AnimClip& clip = clipAt(w, rec.clip);
+        const int32_t at = (clip.mark2 >= 0 ? clip.mark2 : clip.mark0) * 256;
+        if (at >= 0) {
+            const int32_t p = static_cast<int32_t>(static_cast<uint32_t>(at >> ((clip.flags & 1) ? 2 : 1)) << 8);
+            const std::optional<RigPoints> rig = rigPoints(matchData(w), clip, p >> 16, (p >> 16) + 1, p & 0xFFFF,
+                                                           (rec.flags & kSeqMirror) != 0);
+            if (rig) {
+                // The limb of the pair that reaches farthest from the root.
+                const auto& root = (*rig)[0];
+                const auto reach = [&](size_t i) {
+                    float d = 0;
+                    for (size_t k = 0; k < 3; ++k)
+                        d += ((*rig)[i][k] - root[k]) * ((*rig)[i][k] - root[k]);
+                    return d;
+                };
+                const auto& pair = kLimbEnds[flag == kPoseExtentFoot ? 1 : 0];
+                const auto& end = (*rig)[reach(pair[1]) > reach(pair[0]) ? pair[1] : pair[0]];
+                out[0] = extentByte(end[0] - root[0]);
+                out[1] = extentByte(end[1] - root[1]);
+                out[2] = extentByte(end[2] - root[2]);
+            }
+        }
+    }
+    if (a)
+        *a = out[0];
+    if (b)
+        *b = out[1];
+    if (c)
+        *c = out[2];
 }
 
 void Motion_updateHeadAim(World& w, int player, int placeInstance, int followHeading)

@@ -210,11 +210,4 @@ AnimEndPos Anim_predictEndPos(World& w, int player)
     return {static_cast<int32_t>(p.pos.x + (sx >> 16)), static_cast<int32_t>(p.pos.z + (sz >> 16))};
 }
 
-void untraced_Anim_poseExtent(World const&, int, int, int8_t* a, int8_t* b, int8_t* c)
-{
-    for (int8_t* v : {a, b, c})
-        if (v)
-            *v = 0;
-}
-
 } // namespace vd26::sim

@@ -2,6 +2,7 @@
 // the forecast, and the surface set-up.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "sim/ball/ball.hpp"
 #include "sim/ball/ball_detail.hpp"
@@ -109,6 +110,21 @@ void countWoodwork(World& w, uint32_t flags, bool* skipControl)
     *skipControl = true;
 }
 
+// A post or bar event when the ball reaches the woodwork, not when its path
+// is forecast: a forecast that a kick or a save replaces never happens. A
+// ball that lies on the bar for a few ticks before rolling off touches it
+// once.
+void tellWoodwork(World& w, uint32_t flags, uint32_t previous)
+{
+    const int kicker = w.ball.lastKicker;
+    const bool known = isPlayerRow(kicker);
+    for (const auto& [bit, kind] : {std::pair{0x1000u, kEventPost}, std::pair{0x2000u, kEventCrossbar}})
+        if ((flags & bit) != 0 && (previous & bit) == 0)
+            w.events.push_back(SimEvent{w.timing.tickCount, static_cast<uint8_t>(kind),
+                                        static_cast<uint8_t>(known ? w.teams[kicker / kTeamPlayers].teamIndex : 255),
+                                        static_cast<uint8_t>(kicker), 0, 0, 0});
+}
+
 void advanceQueues(BallState& b)
 {
     if (b.apexCount > 0) {
@@ -157,6 +173,7 @@ void consumeOne(World& w, int i)
         }
         flags = b.ringAhead < 1 ? 0u : b.ring[b.ringHead].flags;
     }
+    const uint32_t previous = b.tickFlags;
     b.tickFlags = flags;
 
     if ((flags & 0x600010) == 0) {
@@ -182,6 +199,7 @@ void consumeOne(World& w, int i)
 
     bool skipControl = false;
     countWoodwork(w, flags, &skipControl);
+    tellWoodwork(w, flags, previous);
 
     if ((flags & 0x8000) != 0) {
         b.ballFlags |= 0x8;

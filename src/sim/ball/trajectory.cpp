@@ -223,11 +223,24 @@ void netDamp(World& w)
     }
 }
 
-// The cylinder test of a post or the bar: does the line of the step (d from
-// the previous position) pass within 8 units of the axis at offset p?
+// The cylinder test of a post or the bar: does the step (d from the previous
+// position, p the axis from there) come within 8 units of the axis? Only a
+// ball moving toward the axis meets it, and only where the step itself
+// passes closest, or ends inside: the line of motion alone would also catch
+// a ball already leaving the post, pulling it back and halving its speed on
+// every tick until it stopped there.
 bool cylinderSolve(int32_t dx, int32_t dz, int32_t px, int32_t pz)
 {
     const int64_t d2 = sq(dx) + sq(dz);
+    const int64_t along = int64_t{mul(dx, px)} + mul(dz, pz);
+    if (along <= 0)
+        return false;
+    if (along >= d2) {
+        // The closest approach lies beyond the step: does it end inside?
+        const int32_t ex = wrapSub(px, dx);
+        const int32_t ez = wrapSub(pz, dz);
+        return sq(ex) + sq(ez) <= int64_t{64} << 16;
+    }
     const int64_t cross = static_cast<int64_t>(mul(dx, pz)) - mul(px, dz);
     const int64_t crossSq = (cross * (cross >> 16) + 0x8000) >> 16;
     return 64 * d2 - crossSq >= 0;
@@ -249,15 +262,6 @@ void reflect(BallState& b, Vec3 const& n, int32_t factor)
     const Vec3 u{unit(v.x), unit(v.y), unit(v.z)};
     const int32_t d = 2 * (mul(n.x, u.x) + mul(n.y, u.y) + mul(n.z, u.z));
     v = {mul(g, mul(d, n.x) - u.x), mul(g, mul(d, n.y) - u.y), mul(g, mul(d, n.z) - u.z)};
-}
-
-void appendWoodworkEvent(World& w, uint8_t kind)
-{
-    const int kicker = w.ball.lastKicker;
-    const bool known = kicker >= 0 && kicker < kRefereeRow;
-    w.events.push_back(SimEvent{w.timing.tickCount, kind,
-                                static_cast<uint8_t>(known ? w.teams[kicker / kTeamPlayers].teamIndex : 255),
-                                static_cast<uint8_t>(kicker), 0, 0, 0});
 }
 
 void setStamp(int16_t& stamp, int value)
@@ -331,7 +335,6 @@ void respond(World& w, BallEntry& e, int kind, int t, int stamp)
         v.y = (v.y + 1) >> 1;
         v.x = mul((speed + 1) >> 1, s);
         v.z = mul((speed + 1) >> 1, c);
-        appendWoodworkEvent(w, 13);
         refreshAbs(b);
         break;
     }
@@ -350,7 +353,7 @@ void respond(World& w, BallEntry& e, int kind, int t, int stamp)
         // lose half its speed on every step for ever, the bar hit again each
         // time: once the step before was already on the bar and the rebound
         // is this slow, it rolls off on the side it lies (into the field from
-        // straight above the bar), clear of the bar, and falls; told once.
+        // straight above the bar), clear of the bar, and falls.
         const bool resting = (b.prevEntryFlags & 0x2000) != 0 && P.y > fx(150) && speed < kBarRollOff;
         if (resting) {
             const int32_t side = P.z == axisZ ? -sign(axisZ) : sign(P.z - axisZ);
@@ -360,8 +363,6 @@ void respond(World& w, BallEntry& e, int kind, int t, int stamp)
         }
         e.flags |= 0x2000;
         setStamp(b.stampWoodwork, stamp);
-        if (!resting)
-            appendWoodworkEvent(w, 14);
         refreshAbs(b);
         break;
     }
@@ -900,14 +901,16 @@ void ballx::integrateEntries(World& w, int count, bool generalStep)
         if (generalStep) {
             bool forceAir = false;
             if (b.netMode == 2) {
+                // The tick the ball leaves the net it still gets the held
+                // step: damped and pulled, or on the roof.
                 if (!stillHeld(w)) {
                     b.netTimer = 60;
                     b.netMode = 1;
-                } else if (b.netRegion == 5) {
-                    forceAir = onRoof(w);
-                } else {
-                    pulledByNet(w);
                 }
+                if (b.netRegion == 5)
+                    forceAir = onRoof(w);
+                else
+                    pulledByNet(w);
             } else if (b.netMode == 1) {
                 if (--b.netTimer <= 0) {
                     b.netMode = 0;

@@ -81,10 +81,10 @@ void resetDive(World const& w, uint8_t* t, int r)
     put8(t, r + dive::cell9, 3 * band + c.c3 + 1);
     put8(t, r + dive::cell9Mirror, 3 * band - c.c3 + 3);
     int8_t e[3] = {};
-    untraced_Anim_poseExtent(w, a, 0, &e[0], &e[1], &e[2]);
+    Anim_poseExtent(w, a, kPoseExtentHand, &e[0], &e[1], &e[2]);
     put8(t, r + dive::extentA, e[0]);
     put8(t, r + dive::extentA + 1, e[2]);
-    untraced_Anim_poseExtent(w, b, 0, &e[0], &e[1], &e[2]);
+    Anim_poseExtent(w, b, kPoseExtentHand, &e[0], &e[1], &e[2]);
     put8(t, r + dive::extentB, e[0]);
     put8(t, r + dive::extentB + 1, e[2]);
     put8(t, r + dive::extentB + 2, e[1]);
@@ -101,7 +101,7 @@ void resetSingle(World const& w, uint8_t* t, int r, int ticksAt, int extentAt)
     put16(t, r + ticksAt + 4, yaw);
     put16(t, r + ticksAt + 6, Anim_boneHeightAt(w, seq, kAnimAtMark2));
     int8_t e[3] = {};
-    untraced_Anim_poseExtent(w, seq, 0, &e[0], &e[1], &e[2]);
+    Anim_poseExtent(w, seq, kPoseExtentHand, &e[0], &e[1], &e[2]);
     // Across, along, then up, as the dive records keep them.
     put8(t, r + extentAt, e[0]);
     put8(t, r + extentAt + 1, e[2]);

@@ -34,15 +34,17 @@ void addTicks(int32_t& word, int32_t ticks)
     word = static_cast<int32_t>(static_cast<uint32_t>(word) + static_cast<uint32_t>(ticks));
 }
 
-// Every possessor outside home slot 0 (the `slot` word) counts. A goalkeeper
-// counts only while his team's keeper word reads 0, so a keeper in row 0
-// counts and one in row 11 does not.
+// Every possessor outside home slot 0 (the `slot` word) counts, and so does
+// the player in slot 0 whom his team's keeper word names, in either team: a
+// keeper of team 1 (row 11) who never counted would never be pressed for
+// the ball, and a human keeping it at his feet there would hold up the end
+// of the period for ever.
 bool countsForPossessionTimers(const World& w, int32_t row)
 {
     const PlayerState& p = w.players[row];
     if (p.slot != 0)
         return true;
-    return w.teams[row / kTeamPlayers].keeper == 0;
+    return w.teams[row / kTeamPlayers].keeper == row;
 }
 
 void updatePossessionTimers(World& w, int32_t possessor, int32_t ticks)
@@ -142,8 +144,11 @@ void Sim_frame(World& w, int dt, int clockDt)
 
     if (t.restartCountdown > 0)
         t.restartCountdown = t.restartCountdown > ticks ? t.restartCountdown - ticks : 0;
-    if (t.offsideGrace != 0)
-        addTicks(t.offsideGrace, -ticks);
+    // Stops at 0: a frame of more ticks than are left would take it below,
+    // and a grace that stayed non-zero would call no offside for the rest
+    // of the period.
+    if (t.offsideGrace > 0)
+        t.offsideGrace = t.offsideGrace > ticks ? t.offsideGrace - ticks : 0;
 
     t.teamOrder ^= 1;
     m.frameMarker = -1;

@@ -59,8 +59,7 @@ inline int cos10(int angle)
 // Angle taken into -511..512.
 inline int signed10(int angle)
 {
-    const int a = angle & 0x3FF;
-    return a > 512 ? a - 1024 : a;
+    return Math_signedAngle(angle);
 }
 
 // Circular difference folded into 0..512.

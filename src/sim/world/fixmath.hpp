@@ -41,6 +41,14 @@ extern const std::array<uint8_t, 513> kAsin;
 // the 32-bit argument of Math_sqrtFx (about 103.8 units in 16.16).
 inline constexpr int32_t kLengthLimit = 6800607;
 
+// A 10-bit angle as a signed angle, -511..512: straight along -z reads
+// 512. The AI, the animation and the player helpers share this one.
+inline int Math_signedAngle(int angle)
+{
+    const int a = angle & 1023;
+    return a > 512 ? a - 1024 : a;
+}
+
 // Euclidean length of a ground-plane vector; magnitudes below 65536.
 int Math_length(int dx, int dz);
 // Offset from `from` to `to` on the ground plane and its Math_length.

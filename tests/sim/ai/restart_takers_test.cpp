@@ -223,7 +223,8 @@ TEST_F(Restarts, AiCornerCrossDrawsSix)
     EXPECT_EQ(p.stateId, 0x300);
     EXPECT_GT(p.kick.kickPower, 0) << "a kick planned";
     EXPECT_EQ(restart::stage(w), 0) << "set piece reset";
-    EXPECT_EQ(w.timing.restartCountdown, 300);
+    EXPECT_EQ(w.timing.offsideGrace, 300) << "no offside from the corner";
+    EXPECT_EQ(w.timing.restartCountdown, 0) << "the kick countdown is not the grace";
 }
 
 TEST_F(Restarts, DirectFreeKickNearTheGoalLineComparesUnsigned)
@@ -284,6 +285,7 @@ TEST_F(Restarts, AiThrowInWithoutTeamMatesThrowsAtOnce)
     EXPECT_EQ(w.match.throwInTaker, 4);
     EXPECT_EQ(restart::aimMode(w), 8);
     EXPECT_EQ(p.stateId, 0x300) << "the team AI throws at once";
+    EXPECT_EQ(w.timing.offsideGrace, 300) << "no offside from the throw";
 }
 
 TEST_F(Restarts, PenaltyAgainstATeamWithoutItsKeeper)

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "fixtures/tree.hpp"
@@ -45,12 +46,15 @@ TEST(BallInMatch, ForecastAgreesWithWhatTheMatchSees)
     }
     const auto& post = shots[0];
     EXPECT_GE(post.stampWoodwork, 0);
-    EXPECT_THAT(post.kickEvents, Contains(13));
+    // Told when the ball gets there, once, not when the path is forecast.
+    EXPECT_THAT(post.kickEvents, Not(Contains(13)));
+    EXPECT_EQ(std::count(post.flightEvents.begin(), post.flightEvents.end(), 13), 1);
     EXPECT_EQ(post.stampNet, -1);
 
     const auto& bar = shots[1];
     EXPECT_GE(bar.stampWoodwork, 0);
-    EXPECT_THAT(bar.kickEvents, Contains(14));
+    EXPECT_THAT(bar.kickEvents, Not(Contains(14)));
+    EXPECT_EQ(std::count(bar.flightEvents.begin(), bar.flightEvents.end(), 14), 1);
 
     const auto& over = shots[2];
     EXPECT_EQ(over.stampWoodwork, -1);

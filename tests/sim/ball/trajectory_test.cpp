@@ -232,10 +232,61 @@ TEST(BallTrajectory, PostSendsTheBallBackAtHalfSpeed)
     const int32_t after = e[hit + 1].z - e[hit].z;
     EXPECT_LT(after, 0);
     EXPECT_NEAR(-after, before / 2, before / 20);
+    EXPECT_TRUE(w->events.empty()) << "a forecast tells nothing";
+
+    // The event comes when the ball gets there, once.
+    Ball_consumeTrajectory(*w, hit);
+    EXPECT_TRUE(w->events.empty());
+    Ball_consumeTrajectory(*w, 180 - hit);
     ASSERT_EQ(w->events.size(), 1u);
     EXPECT_EQ(w->events[0].kind, 13);
     EXPECT_EQ(w->events[0].team, 0);
     EXPECT_EQ(w->events[0].player, 9);
+}
+
+// A ball meets a post only moving toward its axis, where the step passes
+// within 8 of it: once off the post it is not pulled back to it, and a ball
+// whose line of motion would graze the post farther on is not stopped short.
+TEST(BallTrajectory, PostIsMetOnceAndLeft)
+{
+    struct Case {
+        const char* what;
+        Vec3 from;
+        Vec3 velocity;
+        int contacts;
+    };
+    constexpr int32_t kPostZ = kHL - 3;
+    for (const Case& c : {
+             Case{"head on", Vec3{231, 0, kHL - 60}, Vec3{0, 0, 6 * kFx}, 1},
+             Case{"glancing", Vec3{225, 0, kHL - 60}, Vec3{kFx / 8, 0, 5 * kFx}, 1},
+             Case{"across the line", Vec3{120, 0, kPostZ}, Vec3{4 * kFx, 0, 0}, 1},
+             Case{"leaving from beside it", Vec3{241, 0, kPostZ}, Vec3{3 * kFx, 0, -kFx}, 0},
+             Case{"leaving from in front", Vec3{231, 0, kPostZ - 9}, Vec3{kFx / 4, 0, -2 * kFx}, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        auto w = makeBallWorld();
+        Ball_placeAt(*w, c.from, false, 0);
+        Ball_kick(*w, c.velocity.x, c.velocity.y, c.velocity.z, 0, 180);
+        const auto e = pathEntries(*w);
+        int contacts = 0;
+        int last = -1;
+        for (size_t k = 0; k < e.size(); ++k)
+            if (e[k].flags & 0x1000) {
+                ++contacts;
+                last = static_cast<int>(k);
+            }
+        EXPECT_EQ(contacts, c.contacts);
+        if (last < 0)
+            continue;
+        // Off the post the ball gets farther from its axis every tick.
+        auto gap = [&](size_t k) {
+            const int64_t dx = e[k].x / kFx - 231;
+            const int64_t dz = e[k].z / kFx - kPostZ;
+            return dx * dx + dz * dz;
+        };
+        for (size_t k = static_cast<size_t>(last) + 2; k < std::min<size_t>(e.size(), last + 20u); ++k)
+            EXPECT_GE(gap(k), gap(k - 1)) << k;
+    }
 }
 
 TEST(BallTrajectory, CrossbarAndOverTheBar)
@@ -245,6 +296,8 @@ TEST(BallTrajectory, CrossbarAndOverTheBar)
     w->ball.lastKicker = 9;
     Ball_kick(*w, 0, kG * 3, 6 * kFx, 0, 180);
     EXPECT_NE(w->ball.stampWoodwork, -1);
+    EXPECT_TRUE(w->events.empty());
+    Ball_consumeTrajectory(*w, 180);
     ASSERT_EQ(w->events.size(), 1u);
     EXPECT_EQ(w->events[0].kind, 14);
 
@@ -254,15 +307,16 @@ TEST(BallTrajectory, CrossbarAndOverTheBar)
     EXPECT_EQ(over->ball.stampWoodwork, -1);
     EXPECT_EQ(over->ball.stampNet, -1);
     EXPECT_NE(over->ball.stampOut, -1);
+    Ball_consumeTrajectory(*over, 180);
     EXPECT_TRUE(over->events.empty());
 }
 
 // A ball dropped on to the top of the bar bounces there until it would lie
-// on it; then it rolls off on its own side and falls, and the bar is told a
-// handful of times, not on every step for ever.
+// on it; then it rolls off on its own side and falls, and the bar is told
+// once, when the ball reaches it.
 TEST(BallTrajectory, ABallLyingOnTheBarRollsOffItsOwnSide)
 {
-    for (const int behind : {7, -7}) {
+    for (const int behind : {4, -4}) {
         SCOPED_TRACE(behind);
         auto w = makeBallWorld();
         Ball_placeAt(*w, Vec3{-70, 170, kHL - 3 + behind}, false, 0);
@@ -270,13 +324,16 @@ TEST(BallTrajectory, ABallLyingOnTheBarRollsOffItsOwnSide)
         Ball_kick(*w, 0, -kFx / 2, 0, 0, 180);
         const auto e = pathEntries(*w);
         ASSERT_NE(w->ball.stampWoodwork, -1);
-        EXPECT_LE(w->events.size(), 12u);
+        EXPECT_TRUE(w->events.empty());
         // Off the bar: on to the net's roof behind it, down to the pitch in
         // front of it.
         const auto& last = e.back();
         EXPECT_GT(std::abs(last.z - (kHL - 3) * kFx), 12 * kFx);
         EXPECT_LT(last.y, 140 * kFx);
         EXPECT_EQ(last.z > (kHL - 3) * kFx, behind > 0) << "on the side it lay";
+        Ball_consumeTrajectory(*w, 180);
+        ASSERT_EQ(w->events.size(), 1u);
+        EXPECT_EQ(w->events[0].kind, kEventCrossbar);
     }
 }
 

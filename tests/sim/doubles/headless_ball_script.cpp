@@ -245,11 +245,13 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
                 r.outAge = age;
             if (r.netFlagAge < 0 && (w.ball.ballFlags & 0x2u) != 0)
                 r.netFlagAge = age;
-            for (; seen < w.events.size(); ++seen)
+            for (; seen < w.events.size(); ++seen) {
+                r.flightEvents.push_back(w.events[seen].kind);
                 if (r.restartKind < 0 && isRestart(w.events[seen].kind)) {
                     r.restartKind = w.events[seen].kind;
                     r.restartAge = age;
                 }
+            }
             if (r.restartKind >= 0)
                 break;
         }

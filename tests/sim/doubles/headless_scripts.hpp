@@ -48,6 +48,7 @@ struct ShotReport {
     std::string name;
     int stampNet = -1, stampWoodwork = -1, stampOut = -1, stampBoards = -1;
     std::vector<int> kickEvents;     // SimEvent kinds appended by the kick
+    std::vector<int> flightEvents;   // SimEvent kinds while the frames consume the path
     int outAge = -1;                 // ball flag 0x1 (out of play)
     int netFlagAge = -1;             // ball flag 0x2 (out after a net contact)
     int restartKind = -1, restartAge = -1; // first goal or restart event

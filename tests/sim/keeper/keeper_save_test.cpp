@@ -11,6 +11,7 @@
 #include "sim/ball/ball_fixture.hpp"
 #include "sim/ball/flight.hpp"
 #include "sim/keeper/keeper_ai.hpp"
+#include "sim/keeper/keeper_data.hpp"
 #include "sim/players/helpers_words.hpp"
 #include "sim/world/fixmath.hpp"
 #include "sim/world/rng.hpp"
@@ -282,6 +283,41 @@ TEST(KeeperParry, QuarterSpeedHeldBetweenTheMovesLimits)
         ASSERT_EQ(w->events.size(), before + 1);
         EXPECT_EQ(w->events.back().kind, kEventSave);
         EXPECT_EQ(w->events.back().player, 11);
+    }
+}
+
+// With the reach of the move (the keeper's hand at the contact, across,
+// ahead and up of his body), the parry pushes the ball along that reach:
+// a keeper on his line facing the field sends a shot, straight or along the
+// goal line from either side, back into the field and clear of the net,
+// whichever side his hand reaches to.
+TEST(KeeperParry, ReachSendsTheBallAwayFromTheGoalMouth)
+{
+    struct Case {
+        const char* what;
+        int across;    // the hand across his body (the clip's x)
+        Vec3 velocity; // 16.16 a tick
+    };
+    for (const Case& c : {Case{"straight at him, reaching left", -50, Vec3{0, 0, 14 * kFx}},
+                          Case{"straight at him, reaching right", 50, Vec3{0, 0, 14 * kFx}},
+                          Case{"along the line from the right", -50, Vec3{-12 * kFx, 0, 4 * kFx}},
+                          Case{"along the line from the left", 50, Vec3{12 * kFx, 0, 4 * kFx}},
+                          Case{"a fierce one across", 50, Vec3{30 * kFx, 0, 10 * kFx}}}) {
+        SCOPED_TRACE(c.what);
+        auto w = makeBallWorld();
+        uint8_t* t = w->keeperMoves.bytes;
+        const int r = keeper::shotRecord(0x209);
+        keeper::put8(t, r + keeper::shot::extent, c.across);
+        keeper::put8(t, r + keeper::shot::extent + 1, 40); // ahead of him
+        keeper::put8(t, r + keeper::shot::extent + 2, 10); // up
+        PlayerState& k = w->players[11];
+        k.stateId = 0x209;
+        k.animYaw = 512; // facing the field from the goal at +z
+        Ball_placeAt(*w, Vec3{60, 40, kHL - 12}, false, 0);
+        w->ball.velocity = c.velocity;
+        Keeper_parryBall(*w, 11);
+        EXPECT_LT(w->ball.launchVel.z, 0) << "back into the field";
+        EXPECT_EQ(w->ball.stampNet, -1) << "the path never reaches the net";
     }
 }
 

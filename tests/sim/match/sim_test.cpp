@@ -607,10 +607,10 @@ TEST_F(SimTest, CountdownsAndTimers)
     t.offsideGrace = 1;
     Sim_frame(w, 2 * kTick, 0);
     EXPECT_EQ(t.restartCountdown, 1);
-    EXPECT_EQ(t.offsideGrace, -1) << "the grace may go negative";
+    EXPECT_EQ(t.offsideGrace, 0) << "stops at 0: below it no offside would be called again";
     Sim_frame(w, 2 * kTick, 0);
     EXPECT_EQ(t.restartCountdown, 0);
-    EXPECT_EQ(t.offsideGrace, -3);
+    EXPECT_EQ(t.offsideGrace, 0);
     EXPECT_EQ(w.match.frameMarker, -1);
 }
 
@@ -630,7 +630,9 @@ TEST_F(SimTest, PossessionTimers)
         {"outfield, running", 3, 5, -1, 104857, 2, 0},
         {"outfield at the limit", 14, 9, -1, 104856, 2, 12},
         {"keeper whose keeper word reads 0", 0, 0, 0, 0, 2, 12},
+        {"keeper of team 1 his keeper word names", 11, 0, 11, 0, 2, 12},
         {"keeper with keeper word -1", 11, 0, -1, 0, 0, 10},
+        {"slot 0 of team 0 the keeper word does not name", 0, 0, -1, 0, 0, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

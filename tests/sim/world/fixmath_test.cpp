@@ -48,6 +48,20 @@ long double exactLength(const Vec3& v)
 
 // ---- the tables against the formulas they were generated from ----
 
+// One signed range for every facing and turn: straight along -z is +512,
+// never -512, whichever way the angle was reached.
+TEST(FixMathAngles, SignedAngleRunsFromMinus511To512)
+{
+    struct Case {
+        int in, out;
+    };
+    for (const Case& c : {Case{0, 0}, Case{511, 511}, Case{512, 512}, Case{-512, 512}, Case{513, -511},
+                          Case{-511, -511}, Case{1023, -1}, Case{1024, 0}, Case{1536, 512}, Case{-1025, -1}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Math_signedAngle(c.in), c.out);
+    }
+}
+
 TEST(FixMathTables, SinQuarterIsFlooredSineExceptFourEntries)
 {
     const int lowByOne[] = {105, 142, 144, 222};
