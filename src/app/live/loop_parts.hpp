@@ -1,0 +1,80 @@
+#pragma once
+// The live match's bookkeeping that needs no window, device or SDL: the
+// fixed-step accumulator, the kick-off assist, the possession tally and the
+// hand-over of match events to speech and sound. The loop composes them; the
+// tests drive them alone.
+#include <cstdint>
+#include <vector>
+
+#include "sim/world/records_match.hpp"
+
+namespace vd26::app {
+
+// Real time owed to the simulation, spent in steps of 20 ms. A frame adds at
+// most 100 ms, so a stall costs at most five steps; a paused frame drops what
+// was owed, so resuming never releases a burst of catch-up steps.
+class FixedStep {
+public:
+    static constexpr double kStepMs = 20.0;
+    static constexpr uint64_t kMaxFrameMs = 100;
+
+    // Starts a frame: paused drops the debt; scripted runs owe exactly one step
+    // a frame; otherwise the time since the last frame, capped.
+    void beginFrame(bool paused, bool scripted, uint64_t nowMs, uint64_t lastMs);
+    // True while a whole step is owed; the caller then runs it and calls spend.
+    bool due() const { return acc_ >= kStepMs; }
+    void spend() { acc_ -= kStepMs; }
+    double owed() const { return acc_; }
+
+private:
+    double acc_ = 0;
+};
+
+// Nobody pressing anything at a kick-off: the S key is pressed for the human
+// after a while, and the restart is forced if play still has not begun.
+class KickOffAssist {
+public:
+    static constexpr int kScancodeS = 22;
+
+    struct Action {
+        bool press = false;   // push a key-down of S
+        bool release = false; // push a key-up of S
+        bool force = false;   // force the restart (event 11 for the phase's team)
+    };
+
+    explicit KickOffAssist(bool scripted) : scripted_(scripted) {}
+
+    // After every step's tick, with the phase of play the tick left.
+    Action step(int phase);
+
+    int pressCountdown() const { return press_; }
+    int releaseCountdown() const { return release_; }
+    int restartCountdown() const { return restart_; }
+
+private:
+    bool serveRelease(Action& a);
+
+    bool scripted_;
+    int prevPhase_ = -1;
+    int press_ = 0;
+    int release_ = 0;
+    int restart_ = 0;
+};
+
+// Ticks of open-play possession per team, from the world's possession timer.
+// Only a rise of the timer counts, and only a plausible one: a reset (the
+// timer falls) or a wild jump adds nothing.
+class PossessionTally {
+public:
+    static constexpr int32_t kMaxRise = 1048575;
+
+    explicit PossessionTally(int32_t timer) : prev_(timer) {}
+    void step(int32_t timer, int32_t team);
+    int64_t ticks(int team) const { return ticks_[team]; }
+
+private:
+    int32_t prev_;
+    int64_t ticks_[2] = {0, 0};
+};
+
+} // namespace vd26::app
