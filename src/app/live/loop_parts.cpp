@@ -1,6 +1,8 @@
 #include "app/live/loop_parts.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace vd26::app {
 
@@ -59,6 +61,28 @@ void PossessionTally::step(int32_t timer, int32_t team)
     if (d >= 1 && d <= kMaxRise && (team == 0 || team == 1))
         ticks_[team] += d;
     prev_ = timer;
+}
+
+void readHudKey(const config::Settings& settings, const char* key, float& value)
+{
+    const std::string_view wanted(key);
+    for (const auto& entry : settings.gameplay) {
+        if (entry.key != wanted)
+            continue;
+        try {
+            value = std::stof(entry.value);
+        } catch (const std::exception&) {
+            // Neither a number nor in range: the value already there stays.
+        }
+    }
+}
+
+presentation::HudGeometry hudFromSettings(const config::Settings& settings)
+{
+    presentation::HudGeometry hud;
+    for (const auto& k : presentation::kHudGeometryKeys)
+        readHudKey(settings, k.key, hud.*k.field);
+    return hud;
 }
 
 } // namespace vd26::app

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/settings.hpp"
+#include "presentation/match/hud_layout.hpp"
 #include "sim/world/records_match.hpp"
 
 namespace vd26::app {
@@ -76,5 +78,12 @@ private:
     int32_t prev_;
     int64_t ticks_[2] = {0, 0};
 };
+
+// Every [gameplay] entry of exactly this key (same length, same bytes) whose
+// value parses as a float updates it, so the last parsable one wins; others
+// leave it alone, unreported.
+void readHudKey(const config::Settings& settings, const char* key, float& value);
+// The HUD's defaults with the settings' 15 keys applied in their order.
+presentation::HudGeometry hudFromSettings(const config::Settings& settings);
 
 } // namespace vd26::app

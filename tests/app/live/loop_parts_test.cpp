@@ -182,3 +182,43 @@ TEST(PossessionTally, OnlyPlausibleRisesOfATeamCount)
 
 } // namespace
 } // namespace vd26::app
+
+namespace vd26::app {
+namespace {
+
+TEST(HudKeys, LastParsableEntryOfTheExactKeyWins)
+{
+    struct Case {
+        const char* what;
+        std::vector<config::Entry> entries;
+        float sbX;
+    };
+    const Case cases[] = {
+        {"no entry keeps the default", {}, 268},
+        {"not a number keeps the default", {{"hud_sb_x", "abc"}}, 268},
+        {"the later of two", {{"hud_sb_x", "300"}, {"hud_sb_x", "310"}}, 310},
+        {"a bad later one keeps the earlier", {{"hud_sb_x", "300"}, {"hud_sb_x", "x"}}, 300},
+        {"out of float's range keeps the default", {{"hud_sb_x", "1e999"}}, 268},
+        {"another case is another key", {{"HUD_SB_X", "300"}, {"hud_sb_x ", "301"}}, 268},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        config::Settings settings;
+        settings.gameplay = c.entries;
+        EXPECT_EQ(hudFromSettings(settings).sbX, c.sbX);
+    }
+}
+
+TEST(HudKeys, EachKeyReachesItsField)
+{
+    config::Settings settings;
+    for (size_t i = 0; i < presentation::kHudGeometryKeys.size(); ++i)
+        settings.gameplay.push_back({presentation::kHudGeometryKeys[i].key, std::to_string(1000 + i)});
+    const auto hud = hudFromSettings(settings);
+    for (size_t i = 0; i < presentation::kHudGeometryKeys.size(); ++i)
+        EXPECT_EQ(hud.*presentation::kHudGeometryKeys[i].field, float(1000 + i)) << presentation::kHudGeometryKeys[i].key;
+    EXPECT_EQ(hud.boxColour, 0xE0000000u) << "colours have no keys";
+}
+
+} // namespace
+} // namespace vd26::app
