@@ -4,10 +4,13 @@
 // hand-over of match events to speech and sound. The loop composes them; the
 // tests drive them alone.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "config/settings.hpp"
 #include "presentation/match/hud_layout.hpp"
+#include "sim/match/runner.hpp"
 #include "sim/world/records_match.hpp"
 
 namespace vd26::app {
@@ -79,11 +82,54 @@ private:
     int64_t ticks_[2] = {0, 0};
 };
 
+// Hands the world's new events to commentary and match sound. Commentary runs
+// on even frames only (the events of odd frames are not commented); match
+// sound hears every event, at most one frame late. Cursors only move forward.
+struct EventRelay {
+    uint64_t commentaryCursor = 0;
+    uint64_t audioCursor = 0;
+
+    // The commentary log line when a sentence started, else nothing.
+    template <class Commentary, class Sound>
+    std::optional<std::string> relay(int frame, bool commentaryLoaded, const std::vector<sim::SimEvent>& events,
+                                     Commentary& commentary, Sound& sound);
+};
+
 // Every [gameplay] entry of exactly this key (same length, same bytes) whose
 // value parses as a float updates it, so the last parsable one wins; others
 // leave it alone, unreported.
 void readHudKey(const config::Settings& settings, const char* key, float& value);
 // The HUD's defaults with the settings' 15 keys applied in their order.
 presentation::HudGeometry hudFromSettings(const config::Settings& settings);
+
+template <class Commentary, class Sound>
+std::optional<std::string> EventRelay::relay(int frame, bool commentaryLoaded,
+                                             const std::vector<sim::SimEvent>& events, Commentary& commentary,
+                                             Sound& sound)
+{
+    const uint64_t n = events.size();
+    const bool even = frame % 2 == 0;
+    std::optional<std::string> line;
+    if (commentaryLoaded && even) {
+        const auto before = commentary.sentencesStarted;
+        int lastKind = -1;
+        for (; commentaryCursor < n; ++commentaryCursor) {
+            lastKind = events[commentaryCursor].kind;
+            commentary.trigger(events[commentaryCursor]);
+        }
+        if (commentary.sentencesStarted != before) {
+            const char* name = sim::simEventName(lastKind);
+            line = std::string("live: commentary ") + (name ? std::string(name) : "kind " + std::to_string(lastKind)) +
+                   " -> phrase " + std::to_string(commentary.currentSentence);
+        }
+        commentary.pump(2);
+    } else {
+        commentaryCursor = n;
+    }
+    if (even)
+        for (; audioCursor < n; ++audioCursor)
+            sound.trigger(events[audioCursor]);
+    return line;
+}
 
 } // namespace vd26::app

@@ -222,3 +222,81 @@ TEST(HudKeys, EachKeyReachesItsField)
 
 } // namespace
 } // namespace vd26::app
+
+namespace vd26::app {
+namespace {
+
+// Stand-ins that count what reaches them: the relay's cadence is the point.
+struct CountingCommentary {
+    unsigned sentencesStarted = 0;
+    int currentSentence = -1;
+    std::vector<int> triggered; // kinds
+    int pumps = 0;
+    void trigger(const sim::SimEvent& e)
+    {
+        triggered.push_back(e.kind);
+        if (e.kind == 11) { // a goal starts a sentence here
+            ++sentencesStarted;
+            currentSentence = 40 + static_cast<int>(triggered.size());
+        }
+    }
+    void pump(int ticks) { pumps += ticks; }
+};
+
+struct CountingSound {
+    std::vector<int> triggered;
+    void trigger(const sim::SimEvent& e) { triggered.push_back(e.kind); }
+};
+
+sim::SimEvent ev(uint8_t kind)
+{
+    sim::SimEvent e;
+    e.kind = kind;
+    return e;
+}
+
+TEST(EventRelay, CommentaryOnEvenFramesSoundAtMostOneFrameLate)
+{
+    EventRelay relay;
+    CountingCommentary commentary;
+    CountingSound sound;
+    std::vector<sim::SimEvent> events;
+
+    events = {ev(0), ev(4)};
+    EXPECT_FALSE(relay.relay(0, true, events, commentary, sound));
+    EXPECT_EQ(commentary.triggered, (std::vector<int>{0, 4}));
+    EXPECT_EQ(sound.triggered, (std::vector<int>{0, 4}));
+    EXPECT_EQ(commentary.pumps, 2);
+
+    events.push_back(ev(11)); // during an odd frame: never commented
+    EXPECT_FALSE(relay.relay(1, true, events, commentary, sound));
+    EXPECT_EQ(commentary.triggered.size(), 2u);
+    EXPECT_EQ(sound.triggered.size(), 2u) << "sound waits for the even frame";
+    EXPECT_EQ(commentary.pumps, 2);
+
+    events.push_back(ev(6));
+    events.push_back(ev(11));
+    const auto line = relay.relay(2, true, events, commentary, sound);
+    EXPECT_EQ(commentary.triggered, (std::vector<int>{0, 4, 6, 11}));
+    EXPECT_EQ(sound.triggered, (std::vector<int>{0, 4, 11, 6, 11})) << "the odd frame's goal is heard now";
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, "live: commentary goal -> phrase 44");
+}
+
+TEST(EventRelay, WithoutCommentarySoundStillHearsEverything)
+{
+    EventRelay relay;
+    CountingCommentary commentary;
+    CountingSound sound;
+    std::vector<sim::SimEvent> events = {ev(2)};
+    relay.relay(1, false, events, commentary, sound);
+    events.push_back(ev(3));
+    relay.relay(2, false, events, commentary, sound);
+    EXPECT_TRUE(commentary.triggered.empty());
+    EXPECT_EQ(commentary.pumps, 0);
+    EXPECT_EQ(sound.triggered, (std::vector<int>{2, 3}));
+    EXPECT_EQ(relay.commentaryCursor, 2u);
+}
+
+} // namespace
+} // namespace vd26::app
