@@ -1,2 +1,45 @@
-# The game's own areas: media, live match, front end and the program's shell.
-vd26_tests(app LIBS vd26_app)
+# The game's own areas, one folder each under tests/app: media (commentary,
+# match sounds, menu music, video), live, frontend and shell.
+
+# vd26_app_tests(<folder> LIBS lib... [WINDOW name...] [GPU name...] [ENV var=value...])
+# One program per tests/app/<folder>/*_test.cpp, labelled with the folder's
+# name. WINDOW programs run under their own virtual X server, GPU programs on
+# Mesa's software rasteriser. ENV applies to every program of the folder:
+# OpenAL reads its ALSOFT_* settings once per process, so a folder that needs
+# two settings splits them with set_tests_properties after this call.
+function(vd26_app_tests folder)
+    cmake_parse_arguments(ARG "" "" "LIBS;WINDOW;GPU;ENV" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${folder}/*_test.cpp)
+    foreach(src IN LISTS tests)
+        get_filename_component(name ${src} NAME_WE)
+        set(target ${folder}_${name})
+        add_executable(${target} ${src})
+        target_link_libraries(${target} PRIVATE vd26_app ${ARG_LIBS} vd26_fixtures GTest::gmock GTest::gtest_main)
+        target_compile_definitions(${target} PRIVATE
+            VD26_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${folder}")
+        if(name IN_LIST ARG_WINDOW)
+            vd26_window_test(${folder}.${name} ${folder} ${target})
+        else()
+            add_test(NAME ${folder}.${name} COMMAND ${target} --gtest_brief=1)
+            set_tests_properties(${folder}.${name} PROPERTIES LABELS ${folder})
+        endif()
+        if(ARG_ENV)
+            set_property(TEST ${folder}.${name} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
+        endif()
+        if(name IN_LIST ARG_GPU)
+            vd26_gpu_tests(${folder} ${name})
+        endif()
+    endforeach()
+endfunction()
+
+# Sound runs on OpenAL's null output (or a loopback device, which needs no
+# driver); the whole-match check plays a match through the harness of simrun;
+# the video tests draw on a real driver, the window ones under Xvfb.
+vd26_app_tests(media
+    LIBS vd26_match_harness vd26_render_kit
+    WINDOW video_window_test
+    GPU video_test video_window_test
+    ENV ALSOFT_DRIVERS=null)
+# Without a Vulkan driver and without a display: the video's two skips.
+set_property(TEST media.video_skip_test APPEND PROPERTY ENVIRONMENT
+    VK_ICD_FILENAMES=/nonexistent.json SDL_VIDEODRIVER=dummy)
