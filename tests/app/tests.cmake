@@ -43,3 +43,8 @@ vd26_app_tests(media
 # Without a Vulkan driver and without a display: the video's two skips.
 set_property(TEST media.video_skip_test APPEND PROPERTY ENVIRONMENT
     VK_ICD_FILENAMES=/nonexistent.json SDL_VIDEODRIVER=dummy)
+# The live match: boot, snapshot, the loop's parts and replays on the
+# synthetic tree, sound on OpenAL's null output.
+vd26_app_tests(live
+    LIBS vd26_match_harness vd26_render_kit
+    ENV ALSOFT_DRIVERS=null)

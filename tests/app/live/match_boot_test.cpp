@@ -92,7 +92,7 @@ TEST(MatchBoot, EachMissingFileStopsAtItsCheck)
         const auto o = boot(b, tree.root);
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.err, std::string("skip: missing ") + name + "\n");
-        EXPECT_EQ(formats::globalPalette(), kSentinel) << "the palette is left alone";
+        EXPECT_TRUE(formats::globalPalette() == kSentinel) << "the palette is left alone";
         EXPECT_TRUE(b.matchData.sheets[0].players.empty()) << "the database is not read";
     }
 }
@@ -140,8 +140,9 @@ TEST(MatchBoot, Variants)
         EXPECT_EQ(o.ok, c.ok);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out.substr(0, c.outPrefix.size()), c.outPrefix);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(b.teamAbbrev, c.abbrev);
+        }
     }
 }
 
@@ -166,7 +167,7 @@ TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)
         formats::setGlobalPalette(kSentinel);
         MatchBoot b;
         EXPECT_TRUE(boot(b, tree.root).ok);
-        EXPECT_EQ(formats::globalPalette(), fromPack);
+        EXPECT_TRUE(formats::globalPalette() == fromPack);
     }
     {
         SCOPED_TRACE("a copy at the top when the pack has none");
@@ -174,7 +175,7 @@ TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)
         formats::setGlobalPalette(kSentinel);
         MatchBoot b;
         EXPECT_TRUE(boot(b, tree.root).ok);
-        EXPECT_EQ(formats::globalPalette(), fromPack);
+        EXPECT_TRUE(formats::globalPalette() == fromPack);
     }
     {
         SCOPED_TRACE("neither: the palette stays");
@@ -182,7 +183,7 @@ TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)
         formats::setGlobalPalette(kSentinel);
         MatchBoot b;
         EXPECT_TRUE(boot(b, tree.root).ok);
-        EXPECT_EQ(formats::globalPalette(), kSentinel);
+        EXPECT_TRUE(formats::globalPalette() == kSentinel);
     }
 }
 
