@@ -22,6 +22,14 @@ uint64_t Probe::jointBytes(const Renderer& r, unsigned slot) { return vk(r).fram
 Size2 Probe::sceneExtent(const Renderer& r) { return vk(r).sceneExtent_; }
 uint32_t Probe::sceneSamples(const Renderer& r) { return uint32_t(vk(r).sceneSamples_); }
 size_t Probe::pipelineCount(const Renderer& r) { return vk(r).pipelines_.size(); }
+size_t Probe::liveTextures(const Renderer& r)
+{
+    size_t n = 0;
+    for (const auto& t : vk(r).textures_)
+        n += t.live ? 1 : 0;
+    return n;
+}
+size_t Probe::texturePools(const Renderer& r) { return vk(r).texturePools_.size(); }
 void Probe::buildPipeline(Renderer& r, Kind kind, uint32_t samples)
 {
     dynamic_cast<VulkanRenderer&>(r).pipeline(kind, VkSampleCountFlagBits(samples));

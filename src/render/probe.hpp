@@ -22,6 +22,10 @@ struct Probe {
     static Size2 sceneExtent(const Renderer& r);
     static uint32_t sceneSamples(const Renderer& r);
     static size_t pipelineCount(const Renderer& r);
+    // Textures alive now (the white one included) and the descriptor pools
+    // their sets come from.
+    static size_t liveTextures(const Renderer& r);
+    static size_t texturePools(const Renderer& r);
     // Builds (or finds) one pipeline, as a frame would on first use.
     static void buildPipeline(Renderer& r, Kind kind, uint32_t samples);
     // Records the frame into the current slot against a private target of

@@ -297,16 +297,8 @@ void VulkanRenderer::createObjects()
     }
     {
         // Two sets per texture, one UBO set per frame record.
-        const VkDescriptorPoolSize sizes[3] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 8192},
-                                               {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
-                                               {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 2}};
-        VkDescriptorPoolCreateInfo dpci{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-        dpci.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
-        dpci.maxSets = 8194;
-        dpci.poolSizeCount = 3;
-        dpci.pPoolSizes = sizes;
-        check(vkCreateDescriptorPool(device_, &dpci, nullptr, &descPool_),
-              "vkCreateDescriptorPool(device_, &dpci, nullptr, &descPool_)");
+        descPool_ = createTexturePool(2, 2, 2);
+        texturePools_.push_back({descPool_, 0});
     }
     createShaderModules();
 
@@ -413,8 +405,9 @@ void VulkanRenderer::destroy()
                 vkDestroyShaderModule(device_, m, nullptr);
             m = VK_NULL_HANDLE;
         }
-        if (descPool_)
-            vkDestroyDescriptorPool(device_, descPool_, nullptr);
+        for (const TexturePool& p : texturePools_)
+            vkDestroyDescriptorPool(device_, p.pool, nullptr);
+        texturePools_.clear();
         if (pipeLayout_)
             vkDestroyPipelineLayout(device_, pipeLayout_, nullptr);
         if (uboLayout_)

@@ -48,9 +48,19 @@ struct Img {
 struct TextureSlot {
     Img img;
     std::array<VkDescriptorSet, 2> sets{}; // [0] nearest, [1] linear sampler
+    uint32_t pool = 0;                     // index into texturePools_
     std::string name;
     bool live = false;
 };
+
+// A descriptor pool that texture sets come from, with the textures it holds.
+struct TexturePool {
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    uint32_t live = 0;
+};
+// Each pool holds the sets of this many textures; when all are taken a new
+// pool is added, so the number of live textures is bounded by memory only.
+inline constexpr uint32_t kTexturesPerPool = 4096;
 
 struct MeshSlot {
     Buffer vertexBuffer;
@@ -136,6 +146,10 @@ private:
     // One-time command buffer from the upload pool, submitted and waited for.
     void upload(const std::function<void(VkCommandBuffer)>& record);
     void beginLabel(VkCommandBuffer cmd, const char* name);
+    // The two sets of a new texture, from the first pool with room, adding a
+    // pool when none has any; returns the pool's index.
+    uint32_t allocateTextureSets(std::array<VkDescriptorSet, 2>& sets);
+    VkDescriptorPool createTexturePool(uint32_t extraSets, uint32_t uniformBuffers, uint32_t storageBuffers);
     void endLabel(VkCommandBuffer cmd);
 
     // Every id and range a frame uses, before a slot is touched.
@@ -177,7 +191,8 @@ private:
     VkDescriptorSetLayout uboLayout_ = VK_NULL_HANDLE;
     VkDescriptorSetLayout texLayout_ = VK_NULL_HANDLE;
     VkPipelineLayout pipeLayout_ = VK_NULL_HANDLE;
-    VkDescriptorPool descPool_ = VK_NULL_HANDLE;
+    VkDescriptorPool descPool_ = VK_NULL_HANDLE; // also texturePools_[0]
+    std::vector<TexturePool> texturePools_;
     std::array<VkShaderModule, 4> shaders_{}; // mesh, skinned, UI vertex; textured fragment
     std::unordered_map<uint32_t, VkPipeline> pipelines_;
     VkCommandPool uploadPool_ = VK_NULL_HANDLE;

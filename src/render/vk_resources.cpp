@@ -234,6 +234,47 @@ void barrier(VkCommandBuffer cmd, VkImage image, uint32_t level, uint32_t levels
 
 } // namespace
 
+VkDescriptorPool VulkanRenderer::createTexturePool(uint32_t extraSets, uint32_t uniformBuffers,
+                                                  uint32_t storageBuffers)
+{
+    std::array<VkDescriptorPoolSize, 3> sizes = {{{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2 * kTexturesPerPool},
+                                                  {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, uniformBuffers},
+                                                  {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, storageBuffers}}};
+    VkDescriptorPoolCreateInfo dpci{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+    dpci.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+    dpci.maxSets = 2 * kTexturesPerPool + extraSets;
+    dpci.poolSizeCount = uniformBuffers ? 3 : 1;
+    dpci.pPoolSizes = sizes.data();
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    check(vkCreateDescriptorPool(device_, &dpci, nullptr, &pool), "vkCreateDescriptorPool(device_, &dpci, nullptr, &pool)");
+    return pool;
+}
+
+uint32_t VulkanRenderer::allocateTextureSets(std::array<VkDescriptorSet, 2>& sets)
+{
+    const std::array<VkDescriptorSetLayout, 2> layouts = {texLayout_, texLayout_};
+    VkDescriptorSetAllocateInfo dai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+    dai.descriptorSetCount = 2;
+    dai.pSetLayouts = layouts.data();
+    for (uint32_t i = 0; i < texturePools_.size(); ++i) {
+        if (texturePools_[i].live >= kTexturesPerPool)
+            continue;
+        dai.descriptorPool = texturePools_[i].pool;
+        const VkResult r = vkAllocateDescriptorSets(device_, &dai, sets.data());
+        // A pool the driver finds fragmented is passed over like a full one.
+        if (r == VK_ERROR_OUT_OF_POOL_MEMORY || r == VK_ERROR_FRAGMENTED_POOL)
+            continue;
+        check(r, "vkAllocateDescriptorSets(device_, &dai, sets.data())");
+        ++texturePools_[i].live;
+        return i;
+    }
+    texturePools_.push_back({createTexturePool(0, 0, 0), 0});
+    dai.descriptorPool = texturePools_.back().pool;
+    check(vkAllocateDescriptorSets(device_, &dai, sets.data()), "vkAllocateDescriptorSets(device_, &dai, sets.data())");
+    ++texturePools_.back().live;
+    return uint32_t(texturePools_.size() - 1);
+}
+
 unsigned VulkanRenderer::createTexture(const Image& image, Wrap wrap, std::string_view debugName)
 {
     if (!debugName.empty())
@@ -294,12 +335,7 @@ unsigned VulkanRenderer::createTexture(const Image& image, Wrap wrap, std::strin
         });
     }
 
-    const std::array<VkDescriptorSetLayout, 2> layouts = {texLayout_, texLayout_};
-    VkDescriptorSetAllocateInfo dai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-    dai.descriptorPool = descPool_;
-    dai.descriptorSetCount = 2;
-    dai.pSetLayouts = layouts.data();
-    check(vkAllocateDescriptorSets(device_, &dai, t.sets.data()), "vkAllocateDescriptorSets(device_, &dai, t.sets.data())");
+    t.pool = allocateTextureSets(t.sets);
     const uint32_t w = wrap == Wrap::Clamp ? 1 : 0;
     VkDescriptorImageInfo info[2];
     VkWriteDescriptorSet writes[2]{};
@@ -323,8 +359,10 @@ void VulkanRenderer::destroyTexture(unsigned id)
         throw std::invalid_argument("destroyTexture: invalid id");
     vkDeviceWaitIdle(device_);
     TextureSlot& t = textures_[id];
-    check(vkFreeDescriptorSets(device_, descPool_, 2, t.sets.data()),
-          "vkFreeDescriptorSets(device_, descPool_, 2, t.sets.data())");
+    TexturePool& pool = texturePools_[t.pool];
+    check(vkFreeDescriptorSets(device_, pool.pool, 2, t.sets.data()),
+          "vkFreeDescriptorSets(device_, pool.pool, 2, t.sets.data())");
+    --pool.live;
     destroyImage(t.img);
     if (!t.name.empty())
         textureNames_.erase(t.name);

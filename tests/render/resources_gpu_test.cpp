@@ -133,3 +133,29 @@ TEST_F(Resources, MaxJointIgnoresWeightZeroAndTheFourthByte)
     EXPECT_EQ(Probe::meshMaxJoint(r(), r().createMesh(m, {})), 7u);
     EXPECT_EQ(Probe::meshMaxJoint(r(), r().createMesh(strip(3), {})), 0u);
 }
+
+TEST_F(Resources, TexturesPastOnePoolGetAnotherPool)
+{
+    // One pool holds the sets of 4096 textures, the white one included: the
+    // next texture needs a second pool, and a freed slot in the first is used
+    // again before anything else.
+    constexpr uint32_t kTexturesPerPool = 4096;
+    std::vector<unsigned> ids;
+    for (uint32_t i = 1; i < kTexturesPerPool + 2; ++i)
+        ids.push_back(r().createTexture(kit::solid(1, 1, {uint8_t(i), 0, 0, 255}), Wrap::Clamp, {}));
+    EXPECT_EQ(Probe::liveTextures(r()), kTexturesPerPool + 2);
+    EXPECT_EQ(Probe::texturePools(r()), 2u);
+    r().destroyTexture(ids[10]);
+    EXPECT_EQ(r().createTexture(kit::solid(1, 1, {9, 9, 9, 255}), Wrap::Clamp, {}), ids[10]);
+    EXPECT_EQ(Probe::texturePools(r()), 2u);
+
+    // Textures of both pools draw.
+    SpriteBatch ui;
+    ui.draw(ids[10], {0, 0, 320, 480}, {0, 0, 1, 1}, ~0u);
+    ui.draw(ids.back(), {320, 0, 320, 480}, {0, 0, 1, 1}, ~0u);
+    Frame f;
+    f.ui = &ui;
+    const kit::PixelCheck checks[] = {{100, 240, {9, 9, 9, 255}},
+                                      {500, 240, {uint8_t(kTexturesPerPool + 1), 0, 0, 255}}};
+    kit::expectPixels("second-pool", r().renderOffscreen(f, 640, 480), checks);
+}

@@ -79,7 +79,19 @@ glm::vec4 unit(Rgba c)
     return glm::vec4(c[0], c[1], c[2], c[3]) / 255.0f;
 }
 
-void expectPixels(const std::string& name, const Image& image, std::span<const PixelCheck> checks)
+std::filesystem::path renderOutputDir()
+{
+    return VD26_TEST_OUTPUT_DIR;
+}
+
+void savePng(const std::filesystem::path& path, const Image& image)
+{
+    std::filesystem::create_directories(path.parent_path());
+    vd26::writeFile(path, formats::encodePng(image.width, image.height, image.pixels));
+}
+
+void expectPixels(const std::string& name, const Image& image, std::span<const PixelCheck> checks,
+                  const std::filesystem::path& dir)
 {
     Image expected = image;
     bool failed = false;
@@ -104,13 +116,11 @@ void expectPixels(const std::string& name, const Image& image, std::span<const P
     Image diff = image;
     for (size_t i = 0; i < diff.pixels.size(); ++i)
         diff.pixels[i] = (i % 4 == 3) ? 255 : uint8_t(std::min(255, 4 * std::abs(int(image.pixels[i]) - int(expected.pixels[i]))));
-    const std::filesystem::path dir = VD26_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
     std::string written;
     for (const auto& [suffix, img] : {std::pair<const char*, const Image*>{"actual", &image}, {"expected", &expected},
                                       {"diff", &diff}}) {
         const auto path = dir / (name + "-" + suffix + ".png");
-        vd26::writeFile(path, formats::encodePng(img->width, img->height, img->pixels));
+        savePng(path, *img);
         written += "\n  " + path.string();
     }
     ADD_FAILURE() << name << ": pixels differ" << report << "\nwritten:" << written;

@@ -4,6 +4,7 @@
 // small scene builders, and pixel checks that leave PNGs behind on failure.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,10 +49,16 @@ struct PixelCheck {
     int tolerance = 0; // per channel
 };
 
+// The build tree's test-output/render/, where the renderer tests leave PNGs.
+std::filesystem::path renderOutputDir();
+// Writes the image as a PNG, making the folder when it is missing.
+void savePng(const std::filesystem::path& path, const Image& image);
+
 // On a mismatch writes <name>-actual.png, -expected.png (the actual picture
-// with each checked point painted as expected) and -diff.png to the build
-// tree's test-output/render/ and names them in the failure.
-void expectPixels(const std::string& name, const Image& image, std::span<const PixelCheck> checks);
+// with each checked point painted as expected) and -diff.png to `dir` and
+// names them in the failure.
+void expectPixels(const std::string& name, const Image& image, std::span<const PixelCheck> checks,
+                  const std::filesystem::path& dir = renderOutputDir());
 
 // A square of half size h in the plane z (model space), facing +z, one
 // colour and uv 0..1 over it.
