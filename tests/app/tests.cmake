@@ -47,4 +47,5 @@ set_property(TEST media.video_skip_test APPEND PROPERTY ENVIRONMENT
 # synthetic tree, sound on OpenAL's null output.
 vd26_app_tests(live
     LIBS vd26_match_harness vd26_render_kit
+    GPU live_loop_gpu_test
     ENV ALSOFT_DRIVERS=null)
