@@ -12,3 +12,15 @@ target_link_libraries(presentation_scene_gpu_test PRIVATE vd26_presentation_kit 
 target_compile_definitions(presentation_scene_gpu_test PRIVATE
     VD26_PRESENTATION_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/presentation")
 vd26_gpu_tests(presentation scene_gpu_test)
+target_link_libraries(presentation_scene_frame_test PRIVATE vd26_presentation_kit)
+# rendercheck draws a match of the synthetic tree with validation on.
+add_test(NAME presentation.rendercheck_match
+    COMMAND sh -c "\"$0\" \"$2/match-tree\" >/dev/null && \"$1\" \"$2/rendercheck_match.png\" --match \"$2/match-tree\" --validate"
+        $<TARGET_FILE:mktree> $<TARGET_FILE:rendercheck> ${CMAKE_BINARY_DIR}/test-output/presentation)
+set_property(TEST presentation.rendercheck_match APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+vd26_gpu_tests(presentation rendercheck_match)
+# The broadcast camera driven by whole matches on the real simulation (the
+# harness of tools/); it writes its trace for comparing builds.
+target_link_libraries(presentation_camera_match_test PRIVATE vd26_match_harness vd26_sim)
+target_compile_definitions(presentation_camera_match_test PRIVATE
+    VD26_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/presentation")

@@ -1,5 +1,9 @@
 #include "kit/scene_fixture.hpp"
 
+#include "fixtures/tree_database.hpp"
+#include "presentation/match/kits.hpp"
+#include "sim/data/data.hpp"
+
 namespace vd26::presentation::testkit {
 
 MatchSetup defaultSetup()
@@ -12,16 +16,19 @@ MatchSetup defaultSetup()
     return s;
 }
 
-MatchSnapshot lineUp()
+MatchSnapshot lineUp(uint32_t home, uint32_t away)
 {
     MatchSnapshot s;
+    const auto& db = fixtures::syntheticLeague().db;
+    const sim::TeamSheet sheets[2] = {sim::makeTeamSheet(db, home), sim::makeTeamSheet(db, away)};
     for (int i = 0; i < 22; ++i) {
         PlayerView& p = s.players[size_t(i)];
         const int side = i / 11, k = i % 11;
+        const Look look = lookOf(sheets[side].players.at(size_t(k)));
         p.side = uint8_t(side);
         p.role = k == 0 ? 1 : 0;
-        p.shirtNumber = uint8_t(k + 1);
-        p.keyLow = 0;
+        p.shirtNumber = uint8_t(look.shirtNumber);
+        p.keyLow = uint8_t(look.keyLow);
         p.position = {float(-1500 + 300 * k), 0, side == 0 ? -400.0f : 400.0f};
     }
     PlayerView& ref = s.players[22];

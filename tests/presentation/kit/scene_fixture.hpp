@@ -21,9 +21,10 @@ struct VariantTree {
 // The default match: teams 0 and 1, turf 1, default pitch, no stadium.
 MatchSetup defaultSetup();
 
-// Eleven a side, a referee and the ball, as the producer leaves them before
-// filling; the players stand in two lines across the halfway line.
-MatchSnapshot lineUp();
+// The first eleven of two teams of the synthetic league with their shirt
+// numbers and appearance keys, a referee and the ball; the players stand in
+// two lines across the halfway line.
+MatchSnapshot lineUp(uint32_t home = 0, uint32_t away = 1);
 
 // A left-handed match camera from `eye` to `target`.
 render::Camera matchCamera(glm::vec3 eye, glm::vec3 target, float fovY);

@@ -5,9 +5,18 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "core/files.hpp"
 #include "core/format.hpp"
+#include "formats/fsh.hpp"
+#include "presentation/match/scene_impl.hpp"
 #include "fixtures/big_writer.hpp"
+#include "fixtures/fcdb_writer.hpp"
 #include "fixtures/ffn_writer.hpp"
+#include "fixtures/tree_database.hpp"
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/pcmd_writer.hpp"
 #include "fixtures/tree_scene.hpp"
@@ -74,6 +83,296 @@ TEST(SceneLoad, CreatesNamedObjectsInOrderAndASecondSceneNothing)
     const auto before = r.created.size();
     MatchScene second(r, sharedData(), testkit::defaultSetup());
     EXPECT_EQ(r.created.size(), before);
+}
+
+// The tree's FSH file with the entries that `keep` accepts, and `extra` added.
+std::vector<uint8_t> filteredFsh(const std::filesystem::path& root, const char* rel,
+                                 const std::function<bool(const std::string&)>& keep,
+                                 std::vector<fixtures::FshEntrySpec> extra = {})
+{
+    const auto file = formats::FshFile::parse(readFile(findCaseInsensitive(root, rel)));
+    std::vector<fixtures::FshEntrySpec> entries;
+    for (const auto& e : file.entries) {
+        if (!e.bitmap || !keep(trimTag(e.name)))
+            continue;
+        const auto& b = *e.bitmap;
+        std::vector<formats::Rgba> px(b.rgba.size() / 4);
+        std::memcpy(px.data(), b.rgba.data(), b.rgba.size());
+        entries.push_back({trimTag(e.name), {fixtures::fshBitmapRecord(0x7D, b.width, b.height,
+                                                                        fixtures::fshEncodeDirect(0x7D, px))}});
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return fixtures::fshFile(entries);
+}
+
+std::vector<fixtures::FshRecord> solid(formats::Rgba colour)
+{
+    const std::vector<formats::Rgba> px(16, colour);
+    return {fixtures::fshBitmapRecord(0x7D, 4, 4, fixtures::fshEncodeDirect(0x7D, px))};
+}
+
+struct Variant {
+    const char* name;
+    std::function<void(VariantTree&, MatchSetup&)> change;
+    // Either the failure's text, or what the built scene shows.
+    const char* error = nullptr;
+    std::function<void(const RecordingRenderer&, MatchScene&, const std::string& log)> check = {};
+};
+
+TEST(SceneLoad, VariantTrees)
+{
+    using Setup = MatchSetup;
+    const Variant variants[] = {
+        {"misc16 without bl07",
+         [](VariantTree& t, Setup&) {
+             t.tree.file("INGAME/MISC/MISC16.FSH",
+                         filteredFsh(t.root(), "INGAME/MISC/MISC16.FSH", [](auto& n) { return n != "bl07"; }));
+         },
+         "MISC16.FSH: bl7 missing"},
+        {"misc8 without pole",
+         [](VariantTree& t, Setup&) {
+             t.tree.file("INGAME/MISC/MISC8.FSH",
+                         filteredFsh(t.root(), "INGAME/MISC/MISC8.FSH", [](auto& n) { return n != "pole"; }));
+         },
+         "MISC8.FSH: tag pole missing"},
+        {"misc8 without lshd and ball; a second post padded with spaces after one without a bitmap",
+         [](VariantTree& t, Setup&) {
+             std::vector<fixtures::FshEntrySpec> posts = {{"post", {fixtures::fshCommentRecord("no bitmap")}},
+                                                          {"post  ", solid({1, 2, 3, 255})}};
+             t.tree.file("INGAME/MISC/MISC8.FSH",
+                         filteredFsh(t.root(), "INGAME/MISC/MISC8.FSH",
+                                     [](auto& n) { return n != "lshd" && n != "ball" && n != "post"; }, posts));
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string&) {
+             EXPECT_EQ(r.textureId("misc8:lshd"), 0u);
+             EXPECT_EQ(r.textureId("misc8:ball"), 0u);
+             EXPECT_EQ(r.texture(r.textureId("misc8:post")).image.pixels[0], 1);
+         }},
+        {"turf 3 missing falls back to turf 0 under its own name",
+         [](VariantTree& t, Setup& s) {
+             t.remove("INGAME/MISC/TURFS0P3.PAK");
+             s.turf = 3;
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string&) {
+             const auto& image = r.texture(r.textureId("turf3:TT01")).image;
+             EXPECT_EQ(render::Image(image).pixels[1], fixtures::sceneTurfColour(0)[1]);
+         }},
+        {"turf 9 asks for turf 4", [](VariantTree&, Setup& s) { s.turf = 9; }, nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string&) { EXPECT_NE(r.textureId("turf4:TT01"), 0u); }},
+        {"a negative turf asks for turf 0", [](VariantTree&, Setup& s) { s.turf = -3; }, nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string&) { EXPECT_NE(r.textureId("turf0:TT01"), 0u); }},
+        {"pitch type 7 has a 5760 x 7680 runoff", [](VariantTree&, Setup& s) { s.pitchType = 7; }, nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string&) {
+             const auto& v = r.mesh(r.meshId("runoff")).data.vertices;
+             EXPECT_EQ(v[2].position - v[0].position, glm::vec3(5760, 0, -7680));
+         }},
+        {"stadium 15 by night 2 loads STET by day",
+         [](VariantTree&, Setup& s) {
+             s.stadium = 15;
+             s.night = 2;
+             s.loadStadium = 1;
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string& log) {
+             EXPECT_NE(r.textureId("INGAME/STADIUM/STET___D.BIG:stnd"), 0u);
+             EXPECT_NE(r.meshId("INGAME/STADIUM/STET___D.BIG#stad_w.pc#01"), 0u);
+             EXPECT_EQ(log, "");
+         }},
+        {"a missing stadium only warns",
+         [](VariantTree&, Setup& s) { s.loadStadium = 1; }, nullptr,
+         [](const RecordingRenderer&, MatchScene&, const std::string& log) {
+             EXPECT_THAT(log, HasSubstr("stadium art disabled: missing game file INGAME/STADIUM/STDE___D.BIG"));
+         }},
+        {"away team past the database", [](VariantTree&, Setup& s) { s.awayTeam = 40; }, "team index out of range"},
+        {"a flat corner flag stands unscaled",
+         [](VariantTree& t, Setup&) {
+             fixtures::BigWriter big;
+             for (const char* name : {"net.pc", "net_b.pc", "net_l.pc", "net_r.pc"})
+                 big.add(name, GameData(t.root()).member("INGAME/PLAYER/MODELS/MODELS2.PAK", name));
+             formats::PcmdModel flat;
+             flat.name = "flat";
+             flat.materials = {{1, 0, "flag"}};
+             flat.nodes.push_back(fixtures::pcmdMesh("m", -1, {{0, 5, 0}, {10, 5, 0}, {10, 5, 10}}));
+             flat.nodes[0].polygons.push_back(fixtures::pcmdPolygon({0, 1, 2}, 0));
+             big.add("cflag.pc", fixtures::writePcmd(flat));
+             t.tree.file("INGAME/PLAYER/MODELS/MODELS2.PAK", big.build());
+         },
+         nullptr,
+         [](const RecordingRenderer&, MatchScene& scene, const std::string& log) {
+             EXPECT_THAT(log, HasSubstr("cflag.pc: model has no height"));
+             const auto& frame = scene.build(testkit::lineUp(), testkit::matchCamera({0, 500, -3000}, {}, 40), true);
+             const auto flags = std::count_if(frame.items.begin(), frame.items.end(), [](const render::DrawItem& i) {
+                 return i.model[0][0] == 1.0f && i.model[3][1] == 0.0f && std::abs(i.model[3][0]) == 1824.0f;
+             });
+             EXPECT_EQ(flags, 4);
+         }},
+        {"no ERAS10.FFN: the packed fallback font",
+         [](VariantTree& t, Setup&) {
+             const auto font = readFile(findCaseInsensitive(t.root(), "FE/ERAS10.FFN"));
+             t.remove("FE/ERAS10.FFN");
+             t.tree.file("FE/PACK/IGFONTS.BIG", fixtures::BigWriter().add("ERAS14BI.FFN", font).build());
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string& log) {
+             EXPECT_THAT(log, HasSubstr("hud: FE/ERAS10.FFN not loaded (missing game file FE/ERAS10.FFN) -> IGFONTS "
+                                        "eras14bi.ffn"));
+             EXPECT_NE(r.textureId("hud:font"), 0u);
+         }},
+        {"model materials 1, 4 and 10, the last no kit shape: the checker and one warning",
+         [](VariantTree& t, Setup&) {
+             auto model = fixtures::scenePlayerModel(0);
+             while (model.materials.size() < 10)
+                 model.materials.push_back({1, 0, "shrt"});
+             model.materials.push_back({1, 0, "zzzz"});
+             const uint32_t materials[] = {1, 4, 10};
+             auto& polygons = model.nodes.back().polygons;
+             for (size_t i = 0; i < polygons.size(); ++i)
+                 polygons[i].material = materials[i * 3 / polygons.size()];
+             t.tree.file("INGAME/PLAYER/MODELS/SHI_10.PC", fixtures::writePcmd(model));
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene& scene, const std::string&) {
+             for (const char* name : {"models:SHI_10#01", "models:SHI_10#04", "models:SHI_10#0a"})
+                 EXPECT_NE(r.meshId(name), 0u) << name;
+             MatchSnapshot snap = testkit::lineUp();
+             for (auto& p : snap.players)
+                 p.lodOverride = 0;
+             const auto& frame = scene.build(snap, testkit::matchCamera({0, 500, -3000}, {}, 40), true);
+             const unsigned unknown = r.meshId("models:SHI_10#0a");
+             for (const auto& item : frame.items) {
+                 if (item.mesh == unknown) {
+                     EXPECT_EQ(item.texture, r.textureId("checker"));
+                 }
+             }
+             testing::internal::CaptureStderr();
+             scene.build(snap, testkit::matchCamera({0, 500, -3000}, {}, 40), true);
+             const std::string again = testing::internal::GetCapturedStderr();
+             EXPECT_EQ(again, "") << "warned once per kit, material and level";
+         }},
+        {"a shadow of parts of 10 and 6 corners is one mesh",
+         [](VariantTree& t, Setup&) {
+             auto model = fixtures::sceneShadowModel();
+             auto& mesh = model.nodes.back();
+             mesh.polygons.clear();
+             model.nodes[0].weights.clear();
+             for (uint32_t v = 0; v < 16; ++v)
+                 model.nodes[0].weights.push_back({{float(v), 0, float(v % 3)}, uint32_t(model.nodes.size() - 1), v, 100});
+             mesh.polygons.push_back(fixtures::pcmdPolygon({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0));
+             mesh.polygons.push_back(fixtures::pcmdPolygon({10, 11, 12, 13, 14, 15}, 1));
+             t.tree.file("INGAME/PLAYER/MODELS/SHADOW.PC", fixtures::writePcmd(model));
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene&, const std::string&) {
+             const auto& m = r.mesh(r.meshId("models:SHADOW.PC#tint")).data;
+             EXPECT_EQ(m.vertices.size(), 16u);
+             ASSERT_EQ(m.indices.size(), 3u * (8 + 4));
+             EXPECT_EQ(m.indices[3 * 8], 10u) << "the second part's first triangle";
+             EXPECT_EQ(m.vertices[15].color, 0x96202020u);
+         }},
+        {"a kit file missing fails the frame",
+         [](VariantTree& t, Setup&) { t.remove("INGAME/PLAYER/TEXTURES/PK307A.FSH"); }, nullptr,
+         [](const RecordingRenderer&, MatchScene& scene, const std::string&) {
+             EXPECT_THAT([&] { scene.build(testkit::lineUp(), testkit::matchCamera({0, 500, -3000}, {}, 40), true); },
+                         testing::ThrowsMessage<std::runtime_error>(
+                             testing::StrEq("missing game file INGAME/PLAYER/TEXTURES/PK307A.FSH")));
+         }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        VariantTree tree;
+        MatchSetup setup = testkit::defaultSetup();
+        v.change(tree, setup);
+        const GameData data(tree.root());
+        RecordingRenderer r;
+        if (v.error) {
+            EXPECT_THAT([&] { MatchScene scene(r, data, setup); },
+                        testing::ThrowsMessage<std::exception>(testing::StrEq(v.error)));
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        std::unique_ptr<MatchScene> scene;
+        try {
+            scene = std::make_unique<MatchScene>(r, data, setup);
+        } catch (...) {
+            testing::internal::GetCapturedStderr();
+            throw;
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        v.check(r, *scene, log);
+    }
+}
+
+TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
+{
+    // Team 0's players 1 and 2 differ only by 9 in face; 3 and 4 share a
+    // shirt number and key, and the first of them gives the look.
+    VariantTree tree;
+    auto league = fixtures::syntheticLeague().db;
+    const auto& roster = league.teams[0].roster;
+    const auto edit = [&](size_t k, uint8_t shirt, uint8_t key, uint8_t face, uint8_t hair, uint8_t beard) {
+        for (auto& p : league.players)
+            if (p.id == roster[k]) {
+                p.shirtNumber = shirt;
+                p.lookA = key;
+                p.face = face;
+                p.hair = hair;
+                p.facialHair = beard;
+            }
+    };
+    edit(1, 30, 2, 3, 4, 1);
+    edit(2, 31, 2, 12, 4, 1);
+    edit(3, 32, 1, 5, 0, 0);
+    edit(4, 32, 1, 6, 0, 0);
+    tree.tree.file("COMMON/FCDB.DBI", fixtures::writeFcdb(league));
+    const GameData data(tree.root());
+    RecordingRenderer r;
+    MatchScene scene(r, data, testkit::defaultSetup());
+
+    MatchSnapshot snap = testkit::lineUp();
+    for (auto& p : snap.players) {
+        p.visible = 0;
+        p.lodOverride = 1;
+    }
+    const std::pair<uint8_t, uint8_t> views[] = {{30, 2}, {31, 2}, {32, 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        snap.players[i + 1].visible = 1;
+        snap.players[i + 1].shirtNumber = views[i].first;
+        snap.players[i + 1].keyLow = views[i].second;
+    }
+    const auto before = r.created.size();
+    scene.build(snap, testkit::matchCamera({0, 300, -900}, {0, 0, 0}, 40), true);
+    std::set<std::string> keys;
+    for (size_t i = before; i < r.created.size(); ++i) {
+        const std::string& name = r.created[i];
+        ASSERT_EQ(name.rfind("player:", 0), 0u) << name;
+        keys.insert(name.substr(7, name.rfind(':') - 7));
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{"PK300H:30:3:4:1", "PK300H:30:5:0:0"}));
+}
+
+TEST(SceneLoad, RefusedBeforeAnyFileAndBadClips)
+{
+    RecordingRenderer r;
+    const GameData nowhere("/nonexistent-tree");
+    MatchSetup same = testkit::defaultSetup();
+    same.awayTeam = same.homeTeam;
+    EXPECT_THAT([&] { MatchScene scene(r, nowhere, same); },
+                testing::ThrowsMessage<std::invalid_argument>(
+                    testing::StrEq("the two sides need distinct FCDB team indices")));
+    EXPECT_TRUE(r.created.empty());
+
+    MatchSetup away = testkit::defaultSetup();
+    away.awayTeam = 40;
+    EXPECT_THROW(MatchScene(r, sharedData(), away), std::invalid_argument);
+
+    MatchScene scene(r, sharedData(), testkit::defaultSetup());
+    EXPECT_NO_THROW((void)scene.clip(0));
+    for (int bad : {-1, 1 << 20})
+        EXPECT_THAT([&] { (void)scene.clip(bad); },
+                    testing::ThrowsMessage<std::out_of_range>(
+                        testing::StrEq(vd26::format("no ANIM.MO clip at index {}", bad))));
 }
 
 } // namespace
