@@ -307,6 +307,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<LiveIo> windowIo(platform::Window& window, render::Renderer& renderer)
+{
+    return std::make_unique<WindowIo>(window, renderer);
+}
+
 int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, platform::Window& window,
                 render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
 {

@@ -116,6 +116,9 @@ public:
     virtual bool closingChecks(LiveMatch&) { return true; }
 };
 
+// The loop's view of an open window and the renderer presenting to it.
+std::unique_ptr<LiveIo> windowIo(platform::Window& window, render::Renderer& renderer);
+
 // 0 the match ran, 1 a scripted check failed, 2 the tree cannot boot a match.
 // Loader, scene and renderer exceptions pass through.
 int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks);
