@@ -22,7 +22,9 @@ struct Bnk {
     uint32_t headerValue = 0;  // kept as read
     std::vector<BnkSound> sounds;  // non-empty slots in slot order
 
-    // The directory and every sound's header; nothing is decoded. Throws FormatError.
+    // The directory and every sound's header; nothing is decoded. A header
+    // shared by several slots is parsed once. Throws FormatError, also when
+    // the directory passes 64 times the bank's size plus 1 MiB.
     static Bnk parse(std::span<const uint8_t> bank);
     // One sound from the same bank bytes. Throws FormatError.
     static Pcm decode(std::span<const uint8_t> bank, const BnkSound& sound);

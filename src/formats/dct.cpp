@@ -173,6 +173,10 @@ DctFrame dctDecode(std::span<const uint8_t> chunk, const DctFrameHeader& header)
     uint64_t p = 64;
     for (uint32_t r = 0; r < header.height / 8; ++r) {
         for (uint32_t q = 0; q < header.width / 8; ++q) {
+            // Past the last bit every block reads as not coded: the rest of
+            // the frame keeps its initial values.
+            if (p >= total)
+                return frame;
             p += (p + 1 < total && bits.peek(p, 2) == 3) ? 11 : 2;
             for (int block = 0; block < 6; ++block) {
                 const bool coded = bits.peek(p, 1) != 0;

@@ -27,7 +27,9 @@ struct PhraseBank {
     std::vector<PhraseEntry> phrases;
 
     // Throws FormatError for a damaged archive (outer or nested, by the
-    // leniency given) or packed segment.
+    // leniency given) or packed segment, for segments (or members of one
+    // segment) that share bytes other than as exact aliases of members, and
+    // for an index past 64 times the bank's size plus 1 MiB.
     static PhraseBank parse(std::span<const uint8_t> bank, bool lenient);
 };
 

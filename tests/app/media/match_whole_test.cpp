@@ -3,6 +3,8 @@
 // does) and to the match sounds, without a sound device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/media/commentary.hpp"
 #include "app/media/match_audio.hpp"
 #include "fixtures/tree.hpp"
@@ -51,6 +53,9 @@ TEST(MatchMedia, AWholeMatchSpeaksAndSoundsForItsEvents)
     settings.maxTicks = 200000;
     const MatchReport report = playMatch(treeMatchData(), defaultOptions(), kDemoSeed, settings);
     ASSERT_TRUE(report.finished);
+    std::printf("match: frames=%ld speech events=%ld sentences=%u phrases=%u whistles=%u kicks=%u\n", probe.frames,
+                probe.speechEvents, probe.commentary.sentencesStarted, probe.commentary.phrasesDecoded,
+                probe.audio.whistles, probe.audio.kicks);
     EXPECT_EQ(probe.frames, report.ticks);
 
     EXPECT_GT(probe.speechEvents, 0);

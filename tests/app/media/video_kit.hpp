@@ -30,17 +30,17 @@ inline std::vector<uint8_t> movie(const std::vector<uint16_t>& displayMs, uint16
     return fixtures::dctFile(chunks);
 }
 
-struct Run {
+struct Played {
     int code = -1;
     std::string printed;
 };
 
-inline Run play(const std::string& file, int offscreen, app::VideoPlayHooks hooks = {}, unsigned width = 320,
+inline Played play(const std::string& file, int offscreen, app::VideoPlayHooks hooks = {}, unsigned width = 320,
                 unsigned height = 240)
 {
     std::FILE* out = std::tmpfile();
     hooks.out = out;
-    Run r;
+    Played r;
     r.code = app::runVideoPlay(file, offscreen, width, height, false, hooks);
     std::fflush(out);
     std::rewind(out);

@@ -22,7 +22,7 @@ const std::string& treeMovie()
 
 TEST(VideoSkip, NoVulkanDriver)
 {
-    const Run r = play(treeMovie(), 1);
+    const Played r = play(treeMovie(), 1);
     EXPECT_EQ(r.printed, "skip: no Vulkan driver (VK_ERROR_INCOMPATIBLE_DRIVER)\n");
     EXPECT_EQ(r.code, 2);
 }
@@ -31,14 +31,14 @@ TEST(VideoSkip, TheMovieIsReadBeforeTheDevice)
 {
     fixtures::TempDir dir;
     writeFile(dir / "BAD.DCT", fixtures::bytesOf("SCHl but nothing of a movie"));
-    const Run r = play((dir / "BAD.DCT").string(), 1);
+    const Played r = play((dir / "BAD.DCT").string(), 1);
     EXPECT_EQ(r.printed.rfind("skip: dct open failed: ", 0), 0u) << r.printed;
     EXPECT_EQ(r.code, 2);
 }
 
 TEST(VideoSkip, NoDisplay)
 {
-    const Run r = play(treeMovie(), 0);
+    const Played r = play(treeMovie(), 0);
     EXPECT_EQ(r.printed.rfind("skip: no display (SDL_CreateWindow: ", 0), 0u) << r.printed;
     EXPECT_TRUE(r.printed.ends_with(")\n")) << r.printed;
     EXPECT_EQ(r.code, 2);

@@ -68,7 +68,7 @@ TEST_F(Video, WhatThePlayerPrintsAndReturns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + (c.offscreen ? " off screen" : " in a window"));
-        const Run r = play(c.file, c.offscreen);
+        const Played r = play(c.file, c.offscreen);
         EXPECT_EQ(r.printed, c.printed);
         EXPECT_EQ(r.code, c.code);
     }
@@ -77,7 +77,7 @@ TEST_F(Video, WhatThePlayerPrintsAndReturns)
 TEST_F(Video, TheMovieIsFoundInAnyLetterCase)
 {
     const std::string asked = (fixtures::sharedTree() / "video/int_qklb.dct").string();
-    const Run r = play(asked, 1);
+    const Played r = play(asked, 1);
     EXPECT_EQ(r.printed, "VIDEO frames=3 size=64x48 fps=15.2\n");
     EXPECT_EQ(r.code, 0);
 }
@@ -109,9 +109,9 @@ TEST_F(Video, ThePlayersFrameShowsTheMovieFrameOverTheWholeScreen)
     for (int mb = 0; mb < (kW / 8) * (kH / 8); ++mb) {
         w.prefix();
         for (int b = 0; b < 4; ++b)
-            w.block({{0, ((mb * 5 + b * 7) % 23) - 8}});
-        w.block({{0, (mb % 5) * 4 - 8}});
-        w.block({{0, 8 - (mb % 7) * 3}});
+            w.block({{0, (((mb * 5 + b * 7) % 23) - 11) * 9}});
+        w.block({{0, (mb % 5) * 30 - 60}});
+        w.block({{0, 60 - (mb % 7) * 20}});
     }
     w.bits(0, 32);
     const auto chunk = w.chunk();

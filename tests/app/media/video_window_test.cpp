@@ -47,7 +47,7 @@ TEST(VideoWindow, EventsAfterTheFirstFrame)
                 for (PushedEvent e : c.events)
                     platform::pushEvent(e);
         };
-        const Run r = play(file, 0, hooks);
+        const Played r = play(file, 0, hooks);
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.printed, "VIDEO frames=" + std::to_string(c.frames) + " size=16x16 fps=125.0\n");
         EXPECT_EQ(hookCalls, c.frames);
