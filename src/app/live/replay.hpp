@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/format_error.hpp"
 #include "formats/rply.hpp"
 #include "sim/world/records_input.hpp"
 

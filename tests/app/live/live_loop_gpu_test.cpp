@@ -1,4 +1,8 @@
 #include <string>
+#include <vector>
+
+#include "app/live/replay.hpp"
+#include "core/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,35 @@ TEST_F(LiveLoop, ScriptedRunOnTheSyntheticTreeIsRepeatable)
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(second.hash, first.hash);
     std::printf("final hash %016llx\n", static_cast<unsigned long long>(first.hash));
+}
+
+TEST_F(LiveLoop, RecordedReplaysAreSavedOrTheLossIsReported)
+{
+    fixtures::TempDir dir;
+    const auto tree = dir / "tree";
+    std::filesystem::copy(fixtures::sharedTree(), tree, std::filesystem::copy_options::recursive);
+    {
+        SCOPED_TRACE("saved into the tree's user folder");
+        const auto result = runOffscreen(r(), tree, 8, {}, true);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(lineStarting(result.out, "replay: recorded 8 ticks -> user/rply"), "") << result.out;
+        const std::string line = lineStarting(result.out, "replay: recorded");
+        const size_t name = line.find("user/") + 5;
+        ASSERT_LT(name, line.size());
+        const auto check = replayFile(tree, userFolderOf(tree) / line.substr(name, 12));
+        EXPECT_EQ(check.steps, 8u);
+        EXPECT_TRUE(check.match);
+    }
+    {
+        SCOPED_TRACE("a user folder that is a file");
+        const auto user = userFolderOf(tree);
+        std::filesystem::remove_all(user);
+        writeFile(user, std::vector<uint8_t>{1});
+        const auto result = runOffscreen(r(), tree, 8, {}, true);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(lineStarting(result.err, "replay: not saved ("), "") << result.err;
+        EXPECT_NE(result.out.find("<prefix>: live match ran 8 frames\n"), std::string::npos) << result.out;
+    }
 }
 
 TEST_F(LiveLoop, ATreeThatCannotBootSkips)

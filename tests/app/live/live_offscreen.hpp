@@ -73,7 +73,7 @@ struct LiveRunResult {
 
 // A scripted run of `frames` on the tree, settings from a temporary file.
 inline LiveRunResult runOffscreen(render::Renderer& renderer, const std::filesystem::path& tree, int frames,
-                                  std::set<int> keep = {})
+                                  std::set<int> keep = {}, bool recordReplay = false)
 {
     fixtures::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
@@ -84,6 +84,7 @@ inline LiveRunResult runOffscreen(render::Renderer& renderer, const std::filesys
     run.tree = tree;
     run.outPrefix = (home / "live").string();
     run.frames = frames;
+    run.recordReplay = recordReplay;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     LiveRunResult r;
