@@ -128,9 +128,10 @@ void writeRply(const std::filesystem::path& userFolder, std::string_view name, c
     writeFile(*path, file.serialize());
 }
 
-void writeRplyIndex(const std::filesystem::path& userFolder, std::span<const RplyIndexEntry> entries)
+void writeRplyIndex(const std::filesystem::path& userFolder, std::span<const RplyIndexEntry> entries,
+                    std::string_view fileName)
 {
-    writeFile(userFolder / kRplyIndexFileName, serializeRplyIndex(entries));
+    writeFile(userFolder / fileName, serializeRplyIndex(entries));
 }
 
 } // namespace vd26::formats

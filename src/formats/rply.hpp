@@ -72,6 +72,9 @@ std::optional<std::filesystem::path> rplyFilePath(const std::filesystem::path& u
 // std::invalid_argument for a name that is not a replay file name; both throw
 // the errors of vd26::writeFile.
 void writeRply(const std::filesystem::path& userFolder, std::string_view name, const RplyFile& file);
-void writeRplyIndex(const std::filesystem::path& userFolder, std::span<const RplyIndexEntry> entries);
+// The index goes under `fileName`, so that a folder copied from a Windows CD
+// keeps its own spelling of the index's name.
+void writeRplyIndex(const std::filesystem::path& userFolder, std::span<const RplyIndexEntry> entries,
+                    std::string_view fileName = kRplyIndexFileName);
 
 } // namespace vd26::formats

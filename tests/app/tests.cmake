@@ -43,3 +43,12 @@ vd26_app_tests(media
 # Without a Vulkan driver and without a display: the video's two skips.
 set_property(TEST media.video_skip_test APPEND PROPERTY ENVIRONMENT
     VK_ICD_FILENAMES=/nonexistent.json SDL_VIDEODRIVER=dummy)
+# The live match: boot, snapshot, the loop's parts and replays on the
+# synthetic tree, sound on OpenAL's null output.
+vd26_app_tests(live
+    LIBS vd26_match_harness vd26_render_kit
+    WINDOW live_loop_window_test
+    GPU live_loop_gpu_test live_loop_nodevice_gpu_test live_loop_window_test
+    ENV ALSOFT_DRIVERS=null)
+# OpenAL without a usable driver: the match runs silent.
+set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness/tree_data.hpp"
+#include "sim/match/runner.hpp"
 #include "sim/match/sim.hpp"
 #include "sim/world/world.hpp"
 
@@ -25,17 +26,11 @@ struct MatchData;
 
 namespace vd26::sim::harness {
 
-struct RunnerDeleter {
-    void operator()(SimRunner* runner) const;
-};
-using RunnerPtr = std::unique_ptr<SimRunner, RunnerDeleter>;
+// The simulation's own zero-filled runner and event names.
+using sim::makeRunner;
+using sim::RunnerPtr;
+using sim::kNamedEventKinds;
 
-// A runner on zero-filled storage, so that the bytes between the World's
-// members are defined too. `data` must outlive it.
-RunnerPtr makeRunner(MatchData const& data, Options const& options, unsigned seed);
-
-// Event kinds 0..33 have names; the simulation emits no other kind.
-constexpr int kNamedEventKinds = 34;
 // The name of event kind `kind`, or "kind N" for a kind without one.
 std::string eventName(int kind);
 

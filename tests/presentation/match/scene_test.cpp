@@ -181,9 +181,13 @@ TEST(SceneLoad, VariantTrees)
              EXPECT_EQ(log, "");
          }},
         {"a missing stadium only warns",
-         [](VariantTree&, Setup& s) { s.loadStadium = 1; }, nullptr,
+         [](VariantTree&, Setup& s) {
+             s.stadium = 2;
+             s.loadStadium = 1;
+         },
+         nullptr,
          [](const RecordingRenderer&, MatchScene&, const std::string& log) {
-             EXPECT_THAT(log, HasSubstr("stadium art disabled: missing game file INGAME/STADIUM/STDE___D.BIG"));
+             EXPECT_THAT(log, HasSubstr("stadium art disabled: missing game file INGAME/STADIUM/CLAS___D.BIG"));
          }},
         {"away team past the database", [](VariantTree&, Setup& s) { s.awayTeam = 40; }, "team index out of range"},
         {"a flat corner flag stands unscaled",

@@ -1,0 +1,324 @@
+#include "app/live/live_loop.hpp"
+
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "core/format.hpp"
+#include "input/input.hpp"
+#include "platform/playback_events.hpp"
+#include "platform/window.hpp"
+#include "sim/control/input.hpp"
+#include "sim/match/match_events.hpp"
+#include "sim/match/periods.hpp"
+#include "sim/world/hash.hpp"
+
+namespace vd26::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScancodeEscape = 41;
+constexpr int kPhaseOpenPlay = 9;
+constexpr uint32_t kStatusEndRequested = 0x08;
+constexpr uint32_t kStatusPeriodOver = 0x20;
+
+// A double as the default stream format prints it ("12", "12.5").
+std::string streamDouble(double v)
+{
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
+{
+    const LiveRun& run = m.run;
+    presentation::MatchSetup setup;
+    setup.pitchType = static_cast<uint8_t>(m.boot.options.pitchSize);
+    setup.homeTeam = static_cast<uint32_t>(m.boot.homeTeam);
+    setup.awayTeam = static_cast<uint32_t>(m.boot.awayTeam);
+    setup.loadStadium = 1;
+    m.scene = std::make_unique<presentation::MatchScene>(io.renderer(), *m.boot.gameData, setup);
+
+    platform::initGamepads();
+
+    const auto loaded = config::load(config::defaultPath());
+    for (const auto& warning : loaded.warnings)
+        std::cout << "settings: " << warning << '\n';
+    m.settings = loaded.settings;
+    m.hud = hudFromSettings(m.settings);
+    m.scene->setHudGeometry(m.hud);
+
+    m.input = std::make_unique<input::Input>(m.settings);
+    m.input->assign(1, 0);
+
+    if (run.igMode == 2 || run.igMode == 3)
+        m.boot.options.halfMinutes = 1;
+    m.runner = sim::makeRunner(m.boot.matchData, m.boot.options, kLiveSeed);
+    sim::Input_assignController(m.world(), 0, 1, 0);
+
+    try {
+        m.mixer = std::make_unique<audio::Mixer>();
+    } catch (const std::exception& e) {
+        std::cout << "commentary: no audio device (" << e.what() << ")\n";
+    }
+    m.commentary = std::make_unique<Commentary>(m.mixer.get());
+    m.commentaryLoaded = m.commentary->loadTree(run.tree);
+    if (!m.commentaryLoaded)
+        std::cout << "commentary: AUDIO/PHRS/PHRS.PBK unavailable, queue idle\n";
+    m.matchAudio = std::make_unique<MatchAudio>(run.tree);
+    m.matchAudio->mixer = m.mixer.get();
+    m.matchAudio->startCrowd();
+
+    m.startClock = m.world().match.totalSeconds;
+    hooks.setup(m, io);
+
+    m.scripted = run.frames != 0;
+    m.userFolder = m.scripted ? fs::path(run.outPrefix + "-user") : userFolderOf(run.tree);
+    if (run.frames == 0 && run.igMode == 0) {
+        m.halfBoardOn = true;
+        m.fullBoardOn = true;
+    } else {
+        m.halfBoardOn = run.igMode == 2;
+        m.fullBoardOn = run.igMode > 2;
+    }
+    m.recording = run.recordReplay || run.igMode > 3;
+    m.startPeriod = m.world().match.periodIndex;
+
+    m.snapshot = snapshotFromWorld(m.world(), m.boot.matchData);
+    m.snapshot.names = m.boot.teamAbbrev;
+    m.camera.tick(m.snapshot, 600);
+    m.prevSliceTicks = m.world().timing.tickCount;
+}
+
+// Shortened periods of the half-time and full-time scripted runs.
+void shortenPeriod(LiveMatch& m)
+{
+    sim::World& w = m.world();
+    if (w.match.phase != kPhaseOpenPlay || (w.match.status & (kStatusEndRequested | kStatusPeriodOver)) != 0)
+        return;
+    if (w.match.periodSeconds + 5 < w.match.periodLength + w.match.addedSeconds)
+        return;
+    w.match.status |= kStatusEndRequested;
+    const int code = m.run.igMode == 2 ? 14 : (w.match.periodIndex > m.startPeriod ? 16 : 14);
+    sim::Match_requestPeriodEnd(w, 1, code, 2);
+    sim::Match_dispatchEvent(w, 9, 0);
+}
+
+// One fixed step of 20 ms: two simulation ticks. False when the frame must
+// stop stepping (the match is over and nothing is left to show).
+bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, KickOffAssist& assist,
+               PossessionTally& possession)
+{
+    sim::World& w = m.world();
+    sim::ControllerState state{};
+    m.input->fill(1, state);
+    if (!m.passSeen && (state.actionWord & input::actionBit(config::Action::Pass)) != 0) {
+        std::cout << "live: input->sim pass bit 0x20 reached controller 0 pad word\n";
+        m.passSeen = true;
+    }
+    if (m.run.igMode == 3) {
+        const int32_t holder = w.ball.possessor;
+        if (holder >= 0 && holder < 22 && w.players[static_cast<size_t>(holder)].controller == 1 &&
+            w.timing.tickCount % 90 <= 7)
+            state.actionWord |= input::actionBit(config::Action::Shoot);
+    }
+    // Only the words the input layer fills go into the world: the rest of the
+    // slot holds the controller's binding, which a whole copy would undo.
+    w.controllers[0].actionWord = state.actionWord;
+    w.controllers[0].scheme = state.scheme;
+    if (m.recording)
+        m.recorder.append(m.recStep++, state);
+    clock.spend();
+
+    if (!m.runner->tick()) {
+        if (m.fullBoardOn && !m.fullShown) {
+            if (!hooks.openBoard(m, "igscsum", 3))
+                m.quit = true;
+            m.fullShown = true;
+        } else {
+            m.quit = true;
+            return false;
+        }
+    }
+
+    const auto a = assist.step(w.match.phase);
+    if (a.press)
+        io.pushKey(KickOffAssist::kScancodeS, true);
+    if (a.release)
+        io.pushKey(KickOffAssist::kScancodeS, false);
+    if (a.force) {
+        std::cout << "live: restart forced via Match_dispatchEvent(0xb)\n";
+        sim::Match_dispatchEvent(w, 11, w.match.restartTeam);
+    }
+
+    possession.step(w.timing.possessionTicks, w.timing.possessionTeam);
+
+    if (m.run.igMode == 2 || m.run.igMode == 3)
+        shortenPeriod(m);
+
+    if (m.halfBoardOn && !m.halfShown && w.match.periodIndex > m.startPeriod) {
+        m.halfShown = true;
+        hooks.openBoard(m, "ighalf", 2);
+    }
+    return true;
+}
+
+void saveRecording(LiveMatch& m)
+{
+    if (!m.run.recordReplay || m.recorder.steps() == 0)
+        return;
+    // A user folder that cannot be made, listed or written loses this replay,
+    // not the match's closing lines or its status.
+    try {
+        const fs::path user = userFolderOf(m.run.tree);
+        std::error_code ec;
+        fs::create_directories(user, ec);
+        const uint64_t hash = sim::stateHash(m.world());
+        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash));
+        std::cout << vd26::format("replay: recorded {} ticks -> user/rply{:04d}.dat hash=0x{:x}\n",
+                                  m.recorder.steps(), number, hash);
+    } catch (const std::exception& e) {
+        std::cerr << "replay: not saved (" << e.what() << ")\n";
+    }
+}
+
+} // namespace
+
+bool LiveHooks::keyDown(LiveMatch& m, int scancode)
+{
+    if (scancode != kScancodeEscape)
+        return false;
+    m.quit = true;
+    return true;
+}
+
+int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
+{
+    LiveMatch m;
+    m.run = run;
+    if (!m.boot.init(run.tree))
+        return 2;
+    setUp(m, io, hooks);
+
+    FixedStep clock;
+    KickOffAssist assist(m.scripted);
+    PossessionTally possession(m.world().timing.possessionTicks);
+    EventRelay relay;
+    uint64_t lastTicks = io.ticks();
+
+    for (;;) {
+        hooks.inject(m, io);
+
+        io.poll([&](const platform::LiveEvent& e) {
+            if (e.kind == platform::LiveEvent::Kind::Quit) {
+                m.quit = true;
+                return;
+            }
+            if (e.kind == platform::LiveEvent::Kind::KeyDown && !e.repeat && hooks.keyDown(m, e.scancode))
+                return;
+            // While the menu or a board is open nothing reaches the game.
+            if (m.menuState == 0 && e.raw)
+                m.input->handle(*e.raw);
+        });
+        if (m.quit)
+            break;
+
+        const uint64_t now = io.ticks();
+        clock.beginFrame(m.menuState != 0, m.scripted, now, lastTicks);
+        // A board opened by a step (half or full time) does not stop the
+        // frame's remaining steps; the next frame is paused.
+        while (clock.due())
+            if (!fixedStep(m, io, hooks, clock, assist, possession))
+                break;
+
+        sim::World& w = m.world();
+        m.snapshot = snapshotFromWorld(w, m.boot.matchData);
+        m.snapshot.names = m.boot.teamAbbrev;
+        const uint32_t slice = w.timing.tickCount;
+        const int rise = static_cast<int>(slice - m.prevSliceTicks);
+        m.camera.tick(m.snapshot, rise < 1 ? 1 : rise);
+
+        for (int r = 21; r >= 0; --r) {
+            if (w.players[static_cast<size_t>(r)].controller == 1) {
+                m.humanRow = r;
+                break;
+            }
+        }
+        m.snapshot.marked[0] = m.humanRow;
+
+        if (auto line = relay.relay(m.frame, m.commentaryLoaded, w.events, *m.commentary, *m.matchAudio))
+            std::cout << *line << '\n';
+
+        render::SpriteBatch overlay;
+        if (hooks.overlay(m, overlay))
+            m.scene->pushOverlay(overlay);
+        const render::Frame& frame = m.scene->build(m.snapshot, m.camera.camera(), true);
+
+        if (!hooks.afterBuild(m, io, frame))
+            return 1;
+
+        if (io.minimized() || !io.present(frame)) {
+            io.delay(16);
+        } else {
+            ++m.frame;
+            if (m.scripted && m.frame >= run.frames)
+                break;
+        }
+        m.prevSliceTicks = slice;
+        if (m.quit)
+            break;
+        lastTicks = now;
+    }
+
+    saveRecording(m);
+    const sim::World& w = m.world();
+    std::cout << "live: sim advanced clock " << streamDouble(m.startClock) << " -> "
+              << streamDouble(w.match.totalSeconds) << " events=" << w.events.size()
+              << " commentary sentences=" << m.commentary->sentencesStarted
+              << " decodes=" << m.commentary->phrasesDecoded << " whistle=" << m.matchAudio->whistles
+              << " kicks=" << m.matchAudio->kicks << " crowd=" << (m.matchAudio->crowdVoice != 0 ? 1 : 0) << '\n';
+    if (m.scripted && !hooks.closingChecks(m))
+        return 1;
+    std::cout << run.outPrefix << ": live match ran " << m.frame << " frames\n";
+    return 0;
+}
+
+namespace {
+
+class WindowIo : public LiveIo {
+public:
+    WindowIo(platform::Window& window, render::Renderer& renderer) : window_(window), renderer_(renderer) {}
+    render::Renderer& renderer() override { return renderer_; }
+    uint64_t ticks() override { return platform::ticksMs(); }
+    void delay(uint32_t ms) override { platform::delayMs(ms); }
+    void poll(const std::function<void(const platform::LiveEvent&)>& sink) override { platform::pollLiveEvents(sink); }
+    void pushKey(int scancode, bool down) override { platform::pushKey(scancode, down); }
+    bool minimized() override { return window_.minimized(); }
+    bool present(const render::Frame& frame) override { return renderer_.present(frame); }
+
+private:
+    platform::Window& window_;
+    render::Renderer& renderer_;
+};
+
+} // namespace
+
+std::unique_ptr<LiveIo> windowIo(platform::Window& window, render::Renderer& renderer)
+{
+    return std::make_unique<WindowIo>(window, renderer);
+}
+
+int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, platform::Window& window,
+                render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
+{
+    WindowIo io(window, renderer);
+    LiveHooks hooks;
+    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode};
+    return runLiveLoop(run, io, hooks);
+}
+
+} // namespace vd26::app

@@ -1,0 +1,73 @@
+#pragma once
+// Replays keep only the input of a match: the seed, the controller record of
+// every fixed step and the final state hash. Re-simulating them on the same
+// data tree must end on the same hash.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/format_error.hpp"
+#include "formats/rply.hpp"
+#include "sim/world/records_input.hpp"
+
+namespace vd26::app {
+
+constexpr uint32_t kLiveSeed = 11898;
+constexpr uint32_t kReplayVersion = 1;
+constexpr size_t kStepRecordBytes = 4 + sizeof(sim::ControllerState); // 428
+
+class ReplayRecorder {
+public:
+    // The step number, then the controller record exactly as recorded.
+    void append(uint32_t step, const sim::ControllerState& state);
+    // Header: count, seed, count, version, hash low and high words; one
+    // container record per step. The recorder keeps its steps.
+    formats::RplyFile build(uint32_t seed, uint64_t hash) const;
+    size_t steps() const { return steps_.size(); }
+
+private:
+    std::vector<std::vector<uint8_t>> steps_;
+};
+
+// The data tree's user folder: found in any letter case, else "<tree>/user"
+// (not created here).
+std::filesystem::path userFolderOf(const std::filesystem::path& tree);
+
+// Saves the replay under the number after the highest one in use (in the
+// index or among the folder's rplyNNNN.dat files) and enters it in the index
+// when the number is 1..100. Both files are replaced atomically, the replay
+// first. Never overwrites a replay: throws std::runtime_error "rply: no free
+// replay number" when the next number is taken. A folder that cannot be
+// listed or written throws.
+int recordToUserDir(const std::filesystem::path& userDir, const formats::RplyFile& replay);
+
+struct ReplayCheck {
+    uint64_t storedHash = 0;
+    uint64_t computedHash = 0;
+    uint64_t steps = 0;
+    bool match = false;
+};
+
+// Called after every re-simulated step with its number (1 for the first) and
+// the world's state hash; empty: none.
+using StepObserver = std::function<void(uint64_t step, uint64_t hash)>;
+
+// Re-simulates a saved replay on the tree. Throws FormatError "rply: cannot
+// open <path>", "rply: tree unusable for re-drive", "rply: record size
+// mismatch", "rply: short tick record", and the container's own errors.
+ReplayCheck replayFile(const std::filesystem::path& tree, const std::filesystem::path& file,
+                       const StepObserver& observer = {});
+
+struct IgHlRow {
+    int32_t number = 0;
+    std::string name;
+    bool exists = false;
+};
+
+// The index's replays whose files are there, in index order; names that are
+// not replay file names are passed over. Never throws.
+std::vector<IgHlRow> readHighlightRows(const std::filesystem::path& userDir);
+
+} // namespace vd26::app

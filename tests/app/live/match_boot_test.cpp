@@ -1,0 +1,191 @@
+#include "app/live/match_boot.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/files.hpp"
+#include "fixtures/fclg_writer.hpp"
+#include "fixtures/fcdb_writer.hpp"
+#include "fixtures/tree.hpp"
+#include "fixtures/tree_database.hpp"
+#include "formats/palette.hpp"
+
+namespace vd26::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the synthetic tree that a case may damage.
+struct TreeCopy {
+    fixtures::TempDir dir;
+    fs::path root = dir / "tree";
+
+    TreeCopy() { fs::copy(fixtures::sharedTree(), root, fs::copy_options::recursive); }
+
+    fs::path at(const char* rel) const
+    {
+        const fs::path found = findCaseInsensitive(root, rel);
+        EXPECT_FALSE(found.empty()) << rel;
+        return found;
+    }
+    void remove(const char* rel) const { fs::remove(at(rel)); }
+    void replace(const char* rel, const std::vector<uint8_t>& bytes) const { writeFile(at(rel), bytes); }
+};
+
+struct Outcome {
+    bool ok = false;
+    std::string out, err;
+};
+
+Outcome boot(MatchBoot& b, const fs::path& root)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Outcome o;
+    o.ok = b.init(root);
+    o.out = testing::internal::GetCapturedStdout();
+    o.err = testing::internal::GetCapturedStderr();
+    return o;
+}
+
+formats::FcdbDatabase leagueWithTeams(size_t count)
+{
+    formats::FcdbDatabase db = fixtures::syntheticLeague().db;
+    db.teams.resize(count);
+    for (auto& league : db.leagues)
+        std::erase_if(league.teamIds, [&](uint16_t id) {
+            return std::none_of(db.teams.begin(), db.teams.end(), [&](const auto& t) { return t.id == id; });
+        });
+    return db;
+}
+
+const std::vector<formats::Rgba> kSentinel(256, formats::Rgba{1, 2, 3, 4});
+
+TEST(MatchBoot, TheSyntheticTreePlays)
+{
+    TreeCopy tree;
+    MatchBoot b;
+    const auto o = boot(b, tree.root);
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(b.matchData.sheets[0].team.id, fixtures::syntheticLeague().db.teams[0].id);
+    EXPECT_EQ(b.matchData.sheets[1].team.id, fixtures::syntheticLeague().db.teams[26].id);
+    EXPECT_EQ(b.teamAbbrev[0], fixtures::syntheticLeague().teamNames[0].abbreviation);
+    EXPECT_EQ(b.teamName[1], fixtures::syntheticLeague().teamNames[26].name);
+    EXPECT_FALSE(b.matchData.animData.clips.empty());
+}
+
+TEST(MatchBoot, EachMissingFileStopsAtItsCheck)
+{
+    for (const char* name : kMatchBootFiles) {
+        SCOPED_TRACE(name);
+        TreeCopy tree;
+        tree.remove(name);
+        formats::setGlobalPalette(kSentinel);
+        MatchBoot b;
+        const auto o = boot(b, tree.root);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.err, std::string("skip: missing ") + name + "\n");
+        EXPECT_TRUE(formats::globalPalette() == kSentinel) << "the palette is left alone";
+        EXPECT_TRUE(b.matchData.sheets[0].players.empty()) << "the database is not read";
+    }
+}
+
+TEST(MatchBoot, Variants)
+{
+    const auto& league = fixtures::syntheticLeague();
+    struct Case {
+        const char* what;
+        std::function<void(TreeCopy&)> damage;
+        bool ok;
+        std::string err;
+        std::string outPrefix; // of standard output
+        std::array<std::string, 2> abbrev;
+    };
+    const auto tenNames = [&] {
+        std::vector<formats::FcdbTeamName> names(league.teamNames.begin(), league.teamNames.begin() + 10);
+        return fixtures::writeStr0(league.leagueNames, names);
+    }();
+    const Case cases[] = {
+        {"a database stored in lower case", [](TreeCopy& t) {
+             const fs::path p = t.at("COMMON/FCDB.DBI");
+             fs::rename(p, p.parent_path() / "fcdb.dbi");
+         }, true, "", "", {league.teamNames[0].abbreviation, league.teamNames[26].abbreviation}},
+        {"26 teams leave no away side", [](TreeCopy& t) { t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(leagueWithTeams(26))); },
+         false, "skip: FCDB has 26 teams\n", "", {}},
+        {"27 teams are enough", [](TreeCopy& t) { t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(leagueWithTeams(27))); },
+         true, "", "", {league.teamNames[0].abbreviation, league.teamNames[26].abbreviation}},
+        {"a home side of 10 players", [&](TreeCopy& t) {
+             auto db = league.db;
+             db.teams[0].roster.resize(10);
+             t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(db));
+         }, false, "skip: squad under 11 players\n", "", {}},
+        {"no team names", [](TreeCopy& t) { t.remove("COMMON/FCDB_ENG.DBI"); },
+         true, "", "hud: no STR0 abbreviations (missing game file COMMON/FCDB_ENG.DBI)", {}},
+        {"ten name records name only the home side", [&](TreeCopy& t) { t.replace("COMMON/FCDB_ENG.DBI", tenNames); },
+         true, "", "", {league.teamNames[0].abbreviation, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeCopy tree;
+        c.damage(tree);
+        MatchBoot b;
+        const auto o = boot(b, tree.root);
+        EXPECT_EQ(o.ok, c.ok);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out.substr(0, c.outPrefix.size()), c.outPrefix);
+        if (c.ok) {
+            EXPECT_EQ(b.teamAbbrev, c.abbrev);
+        }
+    }
+}
+
+TEST(MatchBoot, AHomeIndexPastTheDatabaseIsSkippedNotThrown)
+{
+    TreeCopy tree;
+    MatchBoot b;
+    b.homeTeam = 5000;
+    const auto o = boot(b, tree.root);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err, "skip: FCDB has " + std::to_string(fixtures::syntheticLeague().db.teams.size()) + " teams\n");
+}
+
+TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)
+{
+    TreeCopy tree;
+    const auto pack = readFile(tree.at("FE/PACK/PAL.PAK"));
+    const auto fromPack = formats::vd26GlobalPaletteFromPalArchive(pack);
+    ASSERT_FALSE(fromPack.empty());
+    {
+        SCOPED_TRACE("the pack's");
+        formats::setGlobalPalette(kSentinel);
+        MatchBoot b;
+        EXPECT_TRUE(boot(b, tree.root).ok);
+        EXPECT_TRUE(formats::globalPalette() == fromPack);
+    }
+    {
+        SCOPED_TRACE("a copy at the top when the pack has none");
+        fs::rename(tree.at("FE/PACK/PAL.PAK"), tree.root / "PAL.PAK");
+        formats::setGlobalPalette(kSentinel);
+        MatchBoot b;
+        EXPECT_TRUE(boot(b, tree.root).ok);
+        EXPECT_TRUE(formats::globalPalette() == fromPack);
+    }
+    {
+        SCOPED_TRACE("neither: the palette stays");
+        fs::remove(tree.root / "PAL.PAK");
+        formats::setGlobalPalette(kSentinel);
+        MatchBoot b;
+        EXPECT_TRUE(boot(b, tree.root).ok);
+        EXPECT_TRUE(formats::globalPalette() == kSentinel);
+    }
+}
+
+} // namespace
+} // namespace vd26::app
