@@ -52,3 +52,10 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The scripted runs: the match demo on the software rasteriser with sound on
+# OpenAL's null output, the self-test, the tournament demo and its save/load
+# checks.
+vd26_app_tests(shell
+    LIBS vd26_render_kit
+    GPU match_demo_gpu_test
+    ENV ALSOFT_DRIVERS=null)
