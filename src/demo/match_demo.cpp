@@ -108,6 +108,8 @@ DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings 
     SimRunner& run = *runner;
     World& w = run.world;
     Input_assignController(w, 0, 1, 0);
+    if (settings.hook)
+        settings.hook->begin(w);
 
     KickOffWatchdog watchdog(true);
     Keys keys{settings.hook};
@@ -195,6 +197,8 @@ DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings 
             keys.set(t, DemoKey::W, true);
     }
     line(periodReport(w, reportedPeriod));
+    if (settings.hook)
+        settings.hook->end(report.steps, w, report.ended);
     report.hash = stateHash(w);
     report.lines.push_back(vd26::format("{} steps, hash {:016x}", report.steps, report.hash));
     return report;

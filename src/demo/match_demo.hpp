@@ -81,6 +81,8 @@ enum class DemoKey { S, W };
 // leaves the script alone.
 struct DemoHook {
     virtual ~DemoHook() = default;
+    // Once, after the match has started and controller 0 is bound.
+    virtual void begin(World& w) {}
     // Before step t's tick: `filled` holds the record the script's held keys
     // give; the step writes its action word and scheme into controller 0 and
     // nothing else. A hook that feeds the keys to an input layer fills it
@@ -92,6 +94,9 @@ struct DemoHook {
     // After step t and its script; `forced` when the watchdog forced a
     // kick-off on in this step.
     virtual void step(int t, World& w, bool forced) {}
+    // Once, after the last step (step `t`), while the world still exists;
+    // `ended` when the match itself ended in that step.
+    virtual void end(int t, World& w, bool ended) {}
 };
 
 struct DemoSettings {
