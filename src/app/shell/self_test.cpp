@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <numbers>
+#include <span>
 
 #include "app/live/match_boot.hpp"
 #include "config/bindings.hpp"
@@ -55,20 +54,22 @@ int integerPart(int32_t fixed1616)
 
 // Drives controller 0 of one runner: each step ticks and then stores the
 // word, so a word takes effect from the next step.
-class Driver {
-public:
-    Driver(sim::SimRunner& runner) : run_(runner), w(runner.world) {}
+struct Driver {
+    sim::SimRunner& run;
+    sim::World& w;
+    bool over = false;
 
-    bool over() const { return over_; }
+    explicit Driver(sim::SimRunner& runner) : run(runner), w(runner.world) {}
+
     void store(uint32_t word) { w.controllers[0].actionWord = word; }
-    // One step; false once the match is over (also on every later call).
+    // One step; false once the match is over (and on every later call).
     bool step()
     {
-        if (!run_.tick())
-            over_ = true;
-        return !over_;
+        if (!run.tick())
+            over = true;
+        return !over;
     }
-    // n steps with `word`, then the word cleared when `clear`.
+    // n steps storing `word` after each, then the word cleared when `clear`.
     void steps(int n, uint32_t word, bool clear)
     {
         for (int i = 0; i < n; ++i) {
@@ -80,21 +81,11 @@ public:
         if (clear)
             store(0);
     }
-    int carrierRow() const { return carrier; }
     const sim::Vec3& pos(int row) const { return w.players[static_cast<size_t>(row)].pos; }
     bool teamOneRow(int row) const
     {
         return row >= 0 && row < 2 * sim::kTeamPlayers && w.players[static_cast<size_t>(row)].team == 1;
     }
-
-    int carrier = -1;
-
-private:
-    sim::SimRunner& run_;
-    bool over_ = false;
-
-public:
-    sim::World& w;
 };
 
 // The nearest opponent of team 1 from `from`, over rows 2..21.
@@ -365,9 +356,11 @@ bool measureSelfTest(const fs::path& tree, SelfTestMeasures& m, std::ostream& ou
     Driver d(*runner);
     kickOff(d, m);
     if (m.kickoffPossession && m.carrier >= 0) {
+        // Settling: the word is cleared before the steps. The diagnostic
+        // steps leave move_up in place for the first run up.
+        d.store(0);
         d.steps(320, 0, false);
         diagnostics(d, boot.matchData, out);
-        d.store(0);
         measure(d, m);
     }
     m.possessor = w.ball.possessor;
