@@ -340,6 +340,24 @@ TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
     EXPECT_THAT(out5.str(), HasSubstr("identical=0\n"));
 }
 
+TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
+{
+    fixtures::TempDir data;
+    fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()},
+                             {"VD26_TREE", fixtures::sharedTree().string()},
+                             {"VD26_SAVE_SLOT", "6"}});
+    testing::internal::CaptureStdout();
+    const int demoStatus = runTournamentDemo(10);
+    const int verifyStatus = runTournamentLoadVerify(6);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(demoStatus, 0);
+    EXPECT_EQ(verifyStatus, 0) << out;
+    EXPECT_THAT(out, HasSubstr("vd26-tournament-demo: saved slot 06 after final\n"));
+    EXPECT_THAT(out, HasSubstr("fe-load: slot 06 summary=[1,48,16,"));
+    EXPECT_THAT(out, HasSubstr(" userTeam=10 identical=1\n"));
+    EXPECT_TRUE(fs::exists(data / "vd26-native/user/SLOT06.SAV"));
+}
+
 TEST(TournamentLoadVerify, ADamagedSlotThrows)
 {
     fixtures::TempDir dir;
