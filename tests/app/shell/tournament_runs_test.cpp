@@ -367,6 +367,13 @@ TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
     EXPECT_THAT(out, HasSubstr("fe-load: slot 06 summary=[1,48,16,"));
     EXPECT_THAT(out, HasSubstr(" userTeam=10 identical=1\n"));
     EXPECT_TRUE(fs::exists(data / "vd26-native/user/SLOT06.SAV"));
+
+    // A slot that is no number saves to slot 0.
+    fixtures::ScopedEnv word({{"VD26_SAVE_SLOT", "abc"}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runTournamentDemo(-1), 0);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("saved slot 00 after group stage\n"));
+    EXPECT_TRUE(fs::exists(data / "vd26-native/user/SLOT00.SAV"));
 }
 
 TEST(TournamentLoadVerify, ADamagedSlotThrows)
