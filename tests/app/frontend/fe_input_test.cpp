@@ -82,7 +82,7 @@ TEST_F(FeInput, CursorsWrapOrStopAtTheirEnds)
         {"in-game page wraps over its rows", [](FeFlow& f) { f.openIgOptns(1); f.igRows.resize(3); }, -1,
          [](auto& f) { return f.igCursor; }, 2},
         {"credits move nothing", [](FeFlow& f) { f.openCredits(); }, +1, [](auto& f) { return f.hubCursor; }, 4},
-        {"options row without rows stays 0", [](FeFlow& f) { f.openOptions(); }, +1,
+        {"options row without rows stays 0", [](FeFlow& f) { f.openOptions(); f.optRows[0].clear(); }, +1,
          [](auto& f) { return f.optRow; }, 0},
         {"set-up row wraps", [](FeFlow& f) { f.hubActive = false; f.setupOpen = true; }, -1,
          [](auto& f) { return f.setupRow; }, 3},
@@ -343,6 +343,7 @@ TEST_F(FeInput, EachWayToAnEntryEndsInAChoice)
 
 TEST_F(FeInput, TheStartMenuLeadsToEachScreen)
 {
+    givePool(*fe, 0);
     fe->hubActive = false;
     struct Case {
         int row;
@@ -873,6 +874,7 @@ TEST_F(FeInput, ClicksOnPopups)
 
 TEST_F(FeInput, ClicksOnTheHub)
 {
+    givePool(*fe, 0);
     pointAt(fe->layout06, "fe11");
     EXPECT_EQ(fe->pointerHitHub(), fe->layout06.object("fe11"));
     EXPECT_EQ(fe->pointerActivate(), int(FeEntry::Tournament)); // empty pool
