@@ -70,3 +70,10 @@ foreach(case IN ITEMS "usage|" "option|x --x" "tree|x --tree /nowhere")
         COMMAND sh -c "\"$0\" $1 >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:vd26-match-demo> "${args}")
     set_tests_properties(shell.match_demo_program_${name} PROPERTIES LABELS shell ENVIRONMENT VD26_TREE=)
 endforeach()
+# The front end: construction, the screen orders, navigation, accept and
+# clicks on the synthetic tree and on small archives; a walk through the
+# screens drawn on a real driver. Sound on a loopback device.
+vd26_app_tests(frontend
+    LIBS vd26_presentation_kit vd26_render_kit
+    GPU fe_walk_gpu_test
+    ENV ALSOFT_DRIVERS=null)
