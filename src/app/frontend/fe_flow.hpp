@@ -406,6 +406,18 @@ public:
     // The painter drawCurrent chose last ("drawHub", "start menu", ...): for
     // tests and diagnostics; a constant, so keeping it costs nothing.
     mutable const char* lastPainter = "";
+
+    // --- Team lookups the pool's painters share (fe_pool.cpp) ---------------
+    // The first database team (player) with the id; null when none.
+    const formats::FcdbTeam* findTeam(uint16_t id) const;
+    const formats::FcdbPlayer* findPlayer(uint16_t id) const;
+    // The player's place in the database's player table; -1 when none.
+    int playerIndex(const formats::FcdbPlayer& player) const;
+    // The squad grid's team: the first database team whenever its pool entry
+    // has none.
+    const formats::FcdbTeam* gridSquad() const;
+    // "#<shirt number>", then a space and the player's name when there is one.
+    std::string rosterText(const formats::FcdbPlayer& player) const;
 };
 
 } // namespace vd26::app
