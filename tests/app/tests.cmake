@@ -52,3 +52,7 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The front end: its state, screens and painters on the synthetic tree; the
+# *_gpu_test files draw its screens on a real driver.
+vd26_app_tests(frontend
+    LIBS vd26_render_kit)
