@@ -190,7 +190,7 @@ public:
     std::string vdFlagFile(uint16_t teamId) const;
 
     // --- Tournament model and boards (fe_tourney.cpp) ------------------------
-    bool ensureTourney();
+    bool ensureTourney() const;
     int tourneyPresentCount();
     const char* tourneyPresentName(int index) const;
     presentation::FeDrawStats drawTourneyPresent(render::SpriteBatch& batch, int index);
@@ -398,10 +398,11 @@ public:
     std::vector<std::string> teamNames;
     std::vector<std::string> playerNames;
 
-    // Tournament model and its four presentation layouts.
-    std::unique_ptr<TourneyModel> tourney;
-    bool tourneyReady = false;
-    std::array<formats::ScreenLayout, 4> presentLayouts;
+    // Tournament model and its four presentation layouts: built on first
+    // need, also by the const painters of the competition screens.
+    mutable std::unique_ptr<TourneyModel> tourney;
+    mutable bool tourneyReady = false;
+    mutable std::array<formats::ScreenLayout, 4> presentLayouts;
 
     // The painter drawCurrent chose last ("drawHub", "start menu", ...): for
     // tests and diagnostics; a constant, so keeping it costs nothing.

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "app/frontend/slot_store.hpp"
+#include "app/frontend/fe_slot_store.hpp"
 #include "core/files.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/slot.hpp"

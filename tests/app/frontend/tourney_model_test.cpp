@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/frontend/tourney_model.hpp"
+#include "app/frontend/fe_tourney.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/frontend/tourney_model.hpp"
+#include "app/frontend/fe_tourney.hpp"
 
 #include <algorithm>
 #include <numeric>

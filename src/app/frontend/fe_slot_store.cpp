@@ -1,4 +1,4 @@
-#include "app/frontend/slot_store.hpp"
+#include "app/frontend/fe_slot_store.hpp"
 
 #include <algorithm>
 
