@@ -52,7 +52,10 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
-# The front end: its state, screens and painters on the synthetic tree; the
-# *_gpu_test files draw its screens on a real driver.
+# The front end: construction, the screen orders, navigation, accept and
+# clicks on the synthetic tree and on small archives; a walk through the
+# screens drawn on a real driver. Sound on a loopback device.
 vd26_app_tests(frontend
-    LIBS vd26_render_kit)
+    LIBS vd26_presentation_kit vd26_render_kit
+    GPU fe_walk_gpu_test
+    ENV ALSOFT_DRIVERS=null)
