@@ -52,3 +52,8 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The front end: its screens on decoded quads and, in the *_gpu_test files, on
+# the driver; the controller pop-up reads virtual pads through the window.
+vd26_app_tests(frontend
+    LIBS vd26_render_kit
+    ENV ALSOFT_DRIVERS=null)
