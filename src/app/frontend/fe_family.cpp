@@ -14,14 +14,4 @@ std::vector<int> FeFlow::vdZones() const
     return {};
 }
 
-std::string FeFlow::vdTeamName(uint16_t, const char* fallback) const
-{
-    return fallback;
-}
-
-std::string FeFlow::vdFlagFile(uint16_t) const
-{
-    return {};
-}
-
 } // namespace vd26::app
