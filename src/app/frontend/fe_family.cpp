@@ -6,10 +6,10 @@
 
 #include "app/frontend/fe_comp_paint.hpp"
 #include "app/frontend/fe_tourney.hpp"
+#include "app/frontend/object_art.hpp"
 #include "core/format.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/hit_test.hpp"
-#include "presentation/compositor/screen_art.hpp"
 #include "render/batches.hpp"
 
 namespace vd26::app {
@@ -54,11 +54,7 @@ struct FamilyPainter {
         const formats::LayoutObject* o = layout.object(name);
         if (!o)
             return;
-        const std::string* vpath = o->prop("VPATH");
-        const size_t dot = o->fname.rfind('.');
-        const std::string file =
-            presentation::lowered(dot == std::string::npos ? o->fname : o->fname.substr(0, dot));
-        const auto shape = fe.art.shape(vpath ? *vpath : std::string(), file, shapeName, -1);
+        const auto shape = objectShape(fe.art, *o, shapeName);
         const float w = float(o->width > 0 ? o->width : shape.width);
         const float h = float(o->height > 0 ? o->height : shape.height);
         if (shape.texture != 0) {
@@ -164,16 +160,6 @@ FeDrawStats FeFlow::drawVdFamily(render::SpriteBatch& batch) const
 std::vector<int> FeFlow::vdZones() const
 {
     return groupDrawOrder(poolIds.size(), familyCounter18);
-}
-
-std::string FeFlow::vdTeamName(uint16_t, const char* fallback) const
-{
-    return fallback;
-}
-
-std::string FeFlow::vdFlagFile(uint16_t) const
-{
-    return {};
 }
 
 } // namespace vd26::app

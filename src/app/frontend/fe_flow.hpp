@@ -58,6 +58,7 @@ inline constexpr int kPopupFeflow86 = -86;
 inline constexpr int kCreditsFrames = 540;
 
 struct TourneyModel;
+class PadAxisSource;
 
 class FeFlow {
 public:
@@ -407,6 +408,14 @@ public:
     // The painter drawCurrent chose last ("drawHub", "start menu", ...): for
     // tests and diagnostics; a constant, so keeping it costs nothing.
     mutable const char* lastPainter = "";
+
+    // --- Controller pop-up (fe_popups.cpp) -----------------------------------
+    // Shell-facing: the pads the controller pop-up reads its stick from; may
+    // be null (no pads). The source must outlive the front end's use of it.
+    const PadAxisSource* padAxes = nullptr;
+    // The pad the pop-up reads, by instance id; -1 none. Dropped as soon as
+    // the source no longer knows it, so a removed pad is never read again.
+    mutable int controlPad = -1;
 };
 
 } // namespace vd26::app
