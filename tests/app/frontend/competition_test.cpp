@@ -322,6 +322,28 @@ TEST_F(Boards, ThePickedTeamsGroupIsTheTableShown)
     }
 }
 
+TEST_F(Boards, CountEveryGlyphAndEveryPicture)
+{
+    ASSERT_EQ(fe().tourneyPresentCount(), 4);
+    for (int board = 1; board <= 3; ++board) {
+        SCOPED_TRACE(board);
+        render::SpriteBatch batch;
+        const FeDrawStats stats = fe().drawBracketBoard(batch, board);
+        const auto quads = quadsOf(batch);
+        const auto glyphs = std::count_if(quads.begin(), quads.end(),
+                                          [&](const Quad& q) { return q.texture == fe().text->faceTextureId; });
+        EXPECT_EQ(stats.texts, uint32_t(glyphs));
+        EXPECT_EQ(stats.shapes, uint32_t(quads.size() - size_t(glyphs)));
+        // Flags: 8 + 4 on the quarter-finals, 4 + 2 on the semi-finals, 16 + 8 + 4 + 2 on the tree;
+        // and the emblem.
+        EXPECT_EQ(stats.shapes, uint32_t(board == 1 ? 13 : board == 2 ? 7 : 31));
+    }
+    render::SpriteBatch batch;
+    const FeDrawStats table = fe().drawStandings(batch, fe().presentLayouts[0], 4);
+    EXPECT_EQ(table.texts, uint32_t(quadsOf(batch).size()));
+    EXPECT_GT(table.texts, 4u * 8u);
+}
+
 TEST_F(Boards, NothingIsWrittenWithoutText)
 {
     ASSERT_EQ(fe().tourneyPresentCount(), 4);
