@@ -144,6 +144,20 @@ TEST_F(Competition, TheSecondMarkOfNoSizeGetsTheDefaultFrameAndItsShapesSize)
     EXPECT_TRUE(quadsAt(quads, float(strk.x), float(strk.y), 79, 2).empty());
 }
 
+TEST_F(Competition, LastSixteenWithoutAModelShowsItsLayoutOnly)
+{
+    slotPool(fe(), 31);
+    ASSERT_TRUE(fe().openVdCfg(24));
+    FeDrawStats stats;
+    const auto quads = paint(&stats);
+    EXPECT_FALSE(fe().tourneyReady);
+    EXPECT_EQ(countColor(quads, 0xFF60E0FFu), 0u); // no frame
+    EXPECT_EQ(countColor(quads, 0xFF30120Cu) + countColor(quads, 0xFF181078u), 0u);
+    const auto& strk = objectOf(fe().layout24, "strk");
+    EXPECT_TRUE(quadsAt(quads, float(strk.x), float(strk.y), float(strk.width), float(strk.height)).empty());
+    EXPECT_EQ(stats.cursors, 1u);
+}
+
 TEST_F(Competition, AMarkWithoutArtShowsADarkBoxAndAFlagWithoutArtCounts)
 {
     ASSERT_TRUE(fe().openVdCfg(23));
