@@ -75,5 +75,5 @@ endforeach()
 # screens drawn on a real driver. Sound on a loopback device.
 vd26_app_tests(frontend
     LIBS vd26_presentation_kit vd26_render_kit
-    GPU fe_walk_gpu_test
+    GPU fe_walk_gpu_test competition_gpu_test
     ENV ALSOFT_DRIVERS=null)
