@@ -128,8 +128,9 @@ void IgMenu::cycleTeamPage(int delta)
     int a = boardKind() - 8;
     for (int attempt = 0; attempt < 6; ++attempt) {
         a = wrap(a + delta, 6);
-        openBoard(kPages[static_cast<size_t>(a)], kModeTeam);
-        if (boardKind() == a + 8)
+        // Success is the open's own answer: after a failure the kind still
+        // names the board that stays up, which is page a on the sixth try.
+        if (openBoard(kPages[static_cast<size_t>(a)], kModeTeam))
             return;
         // A page that cannot be opened is passed over; the board stays up.
         menuState = kBoard;
