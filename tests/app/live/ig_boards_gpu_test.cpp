@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/live/ig_hooks.hpp"
 #include "app/live/ig_menu.hpp"
 #include "app/live/replay.hpp"
 #include "core/files.hpp"
@@ -21,6 +22,7 @@
 #include "kit/gpu.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "render/batches.hpp"
+#include "live_offscreen.hpp"
 #include "sim/world/records_input.hpp"
 
 namespace vd26::app {
@@ -225,6 +227,63 @@ TEST_F(BoardPictures, EveryBoardTheMenuAndTheQuestion)
     const std::vector<render::kit::PixelCheck> quit = {{190, 270, fromArgb(fixtures::kQuitPanelArgb)},
                                                        {170, 270, Rgba{0, 0, 0, 255}}};
     render::kit::expectPixels("boards-igqueshn", question, quit, fs::path(VD26_TEST_OUTPUT_DIR) / ".." / "boards");
+}
+
+// A few key presses through the real loop: the menu pauses the match, the
+// statistics board is drawn over the pitch, two Escapes resume play.
+class MenuKeys : public MenuHooks {
+public:
+    void inject(LiveMatch& m, LiveIo& io) override
+    {
+        ticks[m.frame] = m.world().timing.tickCount;
+        states[m.frame] = m.menuState;
+        const std::map<int, int> keys = {{10, scancode::Escape}, {12, scancode::Down}, {14, scancode::Return},
+                                         {22, scancode::Escape}, {24, scancode::Escape}};
+        if (const auto k = keys.find(m.frame); k != keys.end()) {
+            io.pushKey(k->second, true);
+            io.pushKey(k->second, false);
+        }
+    }
+    std::map<int, uint32_t> ticks;
+    std::map<int, int> states;
+};
+
+TEST_F(BoardPictures, TheLoopPausesUnderTheMenuAndDrawsTheBoard)
+{
+    fixtures::TempDir home;
+    fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
+    testing::OffscreenIo io(r());
+    io.keep = {11, 20};
+    MenuKeys hooks;
+    LiveRun run;
+    run.tree = fixtures::sharedTree();
+    run.outPrefix = (home / "live").string();
+    run.frames = 30;
+    ::testing::internal::CaptureStdout();
+    const int status = runLiveLoop(run, io, hooks);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << output;
+
+    EXPECT_NE(output.find("IGMENU: shapes=5 "), std::string::npos) << output;
+    EXPECT_NE(output.find("IGSTATS: shapes="), std::string::npos) << output;
+    EXPECT_EQ(hooks.states[11], kMenu);
+    EXPECT_EQ(hooks.states[20], kBoard);
+    EXPECT_EQ(hooks.states[23], kMenu);
+    EXPECT_EQ(hooks.states[26], kPlay);
+    EXPECT_EQ(hooks.ticks[11], hooks.ticks[23]); // no step while paused
+    EXPECT_GT(hooks.ticks[29], hooks.ticks[23]);
+
+    ASSERT_EQ(io.kept.count(20), 1u);
+    keep(io.kept[11], "loop-igmenu");
+    keep(io.kept[20], "loop-igstats");
+    const std::vector<render::kit::PixelCheck> checks = {
+        {44, 456, fromArgb(fixtures::kBoardPanelArgb)},
+        {176 + 48, 138 + 24 + 12, fixtures::buttonFill(1)}, // bt1n: row 0 is the chosen one
+    };
+    render::kit::expectPixels("boards-loop", io.kept[20], std::span(checks).first(1),
+                              fs::path(VD26_TEST_OUTPUT_DIR) / ".." / "boards");
+    render::kit::expectPixels("boards-loop-menu", io.kept[11], std::span(checks).last(1),
+                              fs::path(VD26_TEST_OUTPUT_DIR) / ".." / "boards");
 }
 
 } // namespace
