@@ -341,8 +341,8 @@ int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, 
                 render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
 {
     WindowIo io(window, renderer);
-    LiveHooks menu;
-    LiveScript hooks(menu);
+    const auto menu = makeMenu();
+    LiveScript hooks(*menu);
     LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}};
     return runLiveLoop(run, io, hooks);
 }

@@ -155,8 +155,8 @@ int runLiveMatch(int argc, char** argv, const StepObserver& onStep)
     {
         auto renderer = render::createVulkanRenderer(config, plan.render);
         auto io = windowIo(w, *renderer);
-        LiveHooks menu;
-        LiveScript hooks(menu);
+        const auto menu = makeMenu();
+        LiveScript hooks(*menu);
         LiveRun run{args.tree, args.outPrefix, args.frames, args.recordReplay, args.pauseSmoke, args.igMode, onStep};
         result = runLiveLoop(run, *io, hooks);
     }

@@ -243,6 +243,12 @@ bool prepareReplayFolder(const fs::path& folder, const MatchBoot& boot, std::str
     return true;
 }
 
+std::unique_ptr<LiveHooks> makeMenu()
+{
+    // Without a menu Escape leaves the match and no board opens.
+    return std::make_unique<LiveHooks>();
+}
+
 void LiveScript::setup(LiveMatch& m, LiveIo& io)
 {
     menu_.setup(m, io);

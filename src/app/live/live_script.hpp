@@ -5,6 +5,7 @@
 // and the replay folder the highlight runs start from.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ formats::RplyFile preparedReplay(const MatchBoot& boot, int steps, const StepObs
 // symbolic link is refused: false, with the reason in `error`; a replay that
 // cannot be saved also gives false.
 bool prepareReplayFolder(const std::filesystem::path& folder, const MatchBoot& boot, std::string& error);
+
+// The in-game menu and boards of a live match.
+std::unique_ptr<LiveHooks> makeMenu();
 
 // The hooks of every run of the live match: the menu's own (`menu`) plus the
 // schedules, captures and checks above. Interactive runs use them too: the
