@@ -63,6 +63,14 @@ TEST(LiveLoopCore, APausedMatchNeitherStepsNorHearsKeys)
     }
 }
 
+TEST(LiveLoopCore, ANegativeFrameCountIsAScriptedRunOfOneFrame)
+{
+    presentation::testkit::RecordingRenderer renderer;
+    const auto result = testing::runOffscreen(renderer, fixtures::sharedTree(), -3);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(has(result.out, "<prefix>: live match ran 1 frames\n")) << result.out;
+}
+
 // Ends the match at a chosen frame; the full-time board opens or not.
 class EndAt : public LiveHooks {
 public:
