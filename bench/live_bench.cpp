@@ -48,6 +48,7 @@ void noSettings()
 
 void BM_Boot(benchmark::State& state)
 {
+    (void)fixtures::sharedTree(); // written once per process, not timed
     for (auto _ : state) {
         app::MatchBoot boot;
         benchmark::DoNotOptimize(boot.init(fixtures::sharedTree()));
@@ -87,7 +88,7 @@ void BM_SetUpToFirstFrame(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(app::runLiveLoop(run, io, hooks));
 }
-BENCHMARK(BM_SetUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SetUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 struct Spread {
     std::vector<double> ms;
@@ -174,6 +175,6 @@ void BM_RenderOffscreen640x480(benchmark::State& state)
         benchmark::DoNotOptimize(r->renderOffscreen(frame, 640, 480));
     state.counters["Mpx/s"] = benchmark::Counter(640.0 * 480.0 / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RenderOffscreen640x480)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOffscreen640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
