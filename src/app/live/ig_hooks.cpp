@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/live/ig_paint.hpp"
 #include "sim/world/hash.hpp"
 
 namespace vd26::app {
@@ -16,8 +17,14 @@ void MenuHooks::setup(LiveMatch& m, LiveIo& io)
 void MenuHooks::sync(LiveMatch& m)
 {
     m.menuState = menu_->menuState;
+    m.boardFirstFrame = menu_->boardFirstFrame;
     if (menu_->quit)
         m.quit = true;
+}
+
+int MenuHooks::boardKind(const LiveMatch&) const
+{
+    return menu_ ? menu_->boardKind() : 0;
 }
 
 bool MenuHooks::keyDown(LiveMatch& m, int scancode)
@@ -49,6 +56,9 @@ bool MenuHooks::overlay(LiveMatch& m, render::SpriteBatch& batch)
     drawn_ = menu_->overlay(batch, m.frame, [&] {
         return matchDataOf(m.boot, m.world(), m.possession.ticks(0), m.possession.ticks(1));
     });
+    sync(m);
+    if (drawn_.firstKind != 0)
+        m.captures.push_back("_" + ig::lowerName(kBoardName[static_cast<size_t>(drawn_.firstKind)]) + ".png");
     return true;
 }
 

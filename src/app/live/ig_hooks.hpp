@@ -1,8 +1,9 @@
 #pragma once
 // The in-game menu and boards wired into the live loop: key presses go to the
 // menu, the half-time and full-time boards open through it, and the menu or
-// the open board is drawn into the overlay each paused frame. Scripted runs
-// derive from this and add their key schedules and captures.
+// the open board is drawn into the overlay each paused frame. A board kind
+// drawn for the first time names its capture in the match's capture list;
+// the scripted runs' hooks take the captures and drive these through keys.
 #include <memory>
 
 #include "app/live/ig_menu.hpp"
@@ -15,6 +16,7 @@ public:
     void setup(LiveMatch& m, LiveIo& io) override;
     bool keyDown(LiveMatch& m, int scancode) override;
     bool openBoard(LiveMatch& m, const char* name, int mode) override;
+    int boardKind(const LiveMatch& m) const override;
     bool overlay(LiveMatch& m, render::SpriteBatch& batch) override;
 
     IgMgmtData buildMgmt() override;
@@ -24,8 +26,7 @@ public:
 
     // Null before set-up.
     IgMenu* menu() { return menu_.get(); }
-    // What the overlay drew this frame: a board kind shown for the first
-    // time, the menu or the quit question; read by the captures.
+    // What the overlay drew this frame.
     const IgMenu::Drawn& drawn() const { return drawn_; }
 
 private:
