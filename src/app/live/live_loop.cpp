@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/live/live_script.hpp"
 #include "core/format.hpp"
 #include "input/input.hpp"
 #include "platform/playback_events.hpp"
@@ -31,6 +32,11 @@ std::string streamDouble(double v)
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+void notInRecording(uint64_t step, const char* what)
+{
+    std::cerr << "replay: step " << step << " not in the recording (" << what << ")\n";
 }
 
 void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
@@ -86,12 +92,22 @@ void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
         m.fullBoardOn = run.igMode > 2;
     }
     m.recording = run.recordReplay || run.igMode > 3;
+    // A replay holds only the controller input: what the loop does to the
+    // world besides is lost to it, and re-simulation parts from that step.
+    if (m.recording && (run.igMode == 2 || run.igMode == 3))
+        notInRecording(1, "1-minute halves");
     m.startPeriod = m.world().match.periodIndex;
 
     m.snapshot = snapshotFromWorld(m.world(), m.boot.matchData);
     m.snapshot.names = m.boot.teamAbbrev;
     m.camera.tick(m.snapshot, 600);
     m.prevSliceTicks = m.world().timing.tickCount;
+}
+
+void observe(LiveMatch& m)
+{
+    if (m.run.onStep)
+        m.run.onStep(m.steps, sim::stateHash(m.world()));
 }
 
 // Shortened periods of the half-time and full-time scripted runs.
@@ -103,6 +119,8 @@ void shortenPeriod(LiveMatch& m)
     if (w.match.periodSeconds + 5 < w.match.periodLength + w.match.addedSeconds)
         return;
     w.match.status |= kStatusEndRequested;
+    if (m.recording)
+        notInRecording(m.steps, "period end");
     const int code = m.run.igMode == 2 ? 14 : (w.match.periodIndex > m.startPeriod ? 16 : 14);
     sim::Match_requestPeriodEnd(w, 1, code, 2);
     sim::Match_dispatchEvent(w, 9, 0);
@@ -110,8 +128,7 @@ void shortenPeriod(LiveMatch& m)
 
 // One fixed step of 20 ms: two simulation ticks. False when the frame must
 // stop stepping (the match is over and nothing is left to show).
-bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, KickOffAssist& assist,
-               PossessionTally& possession)
+bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, KickOffAssist& assist)
 {
     sim::World& w = m.world();
     sim::ControllerState state{};
@@ -134,15 +151,17 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         m.recorder.append(m.recStep++, state);
     clock.spend();
 
-    if (!m.runner->tick()) {
-        if (m.fullBoardOn && !m.fullShown) {
-            if (!hooks.openBoard(m, "igscsum", 3))
-                m.quit = true;
-            m.fullShown = true;
-        } else {
+    ++m.steps;
+    const bool more = m.runner->tick();
+    if (!more && !(m.fullBoardOn && !m.fullShown)) {
+        m.quit = true;
+        observe(m);
+        return false;
+    }
+    if (!more) {
+        if (!hooks.openBoard(m, "igscsum", 3))
             m.quit = true;
-            return false;
-        }
+        m.fullShown = true;
     }
 
     const auto a = assist.step(w.match.phase);
@@ -152,10 +171,12 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         io.pushKey(KickOffAssist::kScancodeS, false);
     if (a.force) {
         std::cout << "live: restart forced via Match_dispatchEvent(0xb)\n";
+        if (m.recording)
+            notInRecording(m.steps, "forced restart");
         sim::Match_dispatchEvent(w, 11, w.match.restartTeam);
     }
 
-    possession.step(w.timing.possessionTicks, w.timing.possessionTeam);
+    m.possession.step(w.timing.possessionTicks, w.timing.possessionTeam);
 
     if (m.run.igMode == 2 || m.run.igMode == 3)
         shortenPeriod(m);
@@ -164,6 +185,7 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         m.halfShown = true;
         hooks.openBoard(m, "ighalf", 2);
     }
+    observe(m);
     return true;
 }
 
@@ -206,7 +228,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
 
     FixedStep clock;
     KickOffAssist assist(m.scripted);
-    PossessionTally possession(m.world().timing.possessionTicks);
+    m.possession = PossessionTally(m.world().timing.possessionTicks);
     EventRelay relay;
     uint64_t lastTicks = io.ticks();
 
@@ -232,7 +254,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
         // A board opened by a step (half or full time) does not stop the
         // frame's remaining steps; the next frame is paused.
         while (clock.due())
-            if (!fixedStep(m, io, hooks, clock, assist, possession))
+            if (!fixedStep(m, io, hooks, clock, assist))
                 break;
 
         sim::World& w = m.world();
@@ -258,7 +280,9 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
             m.scene->pushOverlay(overlay);
         const render::Frame& frame = m.scene->build(m.snapshot, m.camera.camera(), true);
 
-        if (!hooks.afterBuild(m, io, frame))
+        const bool checked = hooks.afterBuild(m, io, frame);
+        m.captures.clear();
+        if (!checked)
             return 1;
 
         if (io.minimized() || !io.present(frame)) {
@@ -316,8 +340,9 @@ int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, 
                 render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
 {
     WindowIo io(window, renderer);
-    LiveHooks hooks;
-    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode};
+    const auto menu = makeMenu();
+    LiveScript hooks(*menu);
+    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}};
     return runLiveLoop(run, io, hooks);
 }
 
