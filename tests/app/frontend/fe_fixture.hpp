@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 struct ArchiveSpec {
     // Members kept (the member names as spelt); null keeps all.
-    std::function<bool(const fixtures::FrontendScreen&)> keep;
+    std::function<bool(const fixtures::FrontendScreen&)> keep = nullptr;
     // Member name -> LAY text in place of the generated one.
-    std::map<std::string, std::string> replace;
+    std::map<std::string, std::string> replace = {};
     bool packed = false; // true: the archive and its members RefPack-packed
 };
 
