@@ -56,4 +56,5 @@ set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT A
 # the driver; the controller pop-up reads virtual pads through the window.
 vd26_app_tests(frontend
     LIBS vd26_render_kit
+    GPU screens_gpu_test
     ENV ALSOFT_DRIVERS=null)
