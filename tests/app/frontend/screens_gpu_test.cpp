@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/frontend/fe_kit.hpp"
+#include "fixtures/tree_frontend.hpp"
 #include "config/settings.hpp"
 #include "core/format.hpp"
 #include "kit/gpu.hpp"
@@ -42,7 +43,12 @@ Rgba over(uint32_t abgr, Rgba under)
     return out;
 }
 
-constexpr uint32_t kBackdrop = 0xFF142438;
+// The backdrop of a screen id, as the tree gives every screen one.
+Rgba back(int id)
+{
+    const vd26::formats::Rgba c = vd26::fixtures::frontendBackdrop(id);
+    return {c[0], c[1], c[2], 255};
+}
 constexpr uint32_t kPanel = 0xFF2C4468;
 constexpr Rgba kKnob = {250, 210, 40, 255};
 
@@ -62,18 +68,17 @@ TEST_F(FrontendScreensGpu, ScreensOnTheSyntheticTree)
     vd26::config::Settings settings;
     settings.music = 65;
     fe.settings = &settings;
-    const Rgba backdrop = argb(kBackdrop);
     const Rgba panel = argb(kPanel);
 
     const std::vector<Screen> screens = {
         {"FEFLOW15-tab0", [](FeFlow& f) { f.openOptions(); f.optRow = 1; },
          // The row bar over the backdrop, right of the value column.
-         {{566, 170, over(0x3060E0FFu, backdrop), 2}, {620, 300, backdrop, 0}}},
+         {{566, 170, over(0x3060E0FFu, back(15)), 2}, {620, 300, back(15), 0}}},
         {"FEFLOW15-tab2", [](FeFlow& f) { f.openOptions(); f.cycleTab(+1); f.cycleTab(+1); },
-         {{566, 140, over(0x3060E0FFu, backdrop), 2}}},
+         {{566, 140, over(0x3060E0FFu, back(15)), 2}}},
         {"IGAOPTNS", [](FeFlow& f) { f.optionsOpen = false; f.openIgOptns(1); f.igCursor = 0; },
          // The list's highlight over the page's back box.
-         {{490, 150, over(0x4660E0FFu, argb(0xFF1C2C44)), 2}}},
+         {{490, 150, over(0x4660E0FFu, back(61)), 2}}},
         {"IGGOPTNS", [](FeFlow& f) { f.openIgOptns(2); f.igCursor = 6; }, {}},
         {"IGMOPTNS", [](FeFlow& f) { f.openIgOptns(3); f.igCursor = 9; },
          // The horizontal slider's knob at its end: 80 + 408.
@@ -86,23 +91,23 @@ TEST_F(FrontendScreensGpu, ScreensOnTheSyntheticTree)
         {"igconsel", [](FeFlow& f) { f.openPopup("igconsel", false); },
          // The btnn shape: a grey fill inside a white border.
          {{282, 266, {176, 176, 176, 255}, 0}}},
-        {"FEFLOW90", [](FeFlow& f) { f.back(); f.openHistory(5); }, {{620, 300, backdrop, 0}}},
-        {"FEFLOW91", [](FeFlow& f) { f.historyScreen = 91; }, {{620, 300, backdrop, 0}}},
-        {"FEFLOW19", [](FeFlow& f) { f.historyScreen = 0; f.openCredits(); }, {{620, 300, backdrop, 0}}},
+        {"FEFLOW90", [](FeFlow& f) { f.back(); f.openHistory(5); }, {{620, 300, back(90), 0}}},
+        {"FEFLOW91", [](FeFlow& f) { f.historyScreen = 91; }, {{620, 300, back(91), 0}}},
+        {"FEFLOW19", [](FeFlow& f) { f.historyScreen = 0; f.openCredits(); }, {{620, 300, back(19), 0}}},
         {"FEFLOW95", [](FeFlow& f) { f.creditsOpen = false; f.openCheats(0x29); f.cheatCursor = 3; },
          // The cursor bar's margin over the panel, the help fill over the help box.
          {{138, 207, over(0x4660E8FFu, panel), 2}, {143, 420, over(0x96060A0Cu, argb(0xFF203020)), 2}}},
         {"FEFLOW73", [](FeFlow& f) { f.cheatsOpen = false; f.leagueOpen = true; f.leagueRow = 4; }, {}},
         {"FEFLOW72", [](FeFlow& f) { f.openLeagueCfg(72); },
          // b010 stretched over bt10: the fill of its shape.
-         {{160, 116, {100, 30, 30, 255}, 2}}},
+         {{360, 116, {100, 30, 30, 255}, 2}}},
         {"FEFLOW74", [](FeFlow& f) { f.openLeagueCfg(74); f.cfgTeamRow = -1; }, {}},
         {"FEFLOW75", [](FeFlow& f) { f.openLeagueCfg(75); },
-         // Value 2 of 4: the knob half way along 300 - 12 pixels.
-         {{250, 210, kKnob, 0}}},
-        {"FEFLOW76", [](FeFlow& f) { f.openLeagueCfg(76); }, {{309, 210, kKnob, 0}}},
-        {"FEFLOW78", [](FeFlow& f) { f.openLeagueCfg(78); }, {{320, 210, kKnob, 0}}},
-        {"FEFLOW79", [](FeFlow& f) { f.openLeagueCfg(79); }, {{430, 270, kKnob, 0}}},
+         // Value 2 of 4: the knob half way along 360 - 12 pixels.
+         {{320, 250, kKnob, 0}}},
+        {"FEFLOW76", [](FeFlow& f) { f.openLeagueCfg(76); }, {{309, 250, kKnob, 0}}},
+        {"FEFLOW78", [](FeFlow& f) { f.openLeagueCfg(78); }, {{320, 250, kKnob, 0}}},
+        {"FEFLOW79", [](FeFlow& f) { f.openLeagueCfg(79); }, {{320, 250, kKnob, 0}}},
         {"FEFLOW80", [](FeFlow& f) { f.openLeagueCfg(80); f.cfgTeamRow = 14; },
          // The plain thumb at the top of sb00 over its box.
          {{275, 63, over(0x3CF5F5F5u, argb(0xFF405060)), 2}}},
