@@ -59,5 +59,5 @@ set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT A
 vd26_app_tests(frontend
     LIBS vd26_presentation_kit vd26_render_kit
     WINDOW control_pad_window_test
-    GPU fe_walk_gpu_test screens_gpu_test
+    GPU fe_walk_gpu_test screens_gpu_test competition_gpu_test
     ENV ALSOFT_DRIVERS=null)
