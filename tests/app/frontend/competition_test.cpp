@@ -243,6 +243,14 @@ TEST_F(Competition, AThirtyOneTeamPoolNeverGetsAModel)
     EXPECT_EQ(fe().tourneyPresentCount(), 4);
 }
 
+TEST(CompetitionOnTheTree, ThePoolOfTheSyntheticTreeCrownsTeam28)
+{
+    Flow f;
+    ASSERT_GE(f.fe->poolIds.size(), 32u);
+    ASSERT_EQ(f.fe->tourneyPresentCount(), 4);
+    EXPECT_EQ(f.fe->tourney->bracket().champion, 28u);
+}
+
 class Boards : public Competition {
 protected:
     std::vector<Quad> present(int index, FeDrawStats* stats = nullptr)
