@@ -22,7 +22,7 @@ struct ArchiveSpec {
     std::function<bool(const fixtures::FrontendScreen&)> keep;
     // Member name -> LAY text in place of the generated one.
     std::map<std::string, std::string> replace;
-    bool packed = true; // the archive and its members RefPack-packed
+    bool packed = false; // true: the archive and its members RefPack-packed
 };
 
 inline fs::path writeLayoutArchive(const fs::path& root, const ArchiveSpec& spec,
