@@ -53,9 +53,11 @@ vd26_app_tests(live
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
 # The front end: construction, the screen orders, navigation, accept and
-# clicks on the synthetic tree and on small archives; a walk through the
-# screens drawn on a real driver. Sound on a loopback device.
+# clicks on the synthetic tree and on small archives; its screens on decoded
+# quads; a walk through the screens and each screen family drawn on a real
+# driver. Sound on a loopback device.
 vd26_app_tests(frontend
     LIBS vd26_presentation_kit vd26_render_kit
-    GPU fe_walk_gpu_test competition_gpu_test
+    WINDOW control_pad_window_test
+    GPU fe_walk_gpu_test screens_gpu_test competition_gpu_test
     ENV ALSOFT_DRIVERS=null)
