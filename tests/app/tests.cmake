@@ -53,3 +53,28 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The scripted runs: the match demo on the software rasteriser with sound on
+# OpenAL's null output, the self-test, the tournament demo and its save/load
+# checks.
+vd26_app_tests(shell
+    LIBS vd26_render_kit
+    GPU match_demo_gpu_test match_demo_nodevice_gpu_test
+    ENV ALSOFT_DRIVERS=null)
+# OpenAL without a usable driver: the demo runs silent.
+set_property(TEST shell.match_demo_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The demo program's own skips, each with status 2.
+foreach(case IN ITEMS "usage|" "option|x --x" "tree|x --tree /nowhere")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 name)
+    list(GET parts 1 args)
+    add_test(NAME shell.match_demo_program_${name}
+        COMMAND sh -c "\"$0\" $1 >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:vd26-match-demo> "${args}")
+    set_tests_properties(shell.match_demo_program_${name} PROPERTIES LABELS shell ENVIRONMENT VD26_TREE=)
+endforeach()
+# The front end: construction, the screen orders, navigation, accept and
+# clicks on the synthetic tree and on small archives; a walk through the
+# screens drawn on a real driver. Sound on a loopback device.
+vd26_app_tests(frontend
+    LIBS vd26_presentation_kit vd26_render_kit
+    GPU fe_walk_gpu_test competition_gpu_test
+    ENV ALSOFT_DRIVERS=null)

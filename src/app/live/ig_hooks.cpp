@@ -49,16 +49,15 @@ bool MenuHooks::openBoard(LiveMatch& m, const char* name, int mode)
 
 bool MenuHooks::overlay(LiveMatch& m, render::SpriteBatch& batch)
 {
-    drawn_ = {};
     if (!menu_ || m.menuState == kPlay)
         return false;
     menu_->userFolder = m.userFolder;
-    drawn_ = menu_->overlay(batch, m.frame, [&] {
+    const IgMenu::Drawn drawn = menu_->overlay(batch, m.frame, [&] {
         return matchDataOf(m.boot, m.world(), m.possession.ticks(0), m.possession.ticks(1));
     });
     sync(m);
-    if (drawn_.firstKind != 0)
-        m.captures.push_back("_" + ig::lowerName(kBoardName[static_cast<size_t>(drawn_.firstKind)]) + ".png");
+    if (drawn.firstKind != 0)
+        m.captures.push_back("_" + ig::lowerName(kBoardName[static_cast<size_t>(drawn.firstKind)]) + ".png");
     return true;
 }
 

@@ -26,8 +26,6 @@ public:
 
     // Null before set-up.
     IgMenu* menu() { return menu_.get(); }
-    // What the overlay drew this frame.
-    const IgMenu::Drawn& drawn() const { return drawn_; }
 
 private:
     // The loop owns the flags the menu changes.
@@ -35,7 +33,6 @@ private:
 
     LiveMatch* match_ = nullptr;
     std::unique_ptr<IgMenu> menu_;
-    IgMenu::Drawn drawn_;
 };
 
 } // namespace vd26::app

@@ -161,8 +161,9 @@ TEST_F(BoardPictures, EveryBoardTheMenuAndTheQuestion)
         const render::Image image = draw(static_cast<int>(k));
         keep(image, name);
         EXPECT_EQ(last.firstKind, static_cast<int>(k));
-        if (k != 7) // the bare highlights screen paints nothing of its own
+        if (k != 7) { // the bare highlights screen paints nothing of its own
             EXPECT_GT(last.stats.texts, 0u);
+        }
 
         std::vector<render::kit::PixelCheck> checks = {{44, 456, panel}};
         if (k >= 8 && k <= 15)

@@ -14,6 +14,7 @@
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_ingame.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
+#include "render/batches.hpp"
 #include "sim/world/records_input.hpp"
 
 namespace vd26::app {
@@ -354,6 +355,32 @@ TEST(IgMenu, HighlightsPlayAndSave)
     EXPECT_THAT(run.err.str(), ::testing::StartsWith("hilsav: not saved ("));
     EXPECT_EQ(run.menu->boardKind(), 6);
     EXPECT_EQ(run.menu->menuState, kBoard);
+}
+
+TEST(IgMenu, EachKindIsLoggedAndNamedForCaptureOnce)
+{
+    MenuRun run;
+    IgMatchData m;
+    render::SpriteBatch batch;
+    run.menu->openBoard("igstats", kModeStats);
+    EXPECT_EQ(run.menu->overlayWith(batch, 7, &m).firstKind, 1);
+    EXPECT_EQ(run.menu->boardFirstFrame, 7);
+    EXPECT_EQ(run.menu->overlayWith(batch, 8, &m).firstKind, 0);
+    EXPECT_EQ(run.menu->boardFirstFrame, 7);
+
+    // Shown again later: no second line, and the first frame stays unknown.
+    run.press({sc::Escape, sc::Escape, sc::Escape, sc::Down, sc::Return});
+    ASSERT_EQ(run.menu->boardKind(), 1);
+    EXPECT_EQ(run.menu->boardFirstFrame, -1);
+    EXPECT_EQ(run.menu->overlayWith(batch, 30, &m).firstKind, 0);
+    EXPECT_EQ(run.menu->boardFirstFrame, -1);
+
+    run.menu->menuState = kMenu;
+    EXPECT_TRUE(run.menu->overlayWith(batch, 31, &m).firstMenu);
+    EXPECT_FALSE(run.menu->overlayWith(batch, 32, &m).firstMenu);
+    run.menu->menuState = kQuitQuestion;
+    EXPECT_TRUE(run.menu->overlayWith(batch, 33, &m).firstQuit);
+    EXPECT_EQ(run.out.str(), "IGSTATS: shapes=0 texts=0\nIGMENU: shapes=0 texts=0\nIGQUESHN: shapes=0 texts=0\n");
 }
 
 } // namespace
