@@ -74,8 +74,10 @@ TEST_F(FrontendScreensGpu, ScreensOnTheSyntheticTree)
         {"FEFLOW15-tab0", [](FeFlow& f) { f.openOptions(); f.optRow = 1; },
          // The row bar over the backdrop, right of the value column.
          {{566, 170, over(0x3060E0FFu, back(15)), 2}, {620, 300, back(15), 0}}},
-        {"FEFLOW15-tab2", [](FeFlow& f) { f.openOptions(); f.cycleTab(+1); f.cycleTab(+1); },
-         {{566, 140, over(0x3060E0FFu, back(15)), 2}}},
+        {"FEFLOW15-tab1", [](FeFlow& f) { f.cycleTab(+1); }, {{566, 140, over(0x3060E0FFu, back(15)), 2}}},
+        {"FEFLOW15-tab2", [](FeFlow& f) { f.cycleTab(+1); f.optRow = 2; },
+         {{566, 200, over(0x3060E0FFu, back(15)), 2}}},
+        {"FEFLOW15-tab3", [](FeFlow& f) { f.cycleTab(+1); }, {{566, 140, over(0x3060E0FFu, back(15)), 2}}},
         {"IGAOPTNS", [](FeFlow& f) { f.optionsOpen = false; f.openIgOptns(1); f.igCursor = 0; },
          // The list's highlight over the page's back box.
          {{490, 150, over(0x4660E0FFu, back(61)), 2}}},
