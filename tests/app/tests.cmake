@@ -52,3 +52,8 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The program's shell: its command line, the hand-over to a chosen entry, and
+# the program itself run in a window on the synthetic tree.
+vd26_app_tests(shell
+    LIBS vd26_render_kit
+    ENV ALSOFT_DRIVERS=null)

@@ -1,0 +1,31 @@
+#pragma once
+// The game's windowed run: the window, the renderer and, in front-end mode,
+// the menus with their music, driven one presented frame at a time until the
+// window closes, the frame budget is spent or the player quits.
+#include "app/shell/launch_entry.hpp"
+
+#include <string>
+
+namespace vd26::config {
+struct Settings;
+}
+
+namespace vd26::app {
+
+struct RunArgs;
+
+// settings is the run's own copy: the front end edits it and it is saved back
+// when the front end changed it. runs: the entries' runs (the game's own when
+// null).
+int runWindowed(const RunArgs& args, config::Settings& settings, const EntryRuns* runs = nullptr);
+
+// The quoted form of a path in messages: quotes and backslashes escaped.
+std::string quotedPath(const std::string& path);
+
+// The capture of frame n: "<prefix>_fe" and n in at least two digits.
+std::string captureFileName(const std::string& outPrefix, int frame);
+
+// Set by SIGTERM and SIGINT once runWindowed has started; read as a quit.
+bool stopRequested();
+
+} // namespace vd26::app
