@@ -280,10 +280,10 @@ bool stopRequested()
     return gStop != 0;
 }
 
-int runWindowed(const RunArgs& a, config::Settings& settings, const EntryRuns* givenRuns)
+int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
 {
-    const EntryRuns gameRuns = givenRuns ? EntryRuns{} : gameEntryRuns();
-    const EntryRuns& runs = givenRuns ? *givenRuns : gameRuns;
+    const EntryRuns gameRuns = hooks.runs ? EntryRuns{} : gameEntryRuns();
+    const EntryRuns& runs = hooks.runs ? *hooks.runs : gameRuns;
     const bool scripted = a.frameBudget != 0 || a.navGiven;
     catchStopSignals();
 
@@ -406,12 +406,16 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const EntryRuns* g
     };
 
     int frame = 0;
+    int iteration = 0;
     FirstFrame totals;
     ClickEdge click;
     for (;;) {
         if (a.frameBudget != 0 && (a.frameBudget < 0 || frame >= a.frameBudget))
             break;
-        const platform::Window::Events events = window->poll();
+        platform::Window::Events events = window->poll();
+        if (hooks.events)
+            hooks.events(iteration, fe.get(), events);
+        ++iteration;
         if (events.quit || stopRequested())
             break;
 

@@ -4,7 +4,10 @@
 // window closes, the frame budget is spent or the player quits.
 #include "app/shell/launch_entry.hpp"
 
+#include <functional>
 #include <string>
+
+#include "platform/window.hpp"
 
 namespace vd26::config {
 struct Settings;
@@ -13,11 +16,19 @@ struct Settings;
 namespace vd26::app {
 
 struct RunArgs;
+class FeFlow;
+
+// What a test puts in place of the game's own: the entries' runs, and a look
+// at each iteration's events (and the front end, null without one) before
+// they are acted on.
+struct WindowedHooks {
+    const EntryRuns* runs = nullptr;
+    std::function<void(int iteration, FeFlow* fe, platform::Window::Events& events)> events;
+};
 
 // settings is the run's own copy: the front end edits it and it is saved back
-// when the front end changed it. runs: the entries' runs (the game's own when
-// null).
-int runWindowed(const RunArgs& args, config::Settings& settings, const EntryRuns* runs = nullptr);
+// when the front end changed it.
+int runWindowed(const RunArgs& args, config::Settings& settings, const WindowedHooks& hooks = {});
 
 // The quoted form of a path in messages: quotes and backslashes escaped.
 std::string quotedPath(const std::string& path);
