@@ -45,6 +45,7 @@ extern "C" void onStopSignal(int)
 // the signal becomes a quit the loop sees, not the default death.
 void catchStopSignals()
 {
+    gStop = 0;
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -275,6 +276,11 @@ std::string captureFileName(const std::string& outPrefix, int frame)
     return format("{}_fe{:02d}.png", outPrefix, frame);
 }
 
+bool validationWanted(const config::Settings& settings)
+{
+    return settings.validation || std::getenv("VD26_VK_VALIDATE") != nullptr;
+}
+
 bool stopRequested()
 {
     return gStop != 0;
@@ -320,7 +326,7 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
     }
 
     render::VulkanConfig config;
-    config.validation = settings.validation || std::getenv("VD26_VK_VALIDATE") != nullptr;
+    config.validation = validationWanted(settings);
     config.validationCounter = std::make_shared<uint32_t>(0);
     config.instanceExtensions = window->vulkanInstanceExtensions();
     platform::Window* w = window.get();

@@ -36,6 +36,10 @@ std::string quotedPath(const std::string& path);
 // The capture of frame n: "<prefix>_fe" and n in at least two digits.
 std::string captureFileName(const std::string& outPrefix, int frame);
 
+// The settings ask for it, or VD26_VK_VALIDATE is set to anything, even
+// nothing.
+bool validationWanted(const config::Settings& settings);
+
 // Set by SIGTERM and SIGINT once runWindowed has started; read as a quit.
 bool stopRequested();
 
