@@ -21,7 +21,9 @@ void pollLiveEvents(const std::function<void(const LiveEvent&)>& sink)
     }
 }
 
-void pushKey(int scancode, bool down)
+namespace {
+
+SDL_Event keyEvent(int scancode, bool down)
 {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -30,7 +32,21 @@ void pushKey(int scancode, bool down)
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    return e;
+}
+
+} // namespace
+
+void pushKey(int scancode, bool down)
+{
+    SDL_Event e = keyEvent(scancode, down);
     SDL_PushEvent(&e);
+}
+
+void withKeyEvent(int scancode, bool down, const std::function<void(const SDL_Event&)>& sink)
+{
+    const SDL_Event e = keyEvent(scancode, down);
+    sink(e);
 }
 
 uint64_t ticksMs()

@@ -52,8 +52,23 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
-# The program's shell: its command line, the hand-over to a chosen entry, and
-# the program itself run in a window on the synthetic tree.
+# The program's shell: its command line, the windowed run and the hand-over
+# to a chosen entry (in a window under Xvfb), and the scripted runs: the match demo on the software rasteriser with sound on
+# OpenAL's null output, the self-test, the tournament demo and its save/load
+# checks.
 vd26_app_tests(shell
     LIBS vd26_render_kit
+    WINDOW windowed_run_test
+    GPU match_demo_gpu_test match_demo_nodevice_gpu_test windowed_run_test
     ENV ALSOFT_DRIVERS=null)
+# OpenAL without a usable driver: the demo runs silent.
+set_property(TEST shell.match_demo_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The demo program's own skips, each with status 2.
+foreach(case IN ITEMS "usage|" "option|x --x" "tree|x --tree /nowhere")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 name)
+    list(GET parts 1 args)
+    add_test(NAME shell.match_demo_program_${name}
+        COMMAND sh -c "\"$0\" $1 >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:vd26-match-demo> "${args}")
+    set_tests_properties(shell.match_demo_program_${name} PROPERTIES LABELS shell ENVIRONMENT VD26_TREE=)
+endforeach()

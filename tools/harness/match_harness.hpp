@@ -1,7 +1,8 @@
 #pragma once
 // Whole matches on the real simulation, headless: the computer plays both
 // sides (playMatch), or the match demo's script plays controller 0 for team 1
-// (playDemo), whose per-step controller records can be kept and played back.
+// (playDemo, from src/demo), whose per-step controller records can be kept
+// and played back.
 // Nothing stands in for the players: the harness only ticks the runner, and
 // forces a kick-off on the way once it has stood for 149 steps (in the
 // computer's matches, 149 steps after its line-up), printing a line each time
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/match_demo.hpp"
 #include "harness/tree_data.hpp"
 #include "sim/match/runner.hpp"
 #include "sim/match/sim.hpp"
@@ -26,35 +28,25 @@ struct MatchData;
 
 namespace vd26::sim::harness {
 
-// The simulation's own zero-filled runner and event names.
+// The simulation's own zero-filled runner and event names, and the match
+// demo's script (src/demo), which the game's demo run shares.
 using sim::makeRunner;
 using sim::RunnerPtr;
 using sim::kNamedEventKinds;
-
-// The name of event kind `kind`, or "kind N" for a kind without one.
-std::string eventName(int kind);
-
-constexpr char kWatchdogLine[] = "restart forced via Match_dispatchEvent(0xb)";
-constexpr int kWatchdogSteps = 149;
-
-// The watchdog of a kick-off that nobody takes: armed when a kick-off
-// begins, it forces the restart with match event 11 once it runs out while
-// the kick-off still stands. The match demo counts every step. The computer
-// matches count only the steps after the line-up: walking back after a goal
-// or on from the bench takes about as long as the whole count, and the
-// line-up bounds that wait itself.
-struct KickOffWatchdog {
-    explicit KickOffWatchdog(bool countsLineUp) : countsLineUp(countsLineUp) {}
-
-    // After each step's tick; true when it forced the restart.
-    bool step(World& w);
-
-    bool countsLineUp;
-    int previousPhase = -1;
-    int left = 0;
-    bool began = false; // a kick-off began in the last step
-    long lineUp = 0;    // steps the current kick-off's line-up has waited
-};
+using demo::eventName;
+using demo::kWatchdogLine;
+using demo::kWatchdogSteps;
+using demo::KickOffWatchdog;
+using demo::TickProbe;
+using demo::kActionPass;
+using demo::kActionSprint;
+using demo::kDemoSteps;
+using demo::kDemoSeed;
+using demo::DemoSettings;
+using demo::DemoReport;
+using demo::playDemo;
+using demo::encodeRecords;
+using demo::decodeRecords;
 
 // What a football fan reads off a match: kicks at goal and what became of
 // them, the woodwork, and the restarts they led to.
@@ -99,13 +91,6 @@ struct MatchReport {
     PlayTally play;
 };
 
-// Called around every runner tick of playMatch (the benchmark times them).
-struct TickProbe {
-    virtual ~TickProbe() = default;
-    virtual void before(World const& w) = 0;
-    virtual void after(World const& w) = 0;
-};
-
 struct RunSettings {
     long maxTicks = 2000000; // runner ticks
     long traceEvery = 0;     // a hash line every N runner ticks, 0 none
@@ -121,40 +106,6 @@ Options defaultOptions();
 
 // Computer against computer until the match is over or the cap.
 MatchReport playMatch(MatchData const& data, Options const& options, unsigned seed, RunSettings const& settings);
-
-// The match demo's bits of the action word: pass (the S key) and sprint (W).
-constexpr uint32_t kActionPass = 0x20;
-constexpr uint32_t kActionSprint = 0x100;
-constexpr int kDemoSteps = 10740;
-constexpr unsigned kDemoSeed = 11898;
-
-struct DemoSettings {
-    long traceEvery = 0; // a hash line every N steps, 0 none
-    // Played back instead of the script when not null: step t writes the
-    // action word and scheme of (*playback)[t - 1] (zero past its end).
-    const std::vector<ControllerState>* playback = nullptr;
-    // Each step's record as the script filled it, when not null.
-    std::vector<ControllerState>* record = nullptr;
-    TickProbe* probe = nullptr; // called around every step's tick
-};
-
-struct DemoReport {
-    std::vector<std::string> lines; // standard output
-    std::string endLine;            // "match ended at tick t" when it ended early
-    uint64_t hash = 0;
-    int steps = 0;
-    bool ended = false;
-};
-
-// The match demo headless: controller 0 plays player 0 of team 1; the script
-// presses pass 89 steps after each kick-off begins for three steps and holds
-// sprint from step 1738 to step 3600; 10740 steps or until the match ends.
-DemoReport playDemo(MatchData const& data, Options const& options, DemoSettings const& settings);
-
-// Controller records as a replay keeps them: 424 bytes a step, in order.
-std::vector<uint8_t> encodeRecords(const std::vector<ControllerState>& records);
-// False when the size is not a whole number of records.
-bool decodeRecords(const std::vector<uint8_t>& bytes, std::vector<ControllerState>& records);
 
 } // namespace vd26::sim::harness
 

@@ -1,6 +1,7 @@
 #include "app/live/loop_parts.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -70,7 +71,10 @@ void readHudKey(const config::Settings& settings, const char* key, float& value)
         if (entry.key != wanted)
             continue;
         try {
-            value = std::stof(entry.value);
+            // "nan" and "inf" read as numbers but place nothing on the screen.
+            const float read = std::stof(entry.value);
+            if (std::isfinite(read))
+                value = read;
         } catch (const std::exception&) {
             // Neither a number nor in range: the value already there stays.
         }

@@ -96,7 +96,7 @@ struct EventRelay {
 };
 
 // Every [gameplay] entry of exactly this key (same length, same bytes) whose
-// value parses as a float updates it, so the last parsable one wins; others
+// value parses as a finite float updates it, so the last parsable one wins; others
 // leave it alone, unreported.
 void readHudKey(const config::Settings& settings, const char* key, float& value);
 // The HUD's defaults with the settings' 15 keys applied in their order.

@@ -199,6 +199,10 @@ TEST(HudKeys, LastParsableEntryOfTheExactKeyWins)
         {"the later of two", {{"hud_sb_x", "300"}, {"hud_sb_x", "310"}}, 310},
         {"a bad later one keeps the earlier", {{"hud_sb_x", "300"}, {"hud_sb_x", "x"}}, 300},
         {"out of float's range keeps the default", {{"hud_sb_x", "1e999"}}, 268},
+        {"nan keeps the earlier", {{"hud_sb_x", "300"}, {"hud_sb_x", "nan"}}, 300},
+        {"infinity keeps the default", {{"hud_sb_x", "inf"}}, 268},
+        {"a number with a unit after it", {{"hud_sb_x", "300px"}}, 300},
+        {"a word", {{"hud_sb_x", "wide"}}, 268},
         {"another case is another key", {{"HUD_SB_X", "300"}, {"hud_sb_x ", "301"}}, 268},
     };
     for (const auto& c : cases) {
