@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/live/live_script.hpp"
 #include "core/format.hpp"
 #include "input/input.hpp"
 #include "platform/playback_events.hpp"
@@ -31,6 +32,11 @@ std::string streamDouble(double v)
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+void notInRecording(uint64_t step, const char* what)
+{
+    std::cerr << "replay: step " << step << " not in the recording (" << what << ")\n";
 }
 
 void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
@@ -86,12 +92,22 @@ void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
         m.fullBoardOn = run.igMode > 2;
     }
     m.recording = run.recordReplay || run.igMode > 3;
+    // A replay holds only the controller input: what the loop does to the
+    // world besides is lost to it, and re-simulation parts from that step.
+    if (m.recording && (run.igMode == 2 || run.igMode == 3))
+        notInRecording(1, "1-minute halves");
     m.startPeriod = m.world().match.periodIndex;
 
     m.snapshot = snapshotFromWorld(m.world(), m.boot.matchData);
     m.snapshot.names = m.boot.teamAbbrev;
     m.camera.tick(m.snapshot, 600);
     m.prevSliceTicks = m.world().timing.tickCount;
+}
+
+void observe(LiveMatch& m)
+{
+    if (m.run.onStep)
+        m.run.onStep(m.steps, sim::stateHash(m.world()));
 }
 
 // Shortened periods of the half-time and full-time scripted runs.
@@ -103,6 +119,8 @@ void shortenPeriod(LiveMatch& m)
     if (w.match.periodSeconds + 5 < w.match.periodLength + w.match.addedSeconds)
         return;
     w.match.status |= kStatusEndRequested;
+    if (m.recording)
+        notInRecording(m.steps, "period end");
     const int code = m.run.igMode == 2 ? 14 : (w.match.periodIndex > m.startPeriod ? 16 : 14);
     sim::Match_requestPeriodEnd(w, 1, code, 2);
     sim::Match_dispatchEvent(w, 9, 0);
@@ -134,15 +152,17 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         m.recorder.append(m.recStep++, state);
     clock.spend();
 
-    if (!m.runner->tick()) {
-        if (m.fullBoardOn && !m.fullShown) {
-            if (!hooks.openBoard(m, "igscsum", 3))
-                m.quit = true;
-            m.fullShown = true;
-        } else {
+    ++m.steps;
+    const bool more = m.runner->tick();
+    if (!more && !(m.fullBoardOn && !m.fullShown)) {
+        m.quit = true;
+        observe(m);
+        return false;
+    }
+    if (!more) {
+        if (!hooks.openBoard(m, "igscsum", 3))
             m.quit = true;
-            return false;
-        }
+        m.fullShown = true;
     }
 
     const auto a = assist.step(w.match.phase);
@@ -152,6 +172,8 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         io.pushKey(KickOffAssist::kScancodeS, false);
     if (a.force) {
         std::cout << "live: restart forced via Match_dispatchEvent(0xb)\n";
+        if (m.recording)
+            notInRecording(m.steps, "forced restart");
         sim::Match_dispatchEvent(w, 11, w.match.restartTeam);
     }
 
@@ -164,6 +186,7 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         m.halfShown = true;
         hooks.openBoard(m, "ighalf", 2);
     }
+    observe(m);
     return true;
 }
 
@@ -258,7 +281,9 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
             m.scene->pushOverlay(overlay);
         const render::Frame& frame = m.scene->build(m.snapshot, m.camera.camera(), true);
 
-        if (!hooks.afterBuild(m, io, frame))
+        const bool checked = hooks.afterBuild(m, io, frame);
+        m.captures.clear();
+        if (!checked)
             return 1;
 
         if (io.minimized() || !io.present(frame)) {
@@ -316,8 +341,9 @@ int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, 
                 render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
 {
     WindowIo io(window, renderer);
-    LiveHooks hooks;
-    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode};
+    const auto menu = makeMenu();
+    LiveScript hooks(*menu);
+    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}};
     return runLiveLoop(run, io, hooks);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/live/loop_parts.hpp"
 #include "app/live/match_boot.hpp"
@@ -39,6 +40,10 @@ struct LiveRun {
     bool recordReplay = false;
     bool pauseSmoke = false;
     int igMode = 0; // 0 none, 1..9 a scripted in-game run
+    // Called after every fixed step with its number (1 for the first) and the
+    // world's state hash, the way replayFile reports a re-simulation; empty:
+    // the hash is not taken.
+    StepObserver onStep;
 };
 
 // What the loop needs of the window, the renderer and SDL.
@@ -76,9 +81,14 @@ struct LiveMatch {
     int frame = 0;
     bool quit = false;
     int menuState = 0; // 0 play; anything else pauses the match
+    int boardFirstFrame = -1; // frame the open board's kind was first drawn; -1 after every open
+    // Suffixes of the captures due for the frame being built (a board shown
+    // for the first time); written after the build, then cleared.
+    std::vector<std::string> captures;
     bool scripted = false;
     bool recording = false;
     uint32_t recStep = 0;
+    uint64_t steps = 0; // fixed steps run
     bool passSeen = false;
     bool halfBoardOn = false;
     bool fullBoardOn = false;
@@ -107,6 +117,8 @@ public:
     virtual bool keyDown(LiveMatch& m, int scancode);
     // Opens a board of that name and kind; false when it cannot be opened.
     virtual bool openBoard(LiveMatch&, const char* /*name*/, int /*kind*/) { return false; }
+    // The kind of the board shown (0 none).
+    virtual int boardKind(const LiveMatch&) const { return 0; }
     // Frame step 10: the menu or the open board into the overlay; false when
     // nothing was drawn.
     virtual bool overlay(LiveMatch&, render::SpriteBatch&) { return false; }

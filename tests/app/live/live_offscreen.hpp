@@ -8,10 +8,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "app/live/live_loop.hpp"
+#include "app/live/live_script.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
@@ -71,27 +73,25 @@ struct LiveRunResult {
     std::map<int, render::Image> kept;
 };
 
-// A scripted run of `frames` on the tree, settings from a temporary file.
-inline LiveRunResult runOffscreen(render::Renderer& renderer, const std::filesystem::path& tree, int frames,
-                                  std::set<int> keep = {}, bool recordReplay = false)
+// A run of the loop off-screen, settings from a temporary file; the prefix
+// is a temporary folder unless the run names one.
+inline LiveRunResult runOffscreen(render::Renderer& renderer, LiveRun run, std::set<int> keep = {},
+                                  LiveHooks* hooks = nullptr)
 {
     fixtures::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
     OffscreenIo io(renderer);
     io.keep = std::move(keep);
-    HashHooks hooks;
-    LiveRun run;
-    run.tree = tree;
-    run.outPrefix = (home / "live").string();
-    run.frames = frames;
-    run.recordReplay = recordReplay;
+    HashHooks hashOnly;
+    if (run.outPrefix.empty())
+        run.outPrefix = (home / "live").string();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     LiveRunResult r;
-    r.status = runLiveLoop(run, io, hooks);
+    r.status = runLiveLoop(run, io, hooks ? *hooks : hashOnly);
     r.out = ::testing::internal::GetCapturedStdout();
     r.err = ::testing::internal::GetCapturedStderr();
-    r.hash = hooks.hash;
+    r.hash = hashOnly.hash;
     r.kept = std::move(io.kept);
     // The prefix is a temporary folder: name it the same in every run.
     for (std::string* text : {&r.out, &r.err}) {
@@ -99,6 +99,25 @@ inline LiveRunResult runOffscreen(render::Renderer& renderer, const std::filesys
             text->replace(at, run.outPrefix.size(), "<prefix>");
     }
     return r;
+}
+
+// A scripted run of `frames` on the tree.
+inline LiveRunResult runOffscreen(render::Renderer& renderer, const std::filesystem::path& tree, int frames,
+                                  std::set<int> keep = {}, bool recordReplay = false)
+{
+    LiveRun run;
+    run.tree = tree;
+    run.frames = frames;
+    run.recordReplay = recordReplay;
+    return runOffscreen(renderer, std::move(run), std::move(keep));
+}
+
+// Whether the game is built with its in-game menu: without one, Escape ends
+// the match and the scripted schedules cannot open a board.
+inline bool menuBuilt()
+{
+    const auto menu = makeMenu();
+    return typeid(*menu) != typeid(LiveHooks);
 }
 
 // Writes a picture under the build tree's test-output/live/.
