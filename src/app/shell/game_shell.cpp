@@ -53,7 +53,7 @@ int runGame(int argc, char** argv)
     const RunArgs a = parseRunArgs(args, settings);
     switch (modeOf(a)) {
     case RunMode::SaveLoadCheck:
-        return runTournamentSaveLoad(a.saveLoadSlot, tournament::defaultSlotDir().string());
+        return runTournamentSaveLoad(a.saveLoadSlot, defaultSlotDir());
     case RunMode::SelfTest:
         return runSelfTest(a.tree, a.selfTestReport);
     case RunMode::PadCheck:

@@ -39,9 +39,14 @@ int runCaptured(const RunArgs& a, config::Settings& s, const WindowedHooks& hook
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = runWindowed(a, s, hooks);
+    int status = -1;
+    try {
+        status = runWindowed(a, s, hooks);
+    } catch (const std::exception& e) {
+        printed.err = std::string("exception: ") + e.what() + "\n";
+    }
     printed.out = testing::internal::GetCapturedStdout();
-    printed.err = testing::internal::GetCapturedStderr();
+    printed.err += testing::internal::GetCapturedStderr();
     return status;
 }
 
@@ -80,6 +85,7 @@ TEST(WindowedRun, WithoutTheFrontEndItPresentsEmptyFramesAndCapturesNothing)
 
 TEST(WindowedRun, AMissingTreeSkipsAScriptedRunAndFailsAPlayersRun)
 {
+    render::kit::pinDriver();
     Home home;
     config::Settings settings;
     struct Case {
