@@ -53,10 +53,17 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
+# The front end: construction, the screen orders, navigation, accept and
+# clicks on the synthetic tree and on small archives; a walk through the
+# screens drawn on a real driver. Sound on a loopback device.
+vd26_app_tests(frontend
+    LIBS vd26_presentation_kit vd26_render_kit
+    GPU fe_walk_gpu_test
+    ENV ALSOFT_DRIVERS=null)
 # The program's shell: its command line, the windowed run and the hand-over
-# to a chosen entry (in a window under Xvfb), and the scripted runs: the match demo on the software rasteriser with sound on
-# OpenAL's null output, the self-test, the tournament demo and its save/load
-# checks.
+# to a chosen entry (in a window under Xvfb), and the scripted runs: the match
+# demo on the software rasteriser with sound on OpenAL's null output, the
+# self-test, the tournament demo and its save/load checks.
 vd26_app_tests(shell
     LIBS vd26_render_kit
     WINDOW windowed_run_test
