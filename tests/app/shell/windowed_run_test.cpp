@@ -200,6 +200,32 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
     }
 }
 
+TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    RunArgs a = defaultRunArgs(settings);
+    a.width = 640;
+    a.height = 480;
+    a.feMode = true;
+    a.tree = fixtures::sharedTree().string();
+    WindowedHooks hooks;
+    hooks.events = [](int, FeFlow*, platform::Window::Events& events) { events.quit = true; };
+    Printed printed;
+    EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+    const size_t first = printed.out.find("intro: playing VIDEO/INT_QKLB.DCT\n");
+    const size_t second = printed.out.find("intro: playing VIDEO/INT_ZARN.DCT\n");
+    ASSERT_NE(first, std::string::npos) << printed.out;
+    ASSERT_NE(second, std::string::npos) << printed.out;
+    EXPECT_LT(first, second);
+
+    // Scripted runs and --no-intro skip them.
+    a.noIntro = true;
+    EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+    EXPECT_EQ(printed.out.find("intro: "), std::string::npos) << printed.out;
+}
+
 TEST(WindowedRun, ValidationIsOnWhenTheVariableExistsAtAll)
 {
     config::Settings settings;
