@@ -80,3 +80,12 @@ foreach(case IN ITEMS "usage|" "option|x --x" "tree|x --tree /nowhere")
         COMMAND sh -c "\"$0\" $1 >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:vd26-match-demo> "${args}")
     set_tests_properties(shell.match_demo_program_${name} PROPERTIES LABELS shell ENVIRONMENT VD26_TREE=)
 endforeach()
+# The README's scripted line, run as a player would type it. The software
+# driver leaves blocks behind when the game unloads it at exit, which only a
+# separate program sees: its leak check is off, the other checks stay on.
+add_test(NAME shell.readme_line
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-with-xvfb.sh sh ${CMAKE_CURRENT_LIST_DIR}/shell/readme_line.sh
+        $<TARGET_FILE:vd26-native> $<TARGET_FILE:mktree>)
+set_tests_properties(shell.readme_line PROPERTIES LABELS "shell;window"
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+vd26_gpu_tests(shell readme_line)
