@@ -65,7 +65,7 @@ vd26_app_tests(frontend
 # demo on the software rasteriser with sound on OpenAL's null output, the
 # self-test, the tournament demo and its save/load checks.
 vd26_app_tests(shell
-    LIBS vd26_render_kit
+    LIBS vd26_presentation_kit vd26_render_kit
     WINDOW windowed_run_test
     GPU match_demo_gpu_test match_demo_nodevice_gpu_test windowed_run_test
     ENV ALSOFT_DRIVERS=null)

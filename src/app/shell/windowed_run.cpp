@@ -101,9 +101,9 @@ void say(std::FILE* to, const std::string& text)
     std::fflush(to);
 }
 
-// Applies the command line's screen jumps in their fixed order; a missing
-// screen is reported and the start-up goes on.
-void applyJumps(const RunArgs& a, FeFlow& fe)
+} // namespace
+
+void applyScreenJumps(const RunArgs& a, FeFlow& fe)
 {
     auto unavailable = [](const std::string& what) { say(stderr, what + "\n"); };
     auto steps = [&fe](int n) {
@@ -206,6 +206,8 @@ void applyJumps(const RunArgs& a, FeFlow& fe)
     if (a.jumpCredits)
         fe.openCredits();
 }
+
+namespace {
 
 struct FirstFrame {
     long long shapes = 0;
@@ -382,7 +384,7 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
         }
         fe->settings = &settings;
         fe->mixer = mixer.get();
-        applyJumps(a, *fe);
+        applyScreenJumps(a, *fe);
     }
 
     FrontEndRun run;

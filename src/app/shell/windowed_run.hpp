@@ -30,6 +30,10 @@ struct WindowedHooks {
 // when the front end changed it.
 int runWindowed(const RunArgs& args, config::Settings& settings, const WindowedHooks& hooks = {});
 
+// The command line's screen jumps in their fixed order; a screen that is not
+// there is reported on standard error and the rest still apply.
+void applyScreenJumps(const RunArgs& args, FeFlow& fe);
+
 // The quoted form of a path in messages: quotes and backslashes escaped.
 std::string quotedPath(const std::string& path);
 
