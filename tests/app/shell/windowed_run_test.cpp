@@ -5,11 +5,13 @@
 #include "app/shell/run_args.hpp"
 #include "app/shell/windowed_run.hpp"
 #include "config/settings.hpp"
+#include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
 
 #include <csignal>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -224,6 +226,62 @@ TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
     a.noIntro = true;
     EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
     EXPECT_EQ(printed.out.find("intro: "), std::string::npos) << printed.out;
+}
+
+TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
+{
+    render::kit::pinDriver();
+    struct Case {
+        const char* word;
+        std::optional<std::string> slotVariable;
+        int result;
+        const char* run;
+        int status;
+    };
+    const Case cases[] = {
+        {"tournament", std::nullopt, 0, "load 7", 0},
+        {"tournament-load", "", 2, "load 7", 0},
+        {"tournament", "abc", 77, "load 0", 0},
+        {"tournament", "12", 1, "load 12", 1},
+        {"practise", std::nullopt, 0, "demo _fe_practise", 0},
+        {"league", std::nullopt, 3, "demo _fe_league", 3},
+        {"exhibition", std::nullopt, 2, "demo _fe_exhibition", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Home home;
+        fixtures::ScopedEnv slot({{"VD26_SAVE_SLOT", c.slotVariable}});
+        config::Settings settings;
+        const std::vector<std::string> line{"--fe-nav", c.word, "--tree", fixtures::sharedTree().string(),
+                                            "--width", "640", "--height", "480"};
+        const RunArgs a = parseRunArgs(line, settings);
+        std::vector<std::string> log;
+        EntryRuns runs;
+        runs.liveLoop = [&](const fs::path&, const std::string&, platform::Window*, render::Renderer*, bool) {
+            log.push_back("live");
+            return c.result;
+        };
+        runs.matchDemo = [&](const std::vector<std::string>& args) {
+            log.push_back("demo " + args[1].substr(a.outPrefix.size()));
+            return c.result;
+        };
+        runs.tournamentDemo = [&](int) {
+            log.push_back("tournament");
+            return c.result;
+        };
+        runs.tournamentLoadVerify = [&](int s) {
+            log.push_back("load " + std::to_string(s));
+            return c.result;
+        };
+        WindowedHooks hooks;
+        hooks.runs = &runs;
+        hooks.events = [](int, FeFlow*, platform::Window::Events& events) { events.quit = true; };
+        Printed printed;
+        EXPECT_EQ(runCaptured(a, settings, hooks, printed), c.status) << printed.err;
+        EXPECT_EQ(log, std::vector<std::string>{c.run});
+        EXPECT_NE(printed.out.find(format("fe: entry {} returned {}\n", a.navEntry, c.result)), std::string::npos)
+            << printed.out;
+    }
 }
 
 TEST(WindowedRun, ValidationIsOnWhenTheVariableExistsAtAll)
