@@ -125,6 +125,25 @@ void Window::onPadRemoved(int instanceId)
     pads_.erase(it);
 }
 
+std::vector<int> Window::padIds() const
+{
+    std::vector<int> ids;
+    for (const Pad& p : pads_)
+        ids.push_back(p.instanceId);
+    return ids;
+}
+
+std::optional<int> Window::padAxis(int instanceId, int axis) const
+{
+    for (const Pad& p : pads_)
+        if (p.instanceId == instanceId) {
+            if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX)
+                return 0;
+            return SDL_GameControllerGetAxis(p.pad, static_cast<SDL_GameControllerAxis>(axis));
+        }
+    return std::nullopt;
+}
+
 int Window::canonicalPadButton(int button)
 {
     return button >= 0 && button <= 25 ? button : -1;

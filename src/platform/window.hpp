@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,11 @@ public:
 
     void onPadAdded(int instanceId);
     void onPadRemoved(int instanceId);
+    // Instance ids of the pads this window holds open, in the order they opened.
+    std::vector<int> padIds() const;
+    // An axis of an open pad as SDL reads it now (-32768..32767); nullopt when
+    // the window holds no pad with that id, so a pad gone since is noticed.
+    std::optional<int> padAxis(int instanceId, int axis) const;
     // The button when it lies in 0..25, else -1.
     static int canonicalPadButton(int button);
 

@@ -58,6 +58,7 @@ inline constexpr int kPopupFeflow86 = -86;
 inline constexpr int kCreditsFrames = 540;
 
 struct TourneyModel;
+class PadAxisSource;
 
 class FeFlow {
 public:
@@ -190,7 +191,7 @@ public:
     std::string vdFlagFile(uint16_t teamId) const;
 
     // --- Tournament model and boards (fe_tourney.cpp) ------------------------
-    bool ensureTourney();
+    bool ensureTourney() const;
     int tourneyPresentCount();
     const char* tourneyPresentName(int index) const;
     presentation::FeDrawStats drawTourneyPresent(render::SpriteBatch& batch, int index);
@@ -398,14 +399,35 @@ public:
     std::vector<std::string> teamNames;
     std::vector<std::string> playerNames;
 
-    // Tournament model and its four presentation layouts.
-    std::unique_ptr<TourneyModel> tourney;
-    bool tourneyReady = false;
-    std::array<formats::ScreenLayout, 4> presentLayouts;
+    // Tournament model and its four presentation layouts: built on first
+    // need, also by the const painters of the competition screens.
+    mutable std::unique_ptr<TourneyModel> tourney;
+    mutable bool tourneyReady = false;
+    mutable std::array<formats::ScreenLayout, 4> presentLayouts;
 
     // The painter drawCurrent chose last ("drawHub", "start menu", ...): for
     // tests and diagnostics; a constant, so keeping it costs nothing.
     mutable const char* lastPainter = "";
+
+    // --- Controller pop-up (fe_popups.cpp) -----------------------------------
+    // Shell-facing: the pads the controller pop-up reads its stick from; may
+    // be null (no pads). The source must outlive the front end's use of it.
+    const PadAxisSource* padAxes = nullptr;
+    // The pad the pop-up reads, by instance id; -1 none. Dropped as soon as
+    // the source no longer knows it, so a removed pad is never read again.
+    mutable int controlPad = -1;
+
+    // --- Team lookups the pool's painters share (fe_pool.cpp) ---------------
+    // The first database team (player) with the id; null when none.
+    const formats::FcdbTeam* findTeam(uint16_t id) const;
+    const formats::FcdbPlayer* findPlayer(uint16_t id) const;
+    // The player's place in the database's player table; -1 when none.
+    int playerIndex(const formats::FcdbPlayer& player) const;
+    // The squad grid's team: the first database team whenever its pool entry
+    // has none.
+    const formats::FcdbTeam* gridSquad() const;
+    // "#<shirt number>", then a space and the player's name when there is one.
+    std::string rosterText(const formats::FcdbPlayer& player) const;
 };
 
 } // namespace vd26::app

@@ -1,53 +1,204 @@
 // The hub, the start menu and the painting services every screen shares:
-// help pane, captions, the mouse cursor and the capture screen.
-// Placeholder until the hub lands: the cursor, the capture screen and the
-// text test are real, the rest draws nothing.
+// help pane, centred captions, the mouse cursor and the capture screen.
 #include <algorithm>
+#include <charconv>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/screen_text.hpp"
+#include "formats/palette.hpp"
 #include "presentation/compositor/fe_text.hpp"
+#include "presentation/compositor/hit_test.hpp"
+#include "presentation/match/text.hpp"
 #include "render/batches.hpp"
 
 namespace vd26::app {
 
 using presentation::FeDrawStats;
+using presentation::HudQuad;
+
+namespace {
+
+// Buttons the hub always draws in their disabled look.
+constexpr std::array<std::string_view, 5> kHubDisabled = {"fe90", "fe04", "fe02", "fe89", "repl"};
+// Start-menu rows.
+constexpr std::array<std::string_view, 4> kLabels = {"Friendly", "League Play", "Cup Competition", "Practise"};
+
+constexpr uint32_t kHelpColor = 0xFF60E8FFu;
+constexpr uint32_t kCaptionColor = 0xFFBEECFFu;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kMarkColor = 0xFFFFC85Au;
+constexpr uint32_t kOutlineColor = 0xDCFFFFFFu;
+constexpr uint32_t kCurrentLabelColor = 0xFF60E0FFu;
+constexpr uint32_t kLabelColor = 0xFFEBEBEBu;
+
+// Shifts the glyphs so their extent is centred in [x, x + width), then draws
+// them; the number of glyphs drawn.
+int drawCentred(render::SpriteBatch& batch, uint32_t texture, std::vector<HudQuad> quads, float x, float width)
+{
+    if (quads.empty())
+        return 0;
+    float left = quads.front().dst[0];
+    float right = left + quads.front().dst[2];
+    for (const HudQuad& q : quads) {
+        left = std::min(left, q.dst[0]);
+        right = std::max(right, q.dst[0] + q.dst[2]);
+    }
+    const float shift = (width - (right - left)) * 0.5f + x - left;
+    for (const HudQuad& q : quads)
+        batch.draw(texture, {q.dst[0] + shift, q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
+                   q.argb);
+    return static_cast<int>(quads.size());
+}
+
+// A palette colour too dark to read on the screens' panels gives way to the
+// captions' own light colour.
+uint32_t captionColor(const formats::LayoutObject& object)
+{
+    const int index = object.intProp("NORMALCOLOUR", -1);
+    const auto& palette = formats::globalPalette();
+    if (index < 0 || static_cast<size_t>(index) >= palette.size())
+        return kCaptionColor;
+    const formats::Rgba& e = palette[static_cast<size_t>(index)];
+    if (int(e[0]) + int(e[1]) + int(e[2]) <= 240)
+        return kCaptionColor;
+    return 0xFF000000u | uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | uint32_t(e[0]);
+}
+
+// The string number a HELP property names: a decimal inside the string
+// table; 0 for anything else (missing, not a number, out of range).
+int helpIndex(const formats::LayoutObject& object, size_t stringCount)
+{
+    const std::string* value = object.prop("HELP");
+    if (!value)
+        return 0;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), n);
+    if (ec != std::errc() || end == value->data())
+        return 0;
+    return n >= 1 && static_cast<size_t>(n) < stringCount ? n : 0;
+}
+
+void box(render::SpriteBatch& batch, float x, float y, float w, float h, uint32_t color)
+{
+    batch.draw(0, {x, y, w, h}, {0, 0, 0, 0}, color);
+}
+
+} // namespace
 
 bool FeFlow::textAvailable() const
 {
     return text && text->faceTextureId != 0 && text->strings.strings.size() > 1;
 }
 
-void FeFlow::hubUiState(presentation::FeUiState&) const {}
-
-FeDrawStats FeFlow::drawHub(render::SpriteBatch&) const
+void FeFlow::hubUiState(presentation::FeUiState& state) const
 {
-    return {};
+    state.selected = hubCursor >= 0 && hubCursor < int(kHubButtons.size())
+                         ? std::string(kHubButtons[static_cast<size_t>(hubCursor)])
+                         : std::string();
+    // The pointer wins over the keyboard cursor, without moving it.
+    for (std::string_view name : kHubButtons)
+        if (const formats::LayoutObject* o = layout06.object(name))
+            if (presentation::widgetHit(*o, float(pointerX), float(pointerY))) {
+                state.selected = o->name;
+                break;
+            }
+    state.pointerX = float(pointerX);
+    state.pointerY = float(pointerY);
+    if (leftHeld)
+        state.pressed = state.selected;
+    state.clock = frameCounter * 16;
+    for (std::string_view name : kHubDisabled)
+        state.disabled.emplace_back(name);
 }
 
-FeDrawStats FeFlow::drawStartMenu(render::SpriteBatch&) const
+FeDrawStats FeFlow::drawHub(render::SpriteBatch& batch) const
 {
-    return {};
+    presentation::FeUiState state;
+    hubUiState(state);
+    ++frameCounter; // after the state: this frame's clock is the old count
+    FeDrawStats stats = presentation::composite(layout06, batch, art, text.get(), &draw06, &state);
+    drawHelpPane(layout06, batch, stats, state.selected);
+    drawCursor(batch, stats);
+    return stats;
 }
 
-void FeFlow::drawHelpPane(const formats::ScreenLayout&, render::SpriteBatch&, FeDrawStats&, std::string_view) const
+FeDrawStats FeFlow::drawStartMenu(render::SpriteBatch& batch) const
 {
+    FeDrawStats stats;
+    if (startLoaded)
+        stats = presentation::composite(layout05, batch, art, text.get(), &draw05, nullptr);
+    const FontPick font = textAvailable() ? pickFont(text.get(), 0) : FontPick{};
+    for (int i = 0; i < int(kLabels.size()); ++i) {
+        const float y = float(356 + 30 * i);
+        const bool current = i == startRow;
+        if (current) {
+            box(batch, 36, y, 18, 18, kMarkColor);
+        } else {
+            box(batch, 36, y, 18, 1, kOutlineColor);
+            box(batch, 36, y + 17, 18, 1, kOutlineColor);
+            box(batch, 36, y, 1, 18, kOutlineColor);
+            box(batch, 53, y, 1, 18, kOutlineColor);
+        }
+        if (font.font) {
+            drawText(batch, font, kLabels[static_cast<size_t>(i)], 90, y + 2, 16,
+                     current ? kCurrentLabelColor : kLabelColor);
+            ++stats.texts;
+        }
+    }
+    drawCursor(batch, stats);
+    return stats;
 }
 
-int FeFlow::paintCaption(const formats::LayoutObject&, std::string_view, render::SpriteBatch&) const
+void FeFlow::drawHelpPane(const formats::ScreenLayout& layout, render::SpriteBatch& batch, FeDrawStats& stats,
+                          std::string_view selected) const
 {
-    return 0;
+    if (!textAvailable() || selected.empty())
+        return;
+    const formats::LayoutObject* object = layout.object(selected);
+    if (!object)
+        return;
+    const std::vector<std::string>& strings = text->strings.strings;
+    const int n = helpIndex(*object, strings.size());
+    if (n == 0 || strings[static_cast<size_t>(n)].empty())
+        return;
+    const std::string* paneName = object->prop("HELPPANEID");
+    const formats::LayoutObject* pane = layout.object(paneName ? std::string_view(*paneName) : "help");
+    if (!pane)
+        pane = object;
+    const FontPick font = pickFont(text.get(), 4);
+    if (!font.font)
+        return;
+    const float y = float(pane->y + (pane->height - 16) / 2);
+    auto quads = presentation::layoutText(*font.font, strings[static_cast<size_t>(n)], 0, y, 14, kHelpColor);
+    if (drawCentred(batch, font.texture, std::move(quads), float(pane->x), float(pane->width)) > 0)
+        ++stats.texts; // one help text, however many glyphs
+}
+
+int FeFlow::paintCaption(const formats::LayoutObject& object, std::string_view caption,
+                         render::SpriteBatch& batch) const
+{
+    if (!textAvailable() || caption.empty())
+        return 0;
+    const FontPick font = pickFont(text.get(), object.intProp("FONTID", 4));
+    if (!font.font)
+        return 0;
+    const float size = presentation::fontSize(*font.font);
+    auto quads = presentation::layoutText(*font.font, caption, float(object.x),
+                                          float(object.y) + (float(object.height) - size) * 0.5f, size,
+                                          captionColor(object));
+    return drawCentred(batch, font.texture, std::move(quads), float(object.x), float(object.width));
 }
 
 void FeFlow::drawCursor(render::SpriteBatch& batch, FeDrawStats& stats) const
 {
     if (cursorTexture == 0)
         return;
-    float x = float(pointerX + cursor.hotX);
-    float y = float(pointerY + cursor.hotY);
-    x = std::min(float(640 - cursor.width), std::max(0.0f, x));
-    y = std::min(float(480 - cursor.height), std::max(0.0f, y));
-    batch.draw(cursorTexture, {x, y, float(cursor.width), float(cursor.height)}, {0.0f, 0.0f, 1.0f, 1.0f},
-               0xFFFFFFFFu);
+    // The hot spot is the picture's point that sits on the pointer.
+    int x = pointerX - int(cursor.hotX);
+    int y = pointerY - int(cursor.hotY);
+    x = std::min(640 - cursor.width, std::max(0, x));
+    y = std::min(480 - cursor.height, std::max(0, y));
+    batch.draw(cursorTexture, {float(x), float(y), float(cursor.width), float(cursor.height)}, {0, 0, 1, 1}, kWhite);
     ++stats.cursors;
 }
 

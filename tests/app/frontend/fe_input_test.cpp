@@ -343,6 +343,7 @@ TEST_F(FeInput, EachWayToAnEntryEndsInAChoice)
 
 TEST_F(FeInput, TheStartMenuLeadsToEachScreen)
 {
+    givePool(*fe, 0);
     fe->hubActive = false;
     struct Case {
         int row;
@@ -873,6 +874,7 @@ TEST_F(FeInput, ClicksOnPopups)
 
 TEST_F(FeInput, ClicksOnTheHub)
 {
+    givePool(*fe, 0);
     pointAt(fe->layout06, "fe11");
     EXPECT_EQ(fe->pointerHitHub(), fe->layout06.object("fe11"));
     EXPECT_EQ(fe->pointerActivate(), int(FeEntry::Tournament)); // empty pool

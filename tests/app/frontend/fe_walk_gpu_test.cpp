@@ -74,12 +74,11 @@ protected:
         render::kit::savePng(std::filesystem::path(VD26_TEST_OUTPUT_DIR) / (name + ".png"), image);
 
         // The screen's backdrop in the left margin, and the white arrow of
-        // the cursor just inside its hot spot.
+        // the cursor just below its tip, which sits on the pointer.
         const formats::Rgba back = fixtures::frontendBackdrop(screenId(expectedScreen));
-        const int hotX = fixtures::kCursorHotX, hotY = fixtures::kCursorHotY;
         const render::kit::PixelCheck checks[] = {
             {3, 100, Rgba{back[0], back[1], back[2], 255}},
-            {uint32_t(fe.pointerX + 2 * hotX), uint32_t(fe.pointerY + 2 * hotY + 1), Rgba{255, 255, 255, 255}},
+            {uint32_t(fe.pointerX), uint32_t(fe.pointerY + 1), Rgba{255, 255, 255, 255}},
         };
         render::kit::expectPixels(name, image, checks, std::filesystem::path(VD26_TEST_OUTPUT_DIR));
     }

@@ -1,0 +1,34 @@
+#pragma once
+// Small drawing steps shared by the competition screens, the knockout boards
+// and the slot screens: plain boxes, face-font text and pool flags.
+#include <cstdint>
+#include <string_view>
+
+#include "presentation/compositor/compositor.hpp"
+
+namespace vd26::formats {
+struct LayoutObject;
+}
+namespace vd26::render {
+struct SpriteBatch;
+}
+
+namespace vd26::app {
+
+class FeFlow;
+
+// An untextured quad (texture 0, texture coordinates all 0).
+void drawPlain(render::SpriteBatch& batch, float x, float y, float w, float h, uint32_t color);
+
+// Text in the face font at (x, y); the number of glyph quads drawn, 0 when
+// front-end text is not available or the face font did not load.
+int drawFaceText(const FeFlow& fe, render::SpriteBatch& batch, std::string_view text, float x, float y, float size,
+                 uint32_t color);
+
+// The flag of a pool team at the object's place in the shape's own size:
+// shape f000 of the team's art file. A team outside the pool, without an art
+// stem or whose shape has no texture counts one missing art.
+void drawPoolFlag(const FeFlow& fe, render::SpriteBatch& batch, const formats::LayoutObject& object, uint32_t teamId,
+                  presentation::FeDrawStats& stats);
+
+} // namespace vd26::app

@@ -1,0 +1,41 @@
+#include "app/frontend/screen_text.hpp"
+
+#include "formats/ffn.hpp"
+#include "presentation/compositor/fe_text.hpp"
+#include "presentation/match/text.hpp"
+#include "render/batches.hpp"
+
+namespace vd26::app {
+
+FontPick pickFont(const presentation::FeText* text, int slot)
+{
+    if (!text)
+        return {};
+    if (const formats::FfnFont* font = text->face(slot))
+        if (const uint32_t texture = text->faceTexture(slot); texture != 0)
+            return {font, texture};
+    if (text->faceFont && text->faceTextureId != 0)
+        return {&*text->faceFont, text->faceTextureId};
+    return {};
+}
+
+std::string_view languageString(const presentation::FeText* text, long long index)
+{
+    if (!text || index < 0 || static_cast<unsigned long long>(index) >= text->strings.strings.size())
+        return {};
+    return text->strings.strings[static_cast<size_t>(index)];
+}
+
+int drawText(render::SpriteBatch& batch, const FontPick& font, std::string_view text, float x, float y, float size,
+             uint32_t color)
+{
+    if (!font.font || text.empty())
+        return 0;
+    const std::vector<presentation::HudQuad> quads = presentation::layoutText(*font.font, text, x, y, size, color);
+    for (const presentation::HudQuad& q : quads)
+        batch.draw(font.texture, {q.dst[0], q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
+                   q.argb);
+    return static_cast<int>(quads.size());
+}
+
+} // namespace vd26::app

@@ -1,0 +1,35 @@
+#pragma once
+// Text pieces the option, pop-up, history, cheat and league painters share:
+// the language string by index, a font slot with the face font behind it, and
+// a laid-out text drawn with the font's texture.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vd26::formats {
+struct FfnFont;
+}
+namespace vd26::presentation {
+class FeText;
+}
+namespace vd26::render {
+struct SpriteBatch;
+}
+
+namespace vd26::app {
+
+struct FontPick {
+    const formats::FfnFont* font = nullptr; // null: nothing can be drawn
+    uint32_t texture = 0;
+};
+
+// The slot's font and texture when both exist, else the face font and its
+// texture; none without a text kit.
+FontPick pickFont(const presentation::FeText* text, int slot);
+// The language string at `index`; empty when the index lies outside the table.
+std::string_view languageString(const presentation::FeText* text, long long index);
+// Lays the text out from (x, y) and draws its glyphs; returns the quads drawn.
+int drawText(render::SpriteBatch& batch, const FontPick& font, std::string_view text, float x, float y, float size,
+             uint32_t color);
+
+} // namespace vd26::app
