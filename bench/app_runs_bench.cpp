@@ -120,7 +120,8 @@ BENCHMARK(BM_SelfTest)->Unit(benchmark::kMillisecond);
 
 void BM_TournamentDemo(benchmark::State& state)
 {
-    const app::TournamentDemoOptions options{.tree = fixtures::sharedTree()};
+    app::TournamentDemoOptions options;
+    options.tree = fixtures::sharedTree();
     for (auto _ : state)
         benchmark::DoNotOptimize(app::runTournamentDemo(options, discard(), discard()));
 }

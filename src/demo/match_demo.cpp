@@ -51,32 +51,37 @@ std::string hashLine(const char* unit, long n, World const& w)
     return vd26::format("{} {} hash {:016x}", unit, n, stateHash(w));
 }
 
-namespace {
-
-// The shortest general form with six significant digits.
 std::string general(double value)
 {
     return vd26::format("{:g}", value);
 }
 
-// Minimum, maximum and mean speed of team 0's outfield players.
-std::string speedLine(World const& w, int t, int controlled)
+OutfieldSpeeds outfieldSpeeds(World const& w)
 {
-    double low = 0, high = 0, sum = 0;
+    OutfieldSpeeds s;
+    double sum = 0;
     int count = 0;
     for (int row = 0; row < 2 * kTeamPlayers; ++row) {
         const PlayerState& p = w.players[row];
         if (p.team != 0 || p.slot == 0)
             continue;
         const double speed = p.velocity.speed / 65536.0;
-        low = count == 0 ? speed : std::min(low, speed);
-        high = count == 0 ? speed : std::max(high, speed);
+        s.low = count == 0 ? speed : std::min(s.low, speed);
+        s.high = count == 0 ? speed : std::max(s.high, speed);
         sum += speed;
         count += 1;
     }
-    const double mean = count == 0 ? 0 : sum / count;
-    return vd26::format("t={} spd[{}..{}] avg{} ctrl={} phase={}", t / 30, general(low), general(high),
-                        general(mean), controlled, w.match.phase);
+    s.mean = count == 0 ? 0 : sum / count;
+    return s;
+}
+
+namespace {
+
+std::string speedLine(World const& w, int t, int controlled)
+{
+    const OutfieldSpeeds s = outfieldSpeeds(w);
+    return vd26::format("t={} spd[{}..{}] avg{} ctrl={} phase={}", t / 30, general(s.low), general(s.high),
+                        general(s.mean), controlled, w.match.phase);
 }
 
 std::string periodReport(World const& w, int period)

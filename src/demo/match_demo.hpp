@@ -32,6 +32,15 @@ std::string eventName(int kind);
 // "<unit> <n> hash <16 hex digits>": where two builds part.
 std::string hashLine(const char* unit, long n, World const& w);
 
+// Speeds of team 0's outfield players in units per tick (their 16.16 speed
+// words); all 0 when no row counts.
+struct OutfieldSpeeds {
+    double low = 0, high = 0, mean = 0;
+};
+OutfieldSpeeds outfieldSpeeds(World const& w);
+// The shortest general form with six significant digits ("0.349976", "12").
+std::string general(double value);
+
 constexpr char kWatchdogLine[] = "restart forced via Match_dispatchEvent(0xb)";
 constexpr int kWatchdogSteps = 149;
 

@@ -49,17 +49,10 @@ vd26_app_tests(live
     LIBS vd26_match_harness vd26_render_kit vd26_presentation_kit
     WINDOW live_loop_window_test live_match_window_test
     GPU live_loop_gpu_test live_loop_nodevice_gpu_test live_loop_window_test live_match_window_test
-        live_script_gpu_test
+        live_script_gpu_test ig_boards_gpu_test
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
-# The front end: construction, the screen orders, navigation, accept and
-# clicks on the synthetic tree and on small archives; a walk through the
-# screens drawn on a real driver. Sound on a loopback device.
-vd26_app_tests(frontend
-    LIBS vd26_presentation_kit vd26_render_kit
-    GPU fe_walk_gpu_test competition_gpu_test
-    ENV ALSOFT_DRIVERS=null)
 # The program's shell: its command line, the windowed run and the hand-over
 # to a chosen entry (in a window under Xvfb), and the scripted runs: the match
 # demo on the software rasteriser with sound on OpenAL's null output, the
@@ -80,6 +73,15 @@ foreach(case IN ITEMS "usage|" "option|x --x" "tree|x --tree /nowhere")
         COMMAND sh -c "\"$0\" $1 >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:vd26-match-demo> "${args}")
     set_tests_properties(shell.match_demo_program_${name} PROPERTIES LABELS shell ENVIRONMENT VD26_TREE=)
 endforeach()
+# The front end: construction, the screen orders, navigation, accept and
+# clicks on the synthetic tree and on small archives; its screens on decoded
+# quads; a walk through the screens and each screen family drawn on a real
+# driver. Sound on a loopback device.
+vd26_app_tests(frontend
+    LIBS vd26_presentation_kit vd26_render_kit
+    WINDOW control_pad_window_test
+    GPU fe_walk_gpu_test screens_gpu_test competition_gpu_test
+    ENV ALSOFT_DRIVERS=null)
 # The README's scripted line, run as a player would type it. The software
 # driver leaves blocks behind when the game unloads it at exit, which only a
 # separate program sees: its leak check is off, the other checks stay on.

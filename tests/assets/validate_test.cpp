@@ -297,7 +297,9 @@ TEST(Validate, TheSyntheticTreePassesItsReadersAndDamageIsCaught)
         // (the head-to-head resource of 40 teams).
         const bool sizeDiffers = row.size && row.size != sizes[std::string(row.path)];
         EXPECT_EQ(seen[std::string(row.path)], sizeDiffers ? FileStatus::unknownVariant : FileStatus::ok);
-        if (!row.size && row.kind != Kind::opaque)
+        // A layout is text whose reader takes anything, warning at most:
+        // garbage in its place is no mismatch.
+        if (!row.size && row.kind != Kind::opaque && row.kind != Kind::layout)
             checked.push_back(std::string(row.path));
     }
     ASSERT_GE(checked.size(), 5u);

@@ -229,6 +229,60 @@ TEST(Demo, PlaybackOfTheKeptRecordsReproducesEveryHash)
     EXPECT_NE(changed.hash, recorded.hash);
 }
 
+// What the game's demo run sees through its hook: every step, the keys as
+// the script presses them (a key changed after step t is in the word of step
+// t + 1), and the end, also of a match over before the demo's last step.
+TEST(Demo, AHookSeesEveryStepTheKeysAndTheEnd)
+{
+    struct Seen final : vd26::demo::DemoHook {
+        int begins = 0, steps = 0, ends = 0, endStep = 0;
+        bool ended = false;
+        uint32_t held = 0;
+        std::vector<uint32_t> words; // what the held keys gave, per step
+
+        void begin(World&) override { ++begins; }
+        void fill(int, ControllerState& filled) override
+        {
+            words.push_back(filled.actionWord);
+            keysAt.push_back(held);
+        }
+        void key(int, vd26::demo::DemoKey key, bool down) override
+        {
+            const uint32_t bit = key == vd26::demo::DemoKey::S ? kActionPass : kActionSprint;
+            held = down ? held | bit : held & ~bit;
+            ++keyChanges;
+        }
+        void step(int t, World&, bool) override { EXPECT_EQ(t, ++steps); }
+        void end(int t, World&, bool e) override
+        {
+            ++ends;
+            endStep = t;
+            ended = e;
+        }
+        int keyChanges = 0;
+        std::vector<uint32_t> keysAt; // the keys told to the hook before each step
+    };
+    Options shortHalves = defaultOptions();
+    shortHalves.halfMinutes = 1;
+    Seen seen;
+    std::vector<ControllerState> records;
+    DemoSettings settings;
+    settings.hook = &seen;
+    settings.record = &records;
+    const DemoReport report = playDemo(treeMatchData(), shortHalves, settings);
+    ASSERT_TRUE(report.ended) << "a match of one-minute halves is over before the demo";
+    EXPECT_EQ(seen.begins, 1);
+    EXPECT_EQ(seen.ends, 1);
+    EXPECT_TRUE(seen.ended);
+    EXPECT_EQ(seen.endStep, report.steps);
+    EXPECT_EQ(seen.steps, report.steps - 1) << "the step that ends the match is not handed on";
+    ASSERT_EQ(seen.words.size(), static_cast<size_t>(report.steps));
+    EXPECT_GE(seen.keyChanges, 4) << "S pressed and released, W pressed and released";
+    EXPECT_EQ(seen.words, seen.keysAt);
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i].actionWord, seen.words[i]);
+}
+
 TEST(Demo, ControllerRecordsAreWhole424ByteRecords)
 {
     std::vector<ControllerState> records(3);

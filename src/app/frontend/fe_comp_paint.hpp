@@ -1,6 +1,6 @@
 #pragma once
-// Small drawing steps shared by the competition screens, the knockout boards
-// and the slot screens: plain boxes, face-font text and pool flags.
+// Drawing steps shared by the competition screens and the knockout boards:
+// face-font text and the flags of pool teams by team id.
 #include <cstdint>
 #include <string_view>
 
@@ -16,9 +16,6 @@ struct SpriteBatch;
 namespace vd26::app {
 
 class FeFlow;
-
-// An untextured quad (texture 0, texture coordinates all 0).
-void drawPlain(render::SpriteBatch& batch, float x, float y, float w, float h, uint32_t color);
 
 // Text in the face font at (x, y); the number of glyph quads drawn, 0 when
 // front-end text is not available or the face font did not load.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/frontend/fe_comp_paint.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/fe_tourney.hpp"
 #include "app/frontend/object_art.hpp"
 #include "core/format.hpp"
@@ -58,16 +59,16 @@ struct FamilyPainter {
         const float w = float(o->width > 0 ? o->width : shape.width);
         const float h = float(o->height > 0 ? o->height : shape.height);
         if (shape.texture != 0) {
-            batch.draw(shape.texture, {float(o->x), float(o->y), w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
+            drawShape(batch, shape, float(o->x), float(o->y), w, h);
             ++stats.shapes;
         } else {
-            drawPlain(batch, float(o->x), float(o->y), w, h, kMissingArtBox);
+            fillBox(batch, float(o->x), float(o->y), w, h, kMissingArtBox);
         }
     }
     void bar(const formats::LayoutObject* o)
     {
         if (o)
-            drawPlain(batch, float(o->x), float(o->y), float(o->width > 0 ? o->width : 100),
+            fillBox(batch, float(o->x), float(o->y), float(o->width > 0 ? o->width : 100),
                       float(o->height > 0 ? o->height : 19), kSelectionBar);
     }
 };
@@ -132,10 +133,7 @@ FeDrawStats FeFlow::drawVdFamily(render::SpriteBatch& batch) const
             if (const formats::LayoutObject* o = layout->object(familyCursor == 0 ? "strk" : "stsc")) {
                 const float x = float(o->x), y = float(o->y);
                 const float w = float(o->width > 0 ? o->width : 79), h = float(o->height > 0 ? o->height : 48);
-                drawPlain(batch, x, y, w, 2, kSelectionFrame);
-                drawPlain(batch, x, y + h - 2, w, 2, kSelectionFrame);
-                drawPlain(batch, x, y, 2, h, kSelectionFrame);
-                drawPlain(batch, x + w - 2, y, 2, h, kSelectionFrame);
+                frameInside(batch, x, y, w, h, 2, kSelectionFrame);
             }
         }
     } else {

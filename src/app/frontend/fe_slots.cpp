@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/frontend/fe_comp_paint.hpp"
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/fe_slot_store.hpp"
+#include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
 #include "formats/slot.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
-#include "presentation/match/text.hpp"
 #include "render/batches.hpp"
 
 namespace vd26::app {
@@ -115,8 +115,7 @@ FeDrawStats FeFlow::drawLoadSave(render::SpriteBatch& batch) const
         if (const formats::LayoutObject* cross = layout->object("cros")) {
             const auto shape = art.shape("..\\global\\", "nvicons", "crs1", -1);
             if (shape.texture != 0) {
-                batch.draw(shape.texture, {float(cross->x), float(cross->y), 55.0f, 35.0f}, {0.0f, 0.0f, 1.0f, 1.0f},
-                           0xFFFFFFFFu);
+                drawShape(batch, shape, float(cross->x), float(cross->y), 55.0f, 35.0f);
                 ++stats.shapes;
             }
         }
@@ -131,18 +130,8 @@ FeDrawStats FeFlow::drawSaveLoad(render::SpriteBatch& batch) const
                                                         "b002", "b003", "b004", "b005"};
     FeDrawStats stats = presentation::composite(layout89, batch, art, text.get(), &kSlVisible, nullptr);
 
-    const formats::FfnFont* font = nullptr;
-    uint32_t fontTexture = 0;
-    if (text) {
-        font = text->face(4);
-        fontTexture = font ? text->faceTexture(4) : 0;
-        if (!font || fontTexture == 0) {
-            font = text->faceFont ? &*text->faceFont : nullptr;
-            fontTexture = text->faceTextureId;
-        }
-        if (!font || fontTexture == 0)
-            font = nullptr;
-    }
+    // Labels in font slot 4, else the face font; none without either.
+    const FontPick font = pickFont(text.get(), 4);
     const fs::path folder = slotFolder();
     for (int i = 0; i < 6; ++i) {
         const formats::LayoutObject* o = layout89.object(vd26::format("b00{}", i));
@@ -150,17 +139,15 @@ FeDrawStats FeFlow::drawSaveLoad(render::SpriteBatch& batch) const
             continue;
         const float x = float(o->x), y = float(o->y);
         if (i == saveLoadSlot)
-            drawPlain(batch, x - 8, y - 2, float(o->width + 16), float(o->height), kSlotBar);
-        if (!font)
+            fillBox(batch, x - 8, y - 2, float(o->width + 16), float(o->height), kSlotBar);
+        if (!font.font)
             continue;
         // A folder that cannot be searched shows its slots as empty instead of
         // ending the program.
         std::error_code ec;
         const bool present = slotPresent(folder, i, ec);
         const std::string label = vd26::format("Slot {}{}", i, present ? "  (saved game)" : "  (empty)");
-        for (const presentation::HudQuad& q : presentation::layoutText(*font, label, x + 8, y + 5, 13.0f, kSlotLabel))
-            batch.draw(fontTexture, {q.dst[0], q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
-                       q.argb);
+        drawText(batch, font, label, x + 8, y + 5, 13.0f, kSlotLabel);
         ++stats.texts;
     }
     drawCursor(batch, stats);

@@ -7,6 +7,7 @@
 #include "app/frontend/fe_comp_paint.hpp"
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_layouts.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "core/format.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "render/batches.hpp"
@@ -157,8 +158,7 @@ FeDrawStats FeFlow::drawBracketBoard(render::SpriteBatch& batch, int board) cons
             const auto shape = art.shape("..\\global\\", "vdrof", "", i);
             if (shape.texture == 0)
                 continue;
-            batch.draw(shape.texture, {float(o->x), float(o->y), float(shape.width), float(shape.height)},
-                       {0.0f, 0.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
+            drawShape(batch, shape, float(o->x), float(o->y), float(shape.width), float(shape.height));
             ++p.stats.shapes;
             break;
         }

@@ -128,8 +128,7 @@ void shortenPeriod(LiveMatch& m)
 
 // One fixed step of 20 ms: two simulation ticks. False when the frame must
 // stop stepping (the match is over and nothing is left to show).
-bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, KickOffAssist& assist,
-               PossessionTally& possession)
+bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, KickOffAssist& assist)
 {
     sim::World& w = m.world();
     sim::ControllerState state{};
@@ -177,7 +176,7 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
         sim::Match_dispatchEvent(w, 11, w.match.restartTeam);
     }
 
-    possession.step(w.timing.possessionTicks, w.timing.possessionTeam);
+    m.possession.step(w.timing.possessionTicks, w.timing.possessionTeam);
 
     if (m.run.igMode == 2 || m.run.igMode == 3)
         shortenPeriod(m);
@@ -229,7 +228,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
 
     FixedStep clock;
     KickOffAssist assist(m.scripted);
-    PossessionTally possession(m.world().timing.possessionTicks);
+    m.possession = PossessionTally(m.world().timing.possessionTicks);
     EventRelay relay;
     uint64_t lastTicks = io.ticks();
 
@@ -255,7 +254,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
         // A board opened by a step (half or full time) does not stop the
         // frame's remaining steps; the next frame is paused.
         while (clock.due())
-            if (!fixedStep(m, io, hooks, clock, assist, possession))
+            if (!fixedStep(m, io, hooks, clock, assist))
                 break;
 
         sim::World& w = m.world();

@@ -98,6 +98,7 @@ struct LiveMatch {
     int startClock = 0;
     int humanRow = -1;
     uint32_t prevSliceTicks = 0;
+    PossessionTally possession{0}; // restarted from the world's timer after set-up
     presentation::MatchSnapshot snapshot;
 
     sim::World& world() { return runner->world; }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/live/ig_hooks.hpp"
 #include "app/live/live_match.hpp"
 #include "core/files.hpp"
 #include "formats/rply.hpp"
@@ -245,8 +246,7 @@ bool prepareReplayFolder(const fs::path& folder, const MatchBoot& boot, std::str
 
 std::unique_ptr<LiveHooks> makeMenu()
 {
-    // Without a menu Escape leaves the match and no board opens.
-    return std::make_unique<LiveHooks>();
+    return std::make_unique<MenuHooks>();
 }
 
 void LiveScript::setup(LiveMatch& m, LiveIo& io)

@@ -44,11 +44,6 @@ struct DemoStop {
     int status;
 };
 
-std::string general(double value)
-{
-    return vd26::format("{:g}", value);
-}
-
 std::string quoted(const fs::path& path)
 {
     std::ostringstream s;
@@ -172,24 +167,12 @@ void DemoRun::periodReport(const sim::World& w, int period)
                          presentation::formatClock(w.match.totalSeconds));
 }
 
-// Speed of team 0's outfield players, 16.16 units per tick.
 void DemoRun::speedLine(int t, const sim::World& w)
 {
-    double low = 0, high = 0, sum = 0;
-    int count = 0;
-    for (int row = 0; row < 2 * sim::kTeamPlayers; ++row) {
-        const sim::PlayerState& p = w.players[static_cast<size_t>(row)];
-        if (p.team != 0 || p.slot == 0)
-            continue;
-        const double speed = p.velocity.speed / 65536.0;
-        low = count == 0 ? speed : std::min(low, speed);
-        high = count == 0 ? speed : std::max(high, speed);
-        sum += speed;
-        ++count;
-    }
-    const double mean = count == 0 ? 0 : sum / count;
-    out_ << vd26::format("t={} spd[{}..{}] avg{} ctrl={} poss={} phase={} ball[{},{}]\n", t / 30, general(low),
-                         general(high), general(mean), controlled_, snapshot_.focus, w.match.phase,
+    using demo::general;
+    const demo::OutfieldSpeeds s = demo::outfieldSpeeds(w);
+    out_ << vd26::format("t={} spd[{}..{}] avg{} ctrl={} poss={} phase={} ball[{},{}]\n", t / 30, general(s.low),
+                         general(s.high), general(s.mean), controlled_, snapshot_.focus, w.match.phase,
                          general(snapshot_.ball.position.x), general(snapshot_.ball.position.z));
 }
 

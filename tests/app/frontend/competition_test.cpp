@@ -144,6 +144,27 @@ TEST_F(Competition, TheSecondMarkOfNoSizeGetsTheDefaultFrameAndItsShapesSize)
     EXPECT_TRUE(quadsAt(quads, float(strk.x), float(strk.y), 79, 2).empty());
 }
 
+TEST_F(Competition, ThePointerChoosesTheHelpShown)
+{
+    ASSERT_TRUE(fe().openVdCfg(23));
+    // The first shown object under the pointer is the one hovered: with the
+    // full-screen backdrop shown that is always the backdrop, which has no help.
+    const auto& frwd = objectOf(fe().layout23, "frwd");
+    constexpr uint32_t kHelpColor = 0xFF60E8FFu;
+    fe().pointerX = frwd.x + 10;
+    fe().pointerY = frwd.y + 10;
+    EXPECT_EQ(countColor(paint(), kHelpColor), 0u);
+    for (auto& o : fe().layout23.objects)
+        if (o.name == "back")
+            o.props["SHOW"] = "0";
+    fe().pointerX = frwd.x + 10;
+    fe().pointerY = frwd.y + 10;
+    EXPECT_GT(countColor(paint(), kHelpColor), 0u);
+    fe().pointerX = 630;
+    fe().pointerY = 470;
+    EXPECT_EQ(countColor(paint(), kHelpColor), 0u);
+}
+
 TEST_F(Competition, LastSixteenWithoutAModelShowsItsLayoutOnly)
 {
     slotPool(fe(), 31);
@@ -241,6 +262,14 @@ TEST_F(Competition, AThirtyOneTeamPoolNeverGetsAModel)
     // The same front end builds it once the pool is big enough.
     slotPool(fe(), 32);
     EXPECT_EQ(fe().tourneyPresentCount(), 4);
+}
+
+TEST(CompetitionOnTheTree, ThePoolOfTheSyntheticTreeCrownsTeam28)
+{
+    Flow f;
+    ASSERT_GE(f.fe->poolIds.size(), 32u);
+    ASSERT_EQ(f.fe->tourneyPresentCount(), 4);
+    EXPECT_EQ(f.fe->tourney->bracket().champion, 28u);
 }
 
 class Boards : public Competition {

@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 struct ArchiveSpec {
     // Members kept (the member names as spelt); null keeps all.
-    std::function<bool(const fixtures::FrontendScreen&)> keep;
+    std::function<bool(const fixtures::FrontendScreen&)> keep = nullptr;
     // Member name -> LAY text in place of the generated one.
-    std::map<std::string, std::string> replace;
-    bool packed = true; // the archive and its members RefPack-packed
+    std::map<std::string, std::string> replace = {};
+    bool packed = false; // true: the archive and its members RefPack-packed
 };
 
 inline fs::path writeLayoutArchive(const fs::path& root, const ArchiveSpec& spec,

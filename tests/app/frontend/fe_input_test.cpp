@@ -82,7 +82,7 @@ TEST_F(FeInput, CursorsWrapOrStopAtTheirEnds)
         {"in-game page wraps over its rows", [](FeFlow& f) { f.openIgOptns(1); f.igRows.resize(3); }, -1,
          [](auto& f) { return f.igCursor; }, 2},
         {"credits move nothing", [](FeFlow& f) { f.openCredits(); }, +1, [](auto& f) { return f.hubCursor; }, 4},
-        {"options row without rows stays 0", [](FeFlow& f) { f.openOptions(); }, +1,
+        {"options row without rows stays 0", [](FeFlow& f) { f.openOptions(); f.optRows[0].clear(); }, +1,
          [](auto& f) { return f.optRow; }, 0},
         {"set-up row wraps", [](FeFlow& f) { f.hubActive = false; f.setupOpen = true; }, -1,
          [](auto& f) { return f.setupRow; }, 3},

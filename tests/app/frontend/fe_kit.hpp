@@ -10,14 +10,7 @@
 #include <vector>
 
 #include "app/frontend/fe_flow.hpp"
-#include "core/files.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
 #include "fixtures/tree.hpp"
-#include "fixtures/tree_screens.hpp"
-#include "formats/big.hpp"
-#include "formats/layout.hpp"
-#include "formats/refpack.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
@@ -27,38 +20,9 @@ namespace vd26::app::testkit {
 using presentation::testkit::Quad;
 using presentation::testkit::quadsOf;
 
-// The synthetic tree, once per test program. Construction needs FEFLOW07 and
-// FEFLOW08; where the tree's archive lacks them, plain ones are added.
 inline const std::filesystem::path& feTree()
 {
-    static const std::unique_ptr<fixtures::TempDir> dir = [] {
-        auto d = std::make_unique<fixtures::TempDir>();
-        fixtures::TreeBuilder tree(d->path() / "tree");
-        fixtures::writeSyntheticTree(tree);
-        const std::filesystem::path archive = tree.written().at(std::string(fixtures::kLayoutArchive));
-        const std::vector<uint8_t> bytes = readFile(archive);
-        const formats::BigArchive big = formats::BigArchive::parse(bytes, false);
-        fixtures::BigWriter out;
-        bool has07 = false, has08 = false;
-        for (const formats::BigEntry& e : big.entries) {
-            const auto payload = formats::BigArchive::payload(bytes, e);
-            out.add(e.name, payload);
-            has07 |= e.name.find("FEFLOW07") != std::string::npos || e.name.find("feflow07") != std::string::npos;
-            has08 |= e.name.find("FEFLOW08") != std::string::npos || e.name.find("feflow08") != std::string::npos;
-        }
-        if (!has07 || !has08) {
-            const std::string plain = "[screen]\nnumobjects=1\n[object 0]\nobjecttype=12\nobjectname=back\n"
-                                      "xposition=0\nyposition=0\nwidth=640\nheight=480\ncolour=0xFF000000\n";
-            if (!has07)
-                out.add("LAYOUTS\\FEFLOW07.LAY", std::string_view(plain));
-            if (!has08)
-                out.add("LAYOUTS\\FEFLOW08.LAY", std::string_view(plain));
-            writeFile(archive, out.build());
-        }
-        return d;
-    }();
-    static const std::filesystem::path root = dir->path() / "tree";
-    return root;
+    return fixtures::sharedTree();
 }
 
 // A front end on the synthetic tree with a recording renderer.

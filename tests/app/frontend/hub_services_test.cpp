@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/frontend/fe_fixture.hpp"
+#include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/palette.hpp"
@@ -35,7 +35,7 @@ using render::SpriteBatch;
 FeFlow& fe()
 {
     static presentation::testkit::RecordingRenderer renderer;
-    static const std::unique_ptr<FeFlow> flow = fetest::makeFlow(renderer, fixtures::sharedTree());
+    static const std::unique_ptr<FeFlow> flow = std::make_unique<FeFlow>(renderer, fixtures::sharedTree(), "eng");
     return *flow;
 }
 
@@ -296,8 +296,9 @@ TEST(FePaint, RosterRowsShowNumberNameAndKit)
         const bool band = std::any_of(quads.begin(), quads.end(),
                                       [](const Quad& q) { return q.color == presentation::kHighlightBarColor; });
         EXPECT_EQ(band, c.selected);
-        if (c.kitSquares)
+        if (c.kitSquares) {
             EXPECT_EQ(quads[c.selected ? 3 : 2].color, presentation::kNoKitColor); // colour index 30
+        }
     }
 
     // No league-configuration team: nothing at all.
@@ -309,6 +310,139 @@ TEST(FePaint, RosterRowsShowNumberNameAndKit)
     pool.teamDb = savedDb;
     pool.poolIds = savedIds;
     pool.playerNames = savedNames;
+}
+
+} // namespace
+} // namespace vd26::app
+
+namespace vd26::app {
+namespace {
+
+// The hub's buttons as the tree lays them out.
+const LayoutObject& hubButton(std::string_view name)
+{
+    const LayoutObject* o = fe().layout06.object(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+}
+
+TEST(Hub, PointerSelectsOverTheKeyboardAndHeldPresses)
+{
+    FeFlow& f = fe();
+    f.hubCursor = 4; // fe07
+    struct Case {
+        const char* what;
+        int cursor;
+        std::string over; // a button's name, or empty for a place on no button
+        bool held;
+        std::string selected, pressed;
+    };
+    const Case cases[] = {
+        {"keyboard only", 4, "", false, "fe07", ""},
+        {"the pointer wins", 4, "fe11", false, "fe11", ""},
+        {"held over a button", 4, "fe11", true, "fe11", "fe11"},
+        {"held over nothing presses the keyboard's button", 4, "", true, "fe07", "fe07"},
+        {"cursor past the table", 13, "", false, "", ""},
+        {"negative cursor", -1, "", true, "", ""},
+        {"negative cursor, pointer on a button", -1, "quit", false, "quit", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.hubCursor = c.cursor;
+        f.leftHeld = c.held;
+        if (c.over.empty()) {
+            f.pointerX = 2;
+            f.pointerY = 470;
+        } else {
+            f.pointerX = hubButton(c.over).x + 40;
+            f.pointerY = hubButton(c.over).y + 12;
+        }
+        presentation::FeUiState state;
+        state.disabled = {"mine"};
+        f.hubUiState(state);
+        EXPECT_EQ(state.selected, c.selected);
+        EXPECT_EQ(state.pressed, c.pressed);
+        EXPECT_EQ(state.pointerX, float(f.pointerX));
+        EXPECT_EQ(state.pointerY, float(f.pointerY));
+        EXPECT_EQ(state.disabled, (std::vector<std::string>{"mine", "fe90", "fe04", "fe02", "fe89", "repl"}));
+    }
+    f.hubCursor = 4;
+    f.leftHeld = false;
+    f.pointerX = f.pointerY = 0;
+}
+
+TEST(Hub, FramesStepTheClockAndShowTheSelectedHelp)
+{
+    FeFlow& f = fe();
+    f.hubCursor = 4;
+    f.frameCounter = 0;
+    f.pointerX = 2;
+    f.pointerY = 470;
+    for (int frame = 0; frame < 3; ++frame) {
+        presentation::FeUiState state;
+        f.hubUiState(state);
+        EXPECT_EQ(state.clock, 16 * frame);
+        SpriteBatch batch;
+        f.drawHub(batch);
+    }
+    EXPECT_EQ(f.frameCounter, 3);
+
+    // The hub draws its 18 names; anything else of the layout is hidden.
+    SpriteBatch batch;
+    const FeDrawStats stats = f.drawHub(batch);
+    size_t others = 0;
+    for (const LayoutObject& o : f.layout06.objects)
+        others += std::none_of(f.draw06.begin(), f.draw06.end(), [&](const std::string& n) { return n == o.name; });
+    EXPECT_EQ(stats.hidden, others);
+    EXPECT_EQ(stats.cursors, 1u);
+
+    // fe07's help text (its HELP) in the help strip: one text more than the
+    // same frame with the cursor off the table.
+    f.hubCursor = 13;
+    SpriteBatch none;
+    const FeDrawStats noHelp = f.drawHub(none);
+    EXPECT_EQ(stats.texts, noHelp.texts + 1);
+    f.hubCursor = 4;
+    f.pointerX = f.pointerY = 0;
+}
+
+TEST(StartMenu, FourRowsWithOrWithoutItsLayout)
+{
+    FeFlow& f = fe();
+    const auto withLayout = [&](int row) {
+        f.startRow = row;
+        SpriteBatch batch;
+        const FeDrawStats stats = f.drawStartMenu(batch);
+        return std::pair{quadsOf(batch), stats};
+    };
+    const FontPick font = pickFont(f.text.get(), 0);
+    const char* labels[] = {"Friendly", "League Play", "Cup Competition", "Practise"};
+    for (bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        f.startLoaded = loaded;
+        const auto [quads, stats] = withLayout(1);
+        for (int i = 0; i < 4; ++i) {
+            const float y = float(356 + 30 * i);
+            std::vector<Quad> marks;
+            if (i == 1)
+                marks = {Quad{0, {36, y, 18, 18}, {0, 0, 0, 0}, 0xFFFFC85Au}};
+            else
+                marks = {Quad{0, {36, y, 18, 1}, {0, 0, 0, 0}, 0xDCFFFFFFu},
+                         Quad{0, {36, y + 17, 18, 1}, {0, 0, 0, 0}, 0xDCFFFFFFu},
+                         Quad{0, {36, y, 1, 18}, {0, 0, 0, 0}, 0xDCFFFFFFu},
+                         Quad{0, {53, y, 1, 18}, {0, 0, 0, 0}, 0xDCFFFFFFu}};
+            EXPECT_TRUE(testkit::containsRun(quads, marks)) << i;
+            SpriteBatch label;
+            drawText(label, font, labels[i], 90, y + 2, 16, i == 1 ? 0xFF60E0FFu : 0xFFEBEBEBu);
+            EXPECT_TRUE(testkit::containsRun(quads, quadsOf(label))) << labels[i];
+        }
+        EXPECT_EQ(stats.cursors, 1u);
+        if (!loaded) {
+            EXPECT_EQ(stats, (FeDrawStats{.texts = 4, .cursors = 1}));
+        }
+    }
+    f.startLoaded = true;
+    f.startRow = 0;
 }
 
 } // namespace

@@ -168,21 +168,38 @@ TEST_F(League, HelpFallsBackToAlokOnTheQuestionScreens)
     for (int screen : {76, 78}) {
         SCOPED_TRACE(screen);
         ASSERT_TRUE(fe.openLeagueCfg(screen));
-        fe.pointerX = 2;
-        fe.pointerY = 2; // over nothing
+        fe.pointerX = 10;
+        fe.pointerY = 10; // over nothing
         const std::vector<Quad> quads = paintCfg();
-        EXPECT_TRUE(containsRun(quads, quadsOfCall([&](SpriteBatch& b) {
+        const std::vector<Quad> alokHelp = quadsOfCall([&](SpriteBatch& b) {
             FeDrawStats s;
             fe.drawHelpPane(layout(screen), b, s, "alok");
-        })));
+        });
+        ASSERT_FALSE(alokHelp.empty());
+        EXPECT_TRUE(containsRun(quads, alokHelp));
+        // Over back the same.
+        const LayoutObject& back = *layout(screen).object("back");
+        fe.pointerX = back.x + 2;
+        fe.pointerY = back.y + 2;
+        EXPECT_TRUE(containsRun(paintCfg(), alokHelp));
     }
 }
 
 TEST_F(League, KitRowsOnScreen74)
 {
     ASSERT_TRUE(fe.openLeagueCfg(74));
-    if (!fe.teamDb)
-        GTEST_SKIP() << "the tree's database did not load";
+    // The league team (pool entry 0) with a kit of its own.
+    vd26::formats::FcdbDatabase db;
+    vd26::formats::FcdbTeam own;
+    own.id = 77;
+    own.kit = {0, 3, 5, 7};
+    db.teams.push_back(own);
+    fe.teamDb = db;
+    fe.poolIds = {77};
+    fe.poolNames = {""};
+    fe.poolArt = {""};
+    fe.poolCount = 1;
+    ASSERT_NE(fe.cfgTeam(), nullptr);
     fe.cfgTeamRow = -1;
     const std::vector<Quad> quads = paintCfg();
     const vd26::formats::FcdbTeam* team = fe.cfgTeam();
@@ -195,6 +212,9 @@ TEST_F(League, KitRowsOnScreen74)
         });
         EXPECT_TRUE(containsRun(quads, row));
     }
+    // Only the first row carries the kit: its three colours show once each.
+    for (int colour : {3, 5, 7})
+        EXPECT_EQ(plainQuads(quads, vd26::presentation::kitColor(colour)).size(), 1u) << colour;
 }
 
 TEST_F(League, RosterSliderMaximaFollowThePage)
@@ -210,8 +230,7 @@ TEST_F(League, RosterSliderMaximaFollowThePage)
     fe.poolNames = {""};
     fe.poolArt = {""};
     fe.poolCount = 1;
-    if (fe.rosterSize() != 11)
-        GTEST_SKIP() << "roster counts come with the team pool";
+    ASSERT_EQ(fe.rosterSize(), 11);
     struct Case {
         int screen;
         const char* slider;

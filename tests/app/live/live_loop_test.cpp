@@ -1,5 +1,6 @@
 // The loop itself on a renderer that draws nothing: what a paused match lets
 // through to the game, and how the end of a match ends the loop.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,46 @@ TEST(LiveLoopCore, APausedMatchNeitherStepsNorHearsKeys)
         EXPECT_EQ(has(result.out, "live: input->sim pass bit 0x20 reached controller 0 pad word\n"), c.passReached)
             << result.out;
         EXPECT_TRUE(has(result.out, "<prefix>: live match ran 15 frames\n")) << result.out;
+    }
+}
+
+TEST(LiveLoopCore, ANegativeFrameCountIsAScriptedRunOfOneFrame)
+{
+    presentation::testkit::RecordingRenderer renderer;
+    const auto result = testing::runOffscreen(renderer, fixtures::sharedTree(), -3);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(has(result.out, "<prefix>: live match ran 1 frames\n")) << result.out;
+}
+
+TEST(LiveLoopCore, WhatARecordingCannotHoldIsNamed)
+{
+    presentation::testkit::RecordingRenderer renderer;
+    // Recordings are saved into the tree's own user folder: a copy.
+    fixtures::TempDir dir;
+    const auto tree = dir / "tree";
+    std::filesystem::copy(fixtures::sharedTree(), tree, std::filesystem::copy_options::recursive);
+    struct Case {
+        const char* what;
+        int igMode;
+        bool record;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"the half-time run's short halves, recorded", 2, true, "replay: step 1 not in the recording (1-minute halves)\n"},
+        {"the same, not recorded", 2, false, ""},
+        {"a recorded match of normal halves", 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveRun run;
+        run.tree = tree;
+        run.frames = 3;
+        run.igMode = c.igMode;
+        run.recordReplay = c.record;
+        const auto result = testing::runOffscreen(renderer, run);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(has(result.out, "replay: recorded 3 ticks -> user/rply"), c.record) << result.out;
     }
 }
 

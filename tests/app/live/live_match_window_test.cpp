@@ -16,7 +16,6 @@
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
-#include "live_offscreen.hpp"
 
 namespace vd26::app {
 namespace {
@@ -86,10 +85,6 @@ TEST_F(LiveMatchWindow, ThePauseRunGoesThroughTheMenu)
     const std::string out = prefix("live_pause");
     fs::remove(out + "_igmenu.png");
     const Outcome r = run({"--tree", fixtures::sharedTree().string(), "--out-prefix", out, "--ig-pause-smoke", "250"});
-    if (!testing::menuBuilt()) {
-        EXPECT_EQ(r.status, 1) << "Escape ends a match without a menu, before its clock moved";
-        return;
-    }
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "IGMENU: shapes=")) << r.out;
     EXPECT_TRUE(fs::exists(out + "_igmenu.png"));

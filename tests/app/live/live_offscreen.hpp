@@ -8,12 +8,10 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "app/live/live_loop.hpp"
-#include "app/live/live_script.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
@@ -110,14 +108,6 @@ inline LiveRunResult runOffscreen(render::Renderer& renderer, const std::filesys
     run.frames = frames;
     run.recordReplay = recordReplay;
     return runOffscreen(renderer, std::move(run), std::move(keep));
-}
-
-// Whether the game is built with its in-game menu: without one, Escape ends
-// the match and the scripted schedules cannot open a board.
-inline bool menuBuilt()
-{
-    const auto menu = makeMenu();
-    return typeid(*menu) != typeid(LiveHooks);
 }
 
 // Writes a picture under the build tree's test-output/live/.

@@ -115,26 +115,24 @@ TEST_F(ScriptedRuns, EachScheduleRunsAndCapturesEveryScreenOnce)
         fs::remove(run.outPrefix + "_mid.png");
         const auto result = runScripted(run);
         std::printf("%s: %s", c.name, result.out.substr(result.out.rfind("live: sim advanced")).c_str());
-        if (c.pause && !testing::menuBuilt()) {
-            // Without a menu the pause run's Escape ends the match before
-            // its clock has moved: the run fails, as it must.
-            EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.err, "live: sim clock did not advance\n");
-            continue;
-        }
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         EXPECT_TRUE(has(result.out, "live: shapes=")) << result.out;
         EXPECT_TRUE(std::regex_search(result.out, std::regex("<prefix>: live match ran [0-9]+ frames\n")))
             << result.out;
         EXPECT_TRUE(fs::exists(run.outPrefix + "_mid.png"));
-        for (const auto& screen : screensDrawn(result.out)) {
+        const auto screens = screensDrawn(result.out);
+        EXPECT_FALSE(screens.empty()) << "every schedule shows the menu or a board";
+        for (const auto& screen : screens) {
             if (screen == "IGMENU" || screen == "IGQUESHN")
                 continue;
             EXPECT_TRUE(fs::exists(run.outPrefix + "_" + lower(screen) + ".png")) << screen;
         }
         // The highlights board plays the second prepared replay.
-        if (has(result.out, "IGHILITE: shapes=") && c.igMode == 4) {
+        if (c.igMode == 4) {
             EXPECT_TRUE(has(result.out, "rply-play: rply0002.dat ticks=180 match=1\n")) << result.out;
+        }
+        if (c.pause) {
+            EXPECT_TRUE(fs::exists(run.outPrefix + "_igmenu.png"));
         }
         EXPECT_EQ(r().validationMessageCount(), 0u);
     }
@@ -150,11 +148,10 @@ TEST_F(ScriptedRuns, ASavedHighlightReSimulatesAsPlayed)
     const auto result = runScripted(run, &live);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     const fs::path user = run.outPrefix + "-user";
-    // The three prepared replays are there in any case; the fourth is the
-    // board's save, when the game has its menu.
-    EXPECT_EQ(readHighlightRows(user).size(), has(result.out, "hilsav: saved") ? 4u : 3u);
-    if (has(result.out, "hilsav: saved rply0004.dat"))
-        expectSameSteps(user / "rply0004.dat", live, result.err);
+    // The three prepared replays, and the board's save.
+    EXPECT_TRUE(has(result.out, "hilsav: saved rply0004.dat slot=4\n")) << result.out;
+    EXPECT_EQ(readHighlightRows(user).size(), 4u);
+    expectSameSteps(user / "rply0004.dat", live, result.err);
 }
 
 TEST_F(ScriptedRuns, ARecordedMatchReSimulatesAsPlayed)

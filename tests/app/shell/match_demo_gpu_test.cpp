@@ -7,7 +7,6 @@
 
 #include <png.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,16 +142,20 @@ TEST(MatchDemo, ThroughTheInputLayerTheScriptPlaysAsTheBareScript)
     EXPECT_EQ(o.trace.hash, report.hash);
 }
 
-// The lines of a run with the capture sizes and the speech decode count
-// left out: PNG bytes follow the encoder, and decodes follow the audio
-// device's clock, not the match.
+// The lines of a run with its capture prefix and the speech decode count
+// left out: decodes follow the audio device's clock, not the match (the
+// demo runs far faster than the speech it starts).
 std::string comparable(const std::string& out, const std::string& prefix)
 {
-    std::string text = std::regex_replace(out, std::regex(R"(segment decode\(s\)|\d+ segment)"), "N segment");
-    text = std::regex_replace(text, std::regex(": \\d+ bytes"), ": N bytes");
-    std::string::size_type at;
-    while ((at = text.find(prefix)) != std::string::npos)
-        text.replace(at, prefix.size(), "PREFIX");
+    std::istringstream in(out);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            line = "PREFIX" + line.substr(prefix.size());
+        else if (line.rfind("commentary: ", 0) == 0 && line.find(" segment decode(s)") != std::string::npos)
+            line = line.substr(0, line.find(" sentence(s), ")) + " sentence(s), N segment decode(s)";
+        text += line + "\n";
+    }
     return text;
 }
 

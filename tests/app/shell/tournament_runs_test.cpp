@@ -33,6 +33,16 @@ struct Output {
     std::string err;
 };
 
+TournamentDemoOptions onTree(const fs::path& tree, int pick = -1, int slot = -1, const fs::path& slotDir = {})
+{
+    TournamentDemoOptions o;
+    o.tree = tree;
+    o.pick = pick;
+    o.saveSlot = slot;
+    o.slotDir = slotDir;
+    return o;
+}
+
 Output demo(TournamentDemoOptions options)
 {
     std::ostringstream out, err;
@@ -88,7 +98,7 @@ tournament::TournamentRun playedInScheduleOrder()
 
 TEST(TournamentDemo, PlaysTheTreesCompetitionAndAgreesWithTheLibrary)
 {
-    const Output o = demo({.tree = fixtures::sharedTree()});
+    const Output o = demo(onTree(fixtures::sharedTree()));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto run = playedInScheduleOrder();
@@ -109,12 +119,12 @@ TEST(TournamentDemo, PlaysTheTreesCompetitionAndAgreesWithTheLibrary)
 
 TEST(TournamentDemo, SkipsWithoutATreeOrResource)
 {
-    Output o = demo({});
+    Output o = demo(TournamentDemoOptions());
     EXPECT_EQ(o.status, 77);
     EXPECT_EQ(o.out, "vd26-tournament-demo: VD26_TREE unset, skipping\n");
 
     fixtures::TempDir empty;
-    o = demo({.tree = empty.path()});
+    o = demo(onTree(empty.path()));
     EXPECT_EQ(o.status, 77);
     EXPECT_EQ(o.out, "vd26-tournament-demo: " + (empty.path() / "FE/TEAMHIST.ENG/ZVDRO.RES").string() +
                          " missing, skipping\n");
@@ -125,7 +135,7 @@ TEST(TournamentDemo, FindsTheResourceInAnyLetterCase)
     fixtures::TempDir dir;
     const auto res = fixtures::writeZvdroRes(fixtures::treeZvdroTeams());
     writeFile(dir / "fe/TeamHist.eng/zvdro.res", res);
-    const Output o = demo({.tree = dir.path()});
+    const Output o = demo(onTree(dir.path()));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_THAT(o.out, HasSubstr("pinned fixture: g7 35 1-3 36\n"));
 }
@@ -155,7 +165,7 @@ TEST(TournamentDemo, ReportsAResourceOfTheWrongShape)
         SCOPED_TRACE(c.what);
         fixtures::TempDir dir;
         writeFile(dir / fixtures::kTreeZvdroRes, c.bytes);
-        const Output o = demo({.tree = dir.path()});
+        const Output o = demo(onTree(dir.path()));
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.failures);
     }
@@ -181,19 +191,19 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pick);
-        const Output o = demo({.tree = fixtures::sharedTree(), .pick = c.pick});
+        const Output o = demo(onTree(fixtures::sharedTree(), c.pick));
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.failures);
         EXPECT_THAT(o.out, HasSubstr("vd26-tournament-demo: " + c.userLine));
     }
     // A failed run does not make the next one fail.
-    EXPECT_EQ(demo({.tree = fixtures::sharedTree()}).status, 0);
+    EXPECT_EQ(demo(onTree(fixtures::sharedTree())).status, 0);
 }
 
 TEST(TournamentDemo, SavesEveryStageToAConfiguredSlot)
 {
     fixtures::TempDir dir;
-    const Output o = demo({.tree = fixtures::sharedTree(), .pick = 10, .saveSlot = 7, .slotDir = dir.path()});
+    const Output o = demo(onTree(fixtures::sharedTree(), 10, 7, dir.path()));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(linesStarting(o.out, "vd26-tournament-demo: saved"),
               (std::vector<std::string>{"vd26-tournament-demo: saved slot 07 after group stage",
@@ -233,13 +243,14 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
         EXPECT_EQ(o.saveSlot, c.expected);
         EXPECT_EQ(o.pick, 3);
         EXPECT_EQ(o.tree, fixtures::sharedTree());
-        if (c.expected >= 0 && c.expected <= 19)
+        if (c.expected >= 0 && c.expected <= 19) {
             EXPECT_EQ(o.slotDir, data.path() / "vd26-native" / "user");
+        }
     }
     // Slots outside 0..19 save nothing.
     for (int slot : {20, -1}) {
         fixtures::TempDir dir;
-        const Output o = demo({.tree = fixtures::sharedTree(), .saveSlot = slot, .slotDir = dir.path()});
+        const Output o = demo(onTree(fixtures::sharedTree(), -1, slot, dir.path()));
         EXPECT_TRUE(linesStarting(o.out, "vd26-tournament-demo: saved").empty());
         EXPECT_TRUE(fs::is_empty(dir.path()));
     }
@@ -326,7 +337,7 @@ TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
     fixtures::TempDir dir;
     // The demo without a pick saves user team -1.
     std::ostringstream ignored, err;
-    ASSERT_EQ(runTournamentDemo({.tree = fixtures::sharedTree(), .saveSlot = 4, .slotDir = dir.path()}, ignored, err),
+    ASSERT_EQ(runTournamentDemo(onTree(fixtures::sharedTree(), -1, 4, dir.path()), ignored, err),
               0);
     std::ostringstream out;
     EXPECT_EQ(runTournamentLoadVerify(4, dir.path(), out), 1);
@@ -338,6 +349,31 @@ TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
     std::ostringstream out5;
     EXPECT_EQ(runTournamentLoadVerify(5, dir.path(), out5), 1);
     EXPECT_THAT(out5.str(), HasSubstr("identical=0\n"));
+}
+
+TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
+{
+    fixtures::TempDir data;
+    fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()},
+                             {"VD26_TREE", fixtures::sharedTree().string()},
+                             {"VD26_SAVE_SLOT", "6"}});
+    testing::internal::CaptureStdout();
+    const int demoStatus = runTournamentDemo(10);
+    const int verifyStatus = runTournamentLoadVerify(6);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(demoStatus, 0);
+    EXPECT_EQ(verifyStatus, 0) << out;
+    EXPECT_THAT(out, HasSubstr("vd26-tournament-demo: saved slot 06 after final\n"));
+    EXPECT_THAT(out, HasSubstr("fe-load: slot 06 summary=[1,48,16,"));
+    EXPECT_THAT(out, HasSubstr(" userTeam=10 identical=1\n"));
+    EXPECT_TRUE(fs::exists(data / "vd26-native/user/SLOT06.SAV"));
+
+    // A slot that is no number saves to slot 0.
+    fixtures::ScopedEnv word({{"VD26_SAVE_SLOT", "abc"}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runTournamentDemo(-1), 0);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("saved slot 00 after group stage\n"));
+    EXPECT_TRUE(fs::exists(data / "vd26-native/user/SLOT00.SAV"));
 }
 
 TEST(TournamentLoadVerify, ADamagedSlotThrows)

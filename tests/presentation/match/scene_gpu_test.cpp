@@ -104,8 +104,8 @@ Colours coloursOf(const GameData& data)
     c.ballFill = treeColour(data, "INGAME/MISC/MISC16.FSH", "bl07");
     const Rgba shadowTexel = treeColour(data, "INGAME/MISC/MISC8.FSH", "mshd");
     c.ballShadow = over(shadowTexel, shadowTexel[3], c.grass);
-    c.home = rgb(fixtures::sceneKitShirt(300, true));
-    c.away = rgb(fixtures::sceneKitShirt(307, false));
+    c.home = rgb(fixtures::sceneKitShirt(45, true));
+    c.away = rgb(fixtures::sceneKitShirt(44, false));
     c.keeper = rgb(fixtures::sceneKitShirt(0, true));
     return c;
 }

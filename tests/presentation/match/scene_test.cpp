@@ -78,7 +78,7 @@ TEST(SceneLoad, CreatesNamedObjectsInOrderAndASecondSceneNothing)
     RecordingRenderer r;
     MatchScene scene(r, sharedData(), testkit::defaultSetup());
     EXPECT_THAT(r.created, ElementsAreArray(expectedLoadNames()));
-    EXPECT_EQ(scene.teamIds(), (std::pair<uint16_t, uint16_t>{300, 307}));
+    EXPECT_EQ(scene.teamIds(), (std::pair<uint16_t, uint16_t>{45, 44}));
 
     const auto before = r.created.size();
     MatchScene second(r, sharedData(), testkit::defaultSetup());
