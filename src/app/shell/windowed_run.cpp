@@ -1,6 +1,7 @@
 #include "app/shell/windowed_run.hpp"
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/pad_axes.hpp"
 #include "app/media/match_audio.hpp"
 #include "app/media/video.hpp"
 #include "app/shell/fe_input.hpp"
@@ -344,6 +345,8 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
     std::unique_ptr<render::Renderer> renderer = render::createVulkanRenderer(config, renderSettingsOf(settings));
     log::info("device: {}", renderer->deviceName());
 
+    // The controller pop-up reads the window's pads through this.
+    const WindowPadAxes padAxes(*window);
     std::unique_ptr<FeFlow> fe;
     std::unique_ptr<audio::Mixer> mixer;
     // The front end and the mixer go before the renderer they draw and play
@@ -384,6 +387,7 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
         }
         fe->settings = &settings;
         fe->mixer = mixer.get();
+        fe->padAxes = &padAxes;
         applyScreenJumps(a, *fe);
     }
 
