@@ -254,7 +254,9 @@ Window::Events Window::poll()
                 ev.menuDirections.push_back(d);
     }
     ev.padCount = static_cast<int>(pads_.size());
-    SDL_GetMouseState(&ev.mouseX, &ev.mouseY);
+    const uint32_t buttons = SDL_GetMouseState(&ev.mouseX, &ev.mouseY);
+    ev.leftButton = (buttons & SDL_BUTTON_LMASK) != 0;
+    SDL_GetWindowSize(window, &ev.pointWidth, &ev.pointHeight);
     return ev;
 }
 

@@ -37,8 +37,13 @@ public:
         std::vector<int> padButtons;      // buttons 0..25 pressed on any pad
         std::vector<int> menuDirections;  // 1 up, 2 down, 3 left, 4 right, pad order
         int padCount = 0;
+        // The pointer in the window's own units (points), with the window's
+        // size in the same units: on a scaled display these differ from pixels.
         int mouseX = 0;
         int mouseY = 0;
+        int pointWidth = 0;
+        int pointHeight = 0;
+        bool leftButton = false; // held now
     };
 
     // Milliseconds; SDL's tick count unless a test supplies its own.

@@ -53,12 +53,14 @@ vd26_app_tests(live
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
-# The scripted runs: the match demo on the software rasteriser with sound on
-# OpenAL's null output, the self-test, the tournament demo and its save/load
-# checks.
+# The program's shell: its command line, the windowed run and the hand-over
+# to a chosen entry (in a window under Xvfb), and the scripted runs: the match
+# demo on the software rasteriser with sound on OpenAL's null output, the
+# self-test, the tournament demo and its save/load checks.
 vd26_app_tests(shell
-    LIBS vd26_render_kit
-    GPU match_demo_gpu_test match_demo_nodevice_gpu_test
+    LIBS vd26_presentation_kit vd26_render_kit
+    WINDOW windowed_run_test
+    GPU match_demo_gpu_test match_demo_nodevice_gpu_test windowed_run_test
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the demo runs silent.
 set_property(TEST shell.match_demo_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
@@ -80,3 +82,12 @@ vd26_app_tests(frontend
     WINDOW control_pad_window_test
     GPU fe_walk_gpu_test screens_gpu_test competition_gpu_test
     ENV ALSOFT_DRIVERS=null)
+# The README's scripted line, run as a player would type it. The software
+# driver leaves blocks behind when the game unloads it at exit, which only a
+# separate program sees: its leak check is off, the other checks stay on.
+add_test(NAME shell.readme_line
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-with-xvfb.sh sh ${CMAKE_CURRENT_LIST_DIR}/shell/readme_line.sh
+        $<TARGET_FILE:vd26-native> $<TARGET_FILE:mktree>)
+set_tests_properties(shell.readme_line PROPERTIES LABELS "shell;window"
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+vd26_gpu_tests(shell readme_line)

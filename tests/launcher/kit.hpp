@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fixtures/run_program.hpp"
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "launcher/common.hpp"
@@ -122,63 +123,8 @@ private:
     QTimer timer_;
 };
 
-struct RunResult {
-    int status = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-// Runs `argv` (argv[0] is the program) with variables set or removed (a later
-// entry for a name wins) and waits for it; the two output streams are
-// captured apart.
-inline RunResult runProgram(const std::vector<std::string>& argv, const std::vector<fixtures::ScopedEnv::Var>& vars = {})
-{
-    std::map<std::string, std::optional<std::string>> env;
-    for (const auto& [name, value] : vars)
-        env[name] = value;
-    fixtures::TempDir io;
-    const fs::path out = io / "out", err = io / "err";
-    // Everything the child needs is built before the fork: the test process
-    // has other threads.
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (!env.count(name))
-            environment.push_back(entry);
-    }
-    for (const auto& [name, value] : env)
-        if (value)
-            environment.push_back(name + "=" + *value);
-    std::vector<char*> envp, args;
-    for (auto& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        ::dup2(in, 0);
-        ::execve(args[0], args.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(o);
-    ::close(e);
-    ::close(in);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    RunResult r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readText(out);
-    r.err = readText(err);
-    return r;
-}
+using fixtures::RunResult;
+using fixtures::runProgram;
 
 // The record the fake game leaves: its lines in order.
 inline std::vector<std::string> recordLines(const fs::path& record)

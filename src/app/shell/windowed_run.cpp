@@ -1,0 +1,517 @@
+#include "app/shell/windowed_run.hpp"
+
+#include "app/frontend/fe_flow.hpp"
+#include "app/frontend/pad_axes.hpp"
+#include "app/media/match_audio.hpp"
+#include "app/media/video.hpp"
+#include "app/shell/fe_input.hpp"
+#include "app/shell/run_args.hpp"
+#include "audio/mixer.hpp"
+#include "config/settings.hpp"
+#include "core/files.hpp"
+#include "core/log.hpp"
+#include "formats/palette.hpp"
+#include "formats/png.hpp"
+#include "platform/playback_events.hpp"
+#include "platform/vulkan_surface.hpp"
+#include "platform/window.hpp"
+#include "presentation/compositor/fe_text.hpp"
+#include "render/batches.hpp"
+#include "render/renderer.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <span>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace vd26::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+extern "C" void onStopSignal(int)
+{
+    gStop = 1;
+}
+
+// The launcher ends a running game with TERM and expects its settings saved:
+// the signal becomes a quit the loop sees, not the default death.
+void catchStopSignals()
+{
+    gStop = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+constexpr int kAspectWide[] = {0, 0, 1, 1, 1}; // auto, 4:3, 16:9, 16:10, 21:9
+
+render::RenderSettings renderSettingsOf(const config::Settings& s)
+{
+    render::RenderSettings r;
+    r.presentation = s.presentation == config::Presentation::Enhanced ? 1 : 0;
+    const auto aspect = static_cast<size_t>(s.aspect);
+    r.wide = aspect < std::size(kAspectWide) ? kAspectWide[aspect] : 0;
+    r.msaa = s.msaa > 1;
+    return r;
+}
+
+bool isFolder(const fs::path& p)
+{
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+void installPalette(const fs::path& tree)
+{
+    fs::path pal = findCaseInsensitive(tree, "FE/PACK/PAL.PAK");
+    if (pal.empty())
+        pal = findCaseInsensitive(tree, "PAL.PAK");
+    if (pal.empty())
+        return;
+    const std::vector<uint8_t> bytes = readFile(pal);
+    const auto palette = formats::vd26GlobalPaletteFromPalArchive(bytes);
+    formats::setGlobalPalette(palette);
+}
+
+void playIntros(const RunArgs& a, const fs::path& tree)
+{
+    for (const char* name : {"VIDEO/INT_QKLB.DCT", "VIDEO/INT_ZARN.DCT"}) {
+        const fs::path film = findCaseInsensitive(tree, name);
+        if (film.empty())
+            continue;
+        std::printf("intro: playing %s\n", name);
+        std::fflush(stdout);
+        runVideoPlay(film.string(), 0, a.width, a.height, a.fullscreen);
+    }
+}
+
+void say(std::FILE* to, const std::string& text)
+{
+    std::fputs(text.c_str(), to);
+    std::fflush(to);
+}
+
+} // namespace
+
+void applyScreenJumps(const RunArgs& a, FeFlow& fe)
+{
+    auto unavailable = [](const std::string& what) { say(stderr, what + "\n"); };
+    auto steps = [&fe](int n) {
+        for (int i = 0; i < n; ++i)
+            fe.move(1);
+    };
+    if (a.jumpTeam) {
+        fe.selectNav(2);
+        fe.enter();
+    }
+    if (a.jumpSetup >= 0) {
+        fe.selectNav(a.jumpSetup);
+        fe.enter();
+    }
+    if (a.jumpLeague) {
+        fe.selectNav(1);
+        if (!fe.hubShowing())
+            fe.enter();
+    }
+    if (a.jumpLeagueCfg != 0) {
+        fe.selectNav(1);
+        if (!fe.openLeagueCfg(a.jumpLeagueCfg))
+            unavailable(format("fe: league config {} unavailable", a.jumpLeagueCfg));
+    }
+    if (a.jumpVdCfg != 0 && !fe.openVdCfg(a.jumpVdCfg))
+        unavailable(format("fe: vendaro config {} unavailable", a.jumpVdCfg));
+    if (a.jumpCheats >= 0 && !fe.openCheats(a.jumpCheats))
+        unavailable("fe: cheats screen unavailable");
+    if (a.jumpHistory >= 0 && !fe.openHistory(a.jumpHistory))
+        unavailable("fe: history board unavailable");
+    if (a.jumpNavHistory >= 0) {
+        if (fe.openHistory(0)) {
+            steps(a.jumpNavHistory);
+            if (fe.historyScreen == 90)
+                fe.enter();
+        } else {
+            unavailable("fe: history board unavailable");
+        }
+    }
+    if (a.jumpSetup07 >= 0) {
+        if (fe.openSetup07())
+            steps(a.jumpSetup07);
+        else
+            unavailable("fe: setup07 unavailable");
+    }
+    if (a.jumpStadium08 >= 0) {
+        if (fe.openSetup07()) {
+            fe.enter();
+            fe.enter();
+            steps(a.jumpStadium08);
+        } else {
+            unavailable("fe: setup07 unavailable");
+        }
+    }
+    if (a.jumpMgmtGrid >= 0) {
+        if (fe.openMgmtGrid(0))
+            steps(a.jumpMgmtGrid);
+        else
+            unavailable("fe: mgmt grid unavailable");
+    }
+    if (a.jumpLoadGame >= 0) {
+        fe.ensureFixtureSlots();
+        if (fe.openLoadGame())
+            steps(a.jumpLoadGame);
+        else
+            unavailable("fe: load game unavailable");
+    }
+    if (a.jumpSaveManager >= 0) {
+        if (fe.openSaveGame()) {
+            steps(a.jumpSaveManager);
+            fe.enter();
+        } else {
+            unavailable("fe: save manager unavailable");
+        }
+    }
+    if (a.jumpIgOptns != 0 && !fe.openIgOptns(a.jumpIgOptns))
+        unavailable("fe: igoptns popup unavailable");
+    if (a.jumpControl >= 0) {
+        fe.openOptions();
+        if (fe.openPopup("control1", false))
+            steps(a.jumpControl);
+        else
+            unavailable("fe: control1 page unavailable");
+    }
+    if (!a.jumpPopup.empty()) {
+        if (fe.openPopup(a.jumpPopup, false)) {
+            steps(a.popupKeys);
+            if (a.popupEnter)
+                fe.enter();
+            if (a.popupBack)
+                fe.back();
+        } else {
+            unavailable(format("fe: popup {} unavailable", a.jumpPopup));
+        }
+    }
+    if (a.jumpOptions)
+        fe.openOptions();
+    if (a.jumpSaveLoad)
+        fe.openSaveLoad();
+    if (a.jumpCredits)
+        fe.openCredits();
+}
+
+namespace {
+
+struct FirstFrame {
+    long long shapes = 0;
+    long long texts = 0;
+    long long cursors = 0;
+};
+
+// The first presented frame's report; false when the screen drew nothing a
+// person could see.
+bool reportFirstFrame(const RunArgs& a, const FeFlow& fe, const FirstFrame& totals)
+{
+    std::string line = format("{}: shapes={} texts={} cursors={} faces={} lang={}", fe.screenName(), totals.shapes,
+                              totals.texts, totals.cursors, fe.text ? fe.text->fontsLoaded : 0,
+                              fe.text ? fe.text->language : std::string());
+    if (!fe.loadError.empty())
+        line += " load-error=" + fe.loadError;
+    say(stdout, line + "\n");
+    const bool captureNamed = !a.captureScreen.empty();
+    if (totals.shapes <= 0 && !captureNamed) {
+        say(stderr, "FE screen drew no shapes\n");
+        return false;
+    }
+    if (totals.texts <= 0 && !captureNamed && !fe.leagueOpen) {
+        say(stderr, "FE screen drew no text quads\n");
+        return false;
+    }
+    return true;
+}
+
+// The frame as a picture file; false (after its message) when it cannot be.
+bool captureFrame(const RunArgs& a, render::Renderer& renderer, const render::SpriteBatch& batch, int frame)
+{
+    render::Frame shot;
+    shot.ui = &batch;
+    const render::Image image = renderer.renderOffscreen(shot, 640, 480);
+    const std::vector<uint8_t> png = formats::encodePng(image.width, image.height, image.pixels);
+    if (png.size() < 1024) {
+        say(stderr, format("fe capture frame {}: trivial PNG ({} bytes)\n", frame, png.size()));
+        return false;
+    }
+    const std::string path = captureFileName(a.outPrefix, frame);
+    try {
+        // Written the safe way: the prefix may lie in a folder others can
+        // write to, so never through a link planted at the name.
+        writeFile(path, png);
+    } catch (const std::exception&) {
+        say(stderr, "cannot write " + quotedPath(path) + "\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string quotedPath(const std::string& path)
+{
+    std::string q = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\')
+            q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::string captureFileName(const std::string& outPrefix, int frame)
+{
+    return format("{}_fe{:02d}.png", outPrefix, frame);
+}
+
+bool validationWanted(const config::Settings& settings)
+{
+    return settings.validation || std::getenv("VD26_VK_VALIDATE") != nullptr;
+}
+
+bool stopRequested()
+{
+    return gStop != 0;
+}
+
+int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
+{
+    const EntryRuns gameRuns = hooks.runs ? EntryRuns{} : gameEntryRuns();
+    const EntryRuns& runs = hooks.runs ? *hooks.runs : gameRuns;
+    const bool scripted = a.frameBudget != 0 || a.navGiven;
+    catchStopSignals();
+
+    fs::path tree;
+    if (a.feMode) {
+        tree = a.tree;
+        if (tree.empty()) {
+            const char* env = std::getenv("VD26_TREE");
+            if (env && *env)
+                tree = env;
+        }
+        if (!isFolder(tree)) {
+            say(stdout, "skip: game tree not found: " + tree.string() + "\n");
+            if (scripted)
+                return 2;
+            log::error("FE mode needs --tree / $VD26_TREE");
+            return 1;
+        }
+        ::setenv("VD26_TREE", tree.c_str(), 1);
+        installPalette(tree);
+        if (!a.noIntro && !a.present && !scripted)
+            playIntros(a, tree);
+    }
+
+    std::unique_ptr<platform::Window> window;
+    try {
+        window = std::make_unique<platform::Window>("Vendaro", static_cast<int>(a.width),
+                                                    static_cast<int>(a.height), a.fullscreen);
+    } catch (const std::exception& e) {
+        if (!scripted)
+            throw;
+        say(stdout, format("skip: no display ({})\n", e.what()));
+        return 2;
+    }
+
+    render::VulkanConfig config;
+    config.validation = validationWanted(settings);
+    config.validationCounter = std::make_shared<uint32_t>(0);
+    config.instanceExtensions = window->vulkanInstanceExtensions();
+    platform::Window* w = window.get();
+    config.createSurface = [w](VkInstance instance) {
+        VkSurfaceKHR surface = platform::createVulkanSurface(*w, instance);
+        if (!surface)
+            log::error("SDL_Vulkan_CreateSurface: {}", platform::lastSdlError());
+        return surface;
+    };
+    config.drawableSize = [w] { return w->pixelSize(); };
+    const std::shared_ptr<uint32_t> counter = config.validationCounter;
+
+    std::unique_ptr<render::Renderer> renderer = render::createVulkanRenderer(config, renderSettingsOf(settings));
+    log::info("device: {}", renderer->deviceName());
+
+    // The controller pop-up reads the window's pads through this.
+    const WindowPadAxes padAxes(*window);
+    std::unique_ptr<FeFlow> fe;
+    std::unique_ptr<audio::Mixer> mixer;
+    // The front end and the mixer go before the renderer they draw and play
+    // through, whichever way the run ends.
+    struct Teardown {
+        std::unique_ptr<audio::Mixer>& mixer;
+        std::unique_ptr<FeFlow>& fe;
+        std::unique_ptr<render::Renderer>& renderer;
+        ~Teardown()
+        {
+            mixer.reset();
+            fe.reset();
+            renderer.reset();
+        }
+    } teardown{mixer, fe, renderer};
+
+    if (a.feMode)
+        fe = std::make_unique<FeFlow>(*renderer, tree, a.language);
+
+    if (fe && !a.captureScreen.empty()) {
+        std::string error;
+        if (!fe->loadCaptureScreen(a.captureScreen, error)) {
+            say(stderr, "fe-screen " + a.captureScreen + ": " + error + "\n");
+            return 2;
+        }
+    }
+
+    if (fe) {
+        try {
+            mixer = std::make_unique<audio::Mixer>();
+        } catch (const std::exception& e) {
+            say(stdout, format("audio: no output device ({})\n", e.what()));
+        }
+        if (mixer) {
+            std::string chosen;
+            if (startMenuMusic(*mixer, tree, &chosen))
+                say(stdout, "fe: menu music " + chosen + "\n");
+        }
+        fe->settings = &settings;
+        fe->mixer = mixer.get();
+        fe->padAxes = &padAxes;
+        applyScreenJumps(a, *fe);
+    }
+
+    FrontEndRun run;
+    run.tree = tree;
+    run.outPrefix = a.outPrefix;
+    run.frameBudget = a.frameBudget;
+    run.navGiven = a.navGiven;
+    run.recordReplay = a.recordReplay;
+    run.window = window.get();
+    run.renderer = renderer.get();
+    run.runs = &runs;
+
+    // A stop asked for by the accept handler (the quit pop-up, or a failed
+    // entry under navigation): the settings a player changed are still saved
+    // and validation messages still counted, so the status stays honest.
+    auto stopNow = [&](int status) {
+        if (fe && fe->settingsDirty)
+            config::save(config::defaultPath(), settings);
+        mixer.reset();
+        fe.reset();
+        renderer.reset();
+        if (status == 0 && *counter != 0) {
+            log::error("{} validation messages", *counter);
+            return 3;
+        }
+        return status;
+    };
+
+    int frame = 0;
+    int iteration = 0;
+    FirstFrame totals;
+    ClickEdge click;
+    for (;;) {
+        if (a.frameBudget != 0 && (a.frameBudget < 0 || frame >= a.frameBudget))
+            break;
+        platform::Window::Events events = window->poll();
+        if (hooks.events)
+            hooks.events(iteration, fe.get(), events);
+        ++iteration;
+        if (events.quit || stopRequested())
+            break;
+
+        render::Frame shown;
+        render::SpriteBatch batch;
+        if (fe) {
+            if (const auto p = canvasPointer(events.mouseX, events.mouseY, events.pointWidth, events.pointHeight)) {
+                fe->pointerX = p->first;
+                fe->pointerY = p->second;
+            }
+            if (click.press(events.leftButton) && !pointerPress(*fe, run))
+                return stopNow(run.entryResult);
+            fe->leftHeld = events.leftButton;
+
+            const presentation::FeDrawStats stats = fe->drawCurrent(batch);
+            shown.ui = &batch;
+            if (frame == 0) {
+                totals.shapes += stats.shapes;
+                totals.texts += stats.texts;
+                totals.cursors += stats.cursors;
+            }
+            for (int key : events.keys)
+                if (!frontEndKey(*fe, key, run))
+                    return stopNow(run.entryResult);
+            for (int d : events.menuDirections)
+                if (!frontEndDirection(*fe, d, run))
+                    return stopNow(run.entryResult);
+            for (int b : events.padButtons)
+                if (!frontEndPadButton(*fe, b, run))
+                    return stopNow(run.entryResult);
+            if (fe->quitRequested)
+                break;
+        }
+
+        if (window->minimized() || !renderer->present(shown)) {
+            ::usleep(16000);
+            continue;
+        }
+        if (fe && a.frameBudget != 0) {
+            if (frame == 0 && !reportFirstFrame(a, *fe, totals))
+                return 1;
+            if (!captureFrame(a, *renderer, batch, frame))
+                return 1;
+        }
+        ++frame;
+    }
+
+    if (fe && fe->settingsDirty)
+        config::save(config::defaultPath(), settings);
+
+    if (a.navEntry != -1 && run.entryResult == -1) {
+        const int slot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT"), 7);
+        const int result = a.navEntry == 2 ? runs.tournamentLoadVerify(slot)
+                                           : launchEntry(a.navEntry, tree, a.outPrefix, a.pick, false, nullptr,
+                                                         nullptr, false, runs);
+        say(stdout, format("fe: entry {} returned {}\n", a.navEntry, result));
+        if (!entryResultGoesOn(result))
+            return result;
+    }
+
+    if (a.present && fe) {
+        const int n = fe->tourneyPresentCount();
+        if (n == 0)
+            return 2;
+        for (int i = 0; i < n; ++i) {
+            render::SpriteBatch batch;
+            const presentation::FeDrawStats stats = fe->drawTourneyPresent(batch, i);
+            say(stdout, format("FE-PRESENT {}: shapes={} texts={} cursors={}\n", fe->tourneyPresentName(i),
+                               stats.shapes, stats.texts, stats.cursors));
+            if (stats.shapes == 0 || stats.texts == 0) {
+                say(stderr, "presentation screen drew nothing\n");
+                return 1;
+            }
+        }
+    }
+
+    mixer.reset();
+    fe.reset();
+    renderer.reset();
+    if (*counter != 0) {
+        log::error("{} validation messages", *counter);
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace vd26::app

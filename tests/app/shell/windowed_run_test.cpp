@@ -1,0 +1,311 @@
+// The windowed run in process, in a window under Xvfb on Mesa's software
+// driver: empty frames, the front end's scripted frames and their captures,
+// and when the settings the front end changed are saved.
+#include "app/frontend/fe_flow.hpp"
+#include "app/shell/run_args.hpp"
+#include "app/shell/windowed_run.hpp"
+#include "config/settings.hpp"
+#include "core/format.hpp"
+#include "fixtures/scoped_env.hpp"
+#include "fixtures/tree.hpp"
+#include "kit/gpu.hpp"
+
+#include <csignal>
+#include <optional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vd26::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kOutput = VD26_TEST_OUTPUT_DIR;
+
+struct Home {
+    fixtures::TempDir dir;
+    fs::path settingsFile = dir / "settings.ini";
+    fixtures::ScopedEnv env{{"VD26_CONFIG", settingsFile.string()}, {"VD26_TREE", std::nullopt}};
+};
+
+struct Printed {
+    std::string out;
+    std::string err;
+};
+
+// Runs with stdout and stderr captured.
+int runCaptured(const RunArgs& a, config::Settings& s, const WindowedHooks& hooks, Printed& printed)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+        status = runWindowed(a, s, hooks);
+    } catch (const std::exception& e) {
+        printed.err = std::string("exception: ") + e.what() + "\n";
+    }
+    printed.out = testing::internal::GetCapturedStdout();
+    printed.err += testing::internal::GetCapturedStderr();
+    return status;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WindowedRun, WithoutTheFrontEndItPresentsEmptyFramesAndCapturesNothing)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    RunArgs a = defaultRunArgs(settings);
+    a.width = 640;
+    a.height = 480;
+    a.frameBudget = 3;
+    a.outPrefix = (home.dir / "shots" / "run").string();
+    int iterations = 0;
+    WindowedHooks hooks;
+    hooks.events = [&](int, FeFlow* fe, platform::Window::Events&) {
+        EXPECT_EQ(fe, nullptr);
+        ++iterations;
+    };
+    Printed printed;
+    EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+    EXPECT_GE(iterations, 3);
+    EXPECT_TRUE(filesIn(home.dir / "shots").empty());
+    EXPECT_FALSE(fs::exists(home.settingsFile));
+}
+
+TEST(WindowedRun, AMissingTreeSkipsAScriptedRunAndFailsAPlayersRun)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    struct Case {
+        int budget;
+        bool nav;
+        int status;
+        bool errorLine;
+    };
+    for (const Case c : {Case{1, false, 2, false}, Case{0, true, 2, false}, Case{0, false, 1, true}}) {
+        RunArgs a = defaultRunArgs(settings);
+        a.feMode = true;
+        a.tree = (home.dir / "no-such-tree").string();
+        a.frameBudget = c.budget;
+        a.navGiven = c.nav;
+        Printed printed;
+        EXPECT_EQ(runCaptured(a, settings, {}, printed), c.status);
+        EXPECT_EQ(printed.out, "skip: game tree not found: " + a.tree + "\n");
+        EXPECT_EQ(printed.err.find("FE mode needs --tree / $VD26_TREE") != std::string::npos, c.errorLine);
+    }
+    // A file is no tree either.
+    fixtures::ScopedEnv env({{"VD26_TREE", home.settingsFile.string()}});
+    RunArgs a = defaultRunArgs(settings);
+    a.feMode = true;
+    a.frameBudget = 1;
+    Printed printed;
+    EXPECT_EQ(runCaptured(a, settings, {}, printed), 2);
+}
+
+TEST(WindowedRun, TheFrontEndsScriptedFramesAreReportedAndCaptured)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    RunArgs a = defaultRunArgs(settings);
+    a.width = 640;
+    a.height = 480;
+    a.feMode = true;
+    a.frameBudget = 2;
+    a.tree = fixtures::sharedTree().string();
+    a.outPrefix = (home.dir / "shots" / "fe").string();
+    Printed printed;
+    ASSERT_EQ(runCaptured(a, settings, {}, printed), 0) << printed.out << printed.err;
+    // One first-frame report, whatever else the run printed.
+    const size_t report = printed.out.find(": shapes=");
+    ASSERT_NE(report, std::string::npos) << printed.out;
+    EXPECT_EQ(printed.out.find(": shapes=", report + 1), std::string::npos);
+    const size_t lineStart = printed.out.rfind('\n', report) + 1;
+    const std::string line = printed.out.substr(lineStart, printed.out.find('\n', report) - lineStart);
+    EXPECT_EQ(line.rfind("FEFLOW", 0), 0u) << line;
+    EXPECT_NE(line.find(" cursors=1 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" lang=eng"), std::string::npos) << line;
+    EXPECT_EQ(filesIn(home.dir / "shots"), (std::vector<std::string>{"fe_fe00.png", "fe_fe01.png"}));
+    fs::create_directories(kOutput);
+    for (const char* name : {"fe_fe00.png", "fe_fe01.png"})
+        fs::copy_file(home.dir / "shots" / name, kOutput / name, fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(fs::exists(home.settingsFile)) << "nothing changed, nothing saved";
+}
+
+TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
+{
+    render::kit::pinDriver();
+    enum class Leave { CloseWindow, Terminate, QuitButton };
+    for (const Leave leave : {Leave::CloseWindow, Leave::Terminate, Leave::QuitButton}) {
+        SCOPED_TRACE(static_cast<int>(leave));
+        Home home;
+        config::Settings settings;
+        RunArgs a = defaultRunArgs(settings);
+        a.width = 640;
+        a.height = 480;
+        a.feMode = true;
+        a.noIntro = true;
+        a.tree = fixtures::sharedTree().string();
+        bool safetyQuit = false;
+        WindowedHooks hooks;
+        hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
+            ASSERT_NE(fe, nullptr);
+            if (i == 0) {
+                // What the options screen does when the music slider moves.
+                fe->settings->music = 85;
+                fe->settingsDirty = true;
+            }
+            if (i == 1) {
+                switch (leave) {
+                case Leave::CloseWindow:
+                    events.quit = true;
+                    break;
+                case Leave::Terminate:
+                    std::raise(SIGTERM);
+                    break;
+                case Leave::QuitButton:
+                    fe->hubActive = true;
+                    fe->hubCursor = 7; // "quit"
+                    events.keys.push_back(40);
+                    break;
+                }
+            }
+            // A quit pop-up asks first: confirm it.
+            if (i >= 2 && i < 5 && leave == Leave::QuitButton) {
+                fe->popupChoice = 1;
+                events.keys.push_back(40);
+            }
+            if (i == 30) {
+                safetyQuit = true;
+                events.quit = true;
+            }
+        };
+        Printed printed;
+        EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+        EXPECT_FALSE(safetyQuit);
+        ASSERT_TRUE(fs::exists(home.settingsFile));
+        EXPECT_EQ(config::load(home.settingsFile).settings.music, 85);
+    }
+}
+
+TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    RunArgs a = defaultRunArgs(settings);
+    a.width = 640;
+    a.height = 480;
+    a.feMode = true;
+    a.tree = fixtures::sharedTree().string();
+    WindowedHooks hooks;
+    hooks.events = [](int, FeFlow*, platform::Window::Events& events) { events.quit = true; };
+    Printed printed;
+    EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+    const size_t first = printed.out.find("intro: playing VIDEO/INT_QKLB.DCT\n");
+    const size_t second = printed.out.find("intro: playing VIDEO/INT_ZARN.DCT\n");
+    ASSERT_NE(first, std::string::npos) << printed.out;
+    ASSERT_NE(second, std::string::npos) << printed.out;
+    EXPECT_LT(first, second);
+
+    // Scripted runs and --no-intro skip them.
+    a.noIntro = true;
+    EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+    EXPECT_EQ(printed.out.find("intro: "), std::string::npos) << printed.out;
+}
+
+TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
+{
+    render::kit::pinDriver();
+    struct Case {
+        const char* word;
+        std::optional<std::string> slotVariable;
+        int result;
+        const char* run;
+        int status;
+    };
+    const Case cases[] = {
+        {"tournament", std::nullopt, 0, "load 7", 0},
+        {"tournament-load", "", 2, "load 7", 0},
+        {"tournament", "abc", 77, "load 0", 0},
+        {"tournament", "12", 1, "load 12", 1},
+        {"practise", std::nullopt, 0, "demo _fe_practise", 0},
+        {"league", std::nullopt, 3, "demo _fe_league", 3},
+        {"exhibition", std::nullopt, 2, "demo _fe_exhibition", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Home home;
+        fixtures::ScopedEnv slot({{"VD26_SAVE_SLOT", c.slotVariable}});
+        config::Settings settings;
+        const std::vector<std::string> line{"--fe-nav", c.word, "--tree", fixtures::sharedTree().string(),
+                                            "--width", "640", "--height", "480"};
+        const RunArgs a = parseRunArgs(line, settings);
+        std::vector<std::string> log;
+        EntryRuns runs;
+        runs.liveLoop = [&](const fs::path&, const std::string&, platform::Window*, render::Renderer*, bool) {
+            log.push_back("live");
+            return c.result;
+        };
+        runs.matchDemo = [&](const std::vector<std::string>& args) {
+            log.push_back("demo " + args[1].substr(a.outPrefix.size()));
+            return c.result;
+        };
+        runs.tournamentDemo = [&](int) {
+            log.push_back("tournament");
+            return c.result;
+        };
+        runs.tournamentLoadVerify = [&](int s) {
+            log.push_back("load " + std::to_string(s));
+            return c.result;
+        };
+        WindowedHooks hooks;
+        hooks.runs = &runs;
+        hooks.events = [](int, FeFlow*, platform::Window::Events& events) { events.quit = true; };
+        Printed printed;
+        EXPECT_EQ(runCaptured(a, settings, hooks, printed), c.status) << printed.err;
+        EXPECT_EQ(log, std::vector<std::string>{c.run});
+        EXPECT_NE(printed.out.find(format("fe: entry {} returned {}\n", a.navEntry, c.result)), std::string::npos)
+            << printed.out;
+    }
+}
+
+TEST(WindowedRun, ValidationIsOnWhenTheVariableExistsAtAll)
+{
+    config::Settings settings;
+    {
+        fixtures::ScopedEnv env({{"VD26_VK_VALIDATE", std::nullopt}});
+        EXPECT_FALSE(validationWanted(settings));
+        settings.validation = true;
+        EXPECT_TRUE(validationWanted(settings));
+        settings.validation = false;
+    }
+    fixtures::ScopedEnv env({{"VD26_VK_VALIDATE", ""}});
+    EXPECT_TRUE(validationWanted(settings));
+}
+
+TEST(WindowedRun, CaptureNamesAndQuotedPaths)
+{
+    EXPECT_EQ(captureFileName("/o/p", 0), "/o/p_fe00.png");
+    EXPECT_EQ(captureFileName("/o/p", 7), "/o/p_fe07.png");
+    EXPECT_EQ(captureFileName("/o/p", 100), "/o/p_fe100.png");
+    EXPECT_EQ(quotedPath("/a b/c"), "\"/a b/c\"");
+    EXPECT_EQ(quotedPath("/a\"b\\c"), "\"/a\\\"b\\\\c\"");
+}
+
+} // namespace
+} // namespace vd26::app
