@@ -619,7 +619,7 @@ void State309(World& w, int row)
         return;
 
     if (p.controller != 0 && (c.humanSteer || c.H <= 56 || b.lastPossessor == row) &&
-        ai::oneTouchPlayer(c.T) == -1 && p.ballDist >= 193 && words::pendingReceiver(w, p.team & 1) != row &&
+        ai::oneTouchPlayer(c.T) == -1 && p.ballDist >= 193 && words::pendingReceiver(w) != row &&
         c.T.designatedReceiver != row) {
         Vec3 M{};
         Player_humanMoveTarget(w, row, M);

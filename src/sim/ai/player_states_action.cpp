@@ -438,7 +438,7 @@ void State302(World& w, int row)
     const int team = words::teamOf(row);
     TeamState& t = w.teams[team];
     const int holder = w.ball.possessor;
-    const bool expected = words::pendingReceiver(w, team) == row;
+    const bool expected = words::pendingReceiver(w) == row;
     if (holder < 0 ? !(expected || p.subStep >= 2) : holder != row) {
         ai::oneTouchPlayer(t) = -1;
         Player_dropBallAndReset(w, row);
@@ -493,7 +493,7 @@ void State302(World& w, int row)
     if (p.subStep == 1 && !timeFirstTime(w, row))
         return;
     if (p.subStep >= 2) {
-        if (w.shared.oneTouchStamp[team] >= w.ball.pathAge && words::pendingReceiver(w, team) == row)
+        if (w.shared.oneTouchStamp[team] >= w.ball.pathAge && words::pendingReceiver(w) == row)
             return;
         ai::oneTouchPlayer(t) = -1;
         t.receiver = -1;

@@ -373,7 +373,7 @@ void State304(World& w, int row)
                     action::takePossession_W2(w, row);
                     if (action::holdsBall(w, row))
                         b.pendingKicker = row;
-                    words::pendingReceiver(w, p.team & 1) = -1;
+                    words::pendingReceiver(w) = -1;
                     T.designatedReceiver = -1;
                     if (T.humanControllers > 0 && T.receiver == -1)
                         Player_assignControlToReceiver(w, row, -1);
@@ -390,7 +390,7 @@ void State304(World& w, int row)
         if ((p.animFlags & 0x2) == 0)
             return;
         if (b.possessor != row) {
-            words::pendingReceiver(w, p.team & 1) = -1;
+            words::pendingReceiver(w) = -1;
             T.designatedReceiver = -1;
             Player_dropBallAndReset(w, row);
             return;

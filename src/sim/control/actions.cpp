@@ -159,7 +159,7 @@ void queueOneTouch(Actor& a, int type)
     if (Q == ai::oneTouchPlayer(a.t) && (ctl == nullptr || ctl->context != 7))
         return;
     ai::oneTouchPlayer(a.t) = Q;
-    int32_t& pending = words::pendingReceiver(w, a.team);
+    int32_t& pending = words::pendingReceiver(w);
     if (pending < 0)
         pending = Q;
     ai::oneTouchKickType(a.t) = type;
@@ -256,7 +256,7 @@ void knockForward(Actor& a)
     Player_moveToward_4BE804(w, a.player, here);
     Motion_setTargetAlt(w, a.player, here);
     Keeper_holdOff(w, 90);
-    words::pendingReceiver(w, a.team) = a.player;
+    words::pendingReceiver(w) = a.player;
     a.request(3);
 }
 

@@ -129,7 +129,7 @@ struct Selector {
         const int height = b.pos.y > b.nextApexHeight ? b.pos.y : b.nextApexHeight;
         if (height < 85 || (p.stateId == 0x304 && clipBusy(w, player))) {
             TeamState const& t = w.teams[static_cast<size_t>(team)];
-            if (t.designatedReceiver == player || words::pendingReceiver(w, team) == player ||
+            if (t.designatedReceiver == player || words::pendingReceiver(w) == player ||
                 p.stateId == 0x307 || p.stateId == 0x30B)
                 return setAndPick(kFirstTime, b.landingPoint);
             if (t.receiver == player) {

@@ -713,7 +713,7 @@ void State206(World& w, int row)
         const int dist = Math_vecTo(p.pos, r.B).dist;
         const int sb = Math_vecTo(r.S, r.B).dist;
         const bool shooting = words::validPlayer(G) && w.players[G].stateId == 0x300 &&
-                              words::pendingReceiver(w, words::teamOf(G)) == -1;
+                              words::pendingReceiver(w) == -1;
         bool rushStands = true;
         if (!(geom::octDist(p.pos, r.S) <= 24 || (dist < sb && dist <= r.D))) {
             if (!shooting) {

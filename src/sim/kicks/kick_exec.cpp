@@ -102,7 +102,7 @@ int Kick_execute(World& w, int row)
 
     const int r = b.kickReceiver;
     if (r >= 0) {
-        words::pendingReceiver(w, team) = r;
+        words::pendingReceiver(w) = r;
         t.designatedReceiver = r;
     }
     const int dr = t.designatedReceiver;
@@ -146,8 +146,8 @@ int Player_onAnimContact(World& w)
     }
     const int team = words::teamOf(row);
     if (Kick_execute(w, row) == 0) {
-        if (words::pendingReceiver(w, team) == row)
-            words::pendingReceiver(w, team) = -1;
+        if (words::pendingReceiver(w) == row)
+            words::pendingReceiver(w) = -1;
         return 1;
     }
     TeamState& t = w.teams[team];
@@ -158,7 +158,7 @@ int Player_onAnimContact(World& w)
     const int prev = w.players[row].prevStateId;
     if (prev == 0x182 || prev == 0x201)
         Keeper_holdOff(w, 30);
-    words::pendingReceiver(w, team) = t.designatedReceiver;
+    words::pendingReceiver(w) = t.designatedReceiver;
     const int opp = t.opponent & 1;
     if (w.match.phase == kPhaseOpenPlay && w.teams[opp].aiLevel != 2)
         Team_holdPlayers_451C2C(w, opp, 15, t.designatedReceiver, 1);

@@ -120,6 +120,7 @@ void Match_startPeriodIndex(World& w, int i)
     t.offsideGrace = 0;
     m.clockSpare[0] = 0;
     m.clockSpare[1] = 0;
+    m.pendingReceiver = -1;
     m.deadBallTicks = 0;
     m.stoppageCountdown = 9999;
     m.stoppageTicks = 0;

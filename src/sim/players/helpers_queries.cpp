@@ -164,8 +164,8 @@ void Player_clearTeamRefs_4BE6D0(World& w, int row)
         words::oneTouchPlayer(w, team) = -1;
     if (t.receiver == row)
         t.receiver = -1;
-    if (words::pendingReceiver(w, team) == row)
-        words::pendingReceiver(w, team) = -1;
+    if (words::pendingReceiver(w) == row)
+        words::pendingReceiver(w) = -1;
 }
 
 int nearestTo(World const& w, Vec3 const& point, int team, int key, NearestFilter filter)

@@ -12,8 +12,10 @@ namespace vd26::sim::words {
 inline int32_t& oneTouchPlayer(World& w, int team) { return ai::oneTouchPlayer(w.teams[team]); }
 inline int32_t oneTouchPlayer(World const& w, int team) { return w.teams[team].aiPlayerE; }
 
-// The receiver a kick is on its way to; the offside judgement reads it.
-inline int32_t& pendingReceiver(World& w, int team) { return w.teams[team].passTarget; }
+// The receiver a kick is on its way to: the match's word, shared by both
+// teams.
+inline int32_t& pendingReceiver(World& w) { return w.match.pendingReceiver; }
+inline int32_t pendingReceiver(World const& w) { return w.match.pendingReceiver; }
 
 // 1 after the goalkeeper held the ball long; widens his contact test.
 inline int32_t keeperHandling(World const& w, int team) { return w.teams[team].aiWordF; }

@@ -179,12 +179,9 @@ void sinCos10(int angle, int32_t& s, int32_t& c)
     }
 }
 
-// Motion keeps -512..511: with the common range a player whose target lies
-// exactly behind his heading turned back and forth and walked away from it
-// (the defending line's markers drifted off their places).
 int signed10(int angle)
 {
-    return ((angle & 1023) ^ 512) - 512;
+    return Math_signedAngle(angle);
 }
 
 int angleGap(int a, int b)

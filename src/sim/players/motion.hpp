@@ -17,7 +17,7 @@ int atan2i(int dx, int dz);
 int octDistance(int dx, int dz);
 // Sine and cosine (16.16) of a 10-bit angle from the quarter-wave table.
 void sinCos10(int angle, int32_t& s, int32_t& c);
-// A 10-bit angle difference sign-extended into -512..511.
+// A 10-bit angle difference sign-extended into -511..512 (Math_signedAngle).
 int signed10(int angle);
 // |a - b| folded into 0..512.
 int angleGap(int a, int b);

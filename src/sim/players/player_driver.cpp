@@ -159,6 +159,7 @@ void updateOutfield(World& w, int team, int row, int F)
     if (openPlay(w) && Player_blockBall(w, row, 0) != 0) {
         w.teams[0].designatedReceiver = -1;
         w.teams[1].designatedReceiver = -1;
+        w.match.pendingReceiver = -1;
         if (w.ball.possessor >= 0)
             Ball_releaseFromPossessor(w, w.ball.possessor);
     }

@@ -322,6 +322,10 @@ struct MatchState {
     int32_t practiceControl = 0;
     int32_t practiceAux = 0;
     int32_t skillMoveRow = -1;
+    // The row a kick or a one-touch request has the ball on its way to (-1
+    // none). One word for the match, not one per team: a kick by either side
+    // replaces the other side's receiver. -1 again at every period start.
+    int32_t pendingReceiver = -1;
 };
 
 // One outward match event.
@@ -342,7 +346,7 @@ static_assert(std::has_unique_object_representations_v<FrameTiming> && sizeof(Fr
 static_assert(std::has_unique_object_representations_v<BallThirdStats> && sizeof(BallThirdStats) == 24);
 static_assert(sizeof(PeriodEntry) == 16 && sizeof(TeamStats) == 40);
 static_assert(std::has_unique_object_representations_v<MatchState>);
-static_assert(sizeof(MatchState) == 1204 && offsetof(MatchState, periods) == 232);
+static_assert(sizeof(MatchState) == 1208 && offsetof(MatchState, periods) == 232);
 static_assert(std::has_unique_object_representations_v<SimEvent> && sizeof(SimEvent) == 16);
 static_assert(std::has_unique_object_representations_v<Pitch>);
 

@@ -12,7 +12,8 @@
 namespace vd26::sim {
 namespace {
 
-constexpr int kSettleFrames = 25;
+// Long enough to come back to his place from the far end of a press.
+constexpr int kReturnFrames = 100;
 
 TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
 {
@@ -24,8 +25,10 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
         int pairFrames = 0;
         int pressFrames = 0;
         // Frames each team-1 player has kept a formation target in a row:
-        // the team AI hands out cover jobs afresh now and then, and a player
-        // back from a tackle needs a moment to get going.
+        // the team AI hands out cover jobs afresh now and then, a player back
+        // from a tackle needs a moment to get going, and one winding down a
+        // press (state 0x001) still runs on to the press target, then has to
+        // brake and turn before he can run back.
         std::array<int, kTeamPlayers> kept{};
         int settledChecks = 0;
         for (int frame = 0; frame < 2000; ++frame) {
@@ -39,8 +42,9 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
             ASSERT_EQ(c.supportsInBands, c.supports) << "frame " << frame;
             const auto f = headless::checkFormation(scene.world());
             for (int i = 0; i < kTeamPlayers; ++i) {
-                kept[i] = f.distance[i] < 0 ? 0 : kept[i] + 1;
-                if (frame < 500 || kept[i] < kSettleFrames)
+                const bool windingDown = scene.world().players[kTeamPlayers + i].stateId == 0x001;
+                kept[i] = f.distance[i] < 0 || windingDown ? 0 : kept[i] + 1;
+                if (frame < 500 || kept[i] < kReturnFrames)
                     continue;
                 ++settledChecks;
                 ASSERT_LE(f.distance[i], 96) << "row " << kTeamPlayers + i << " frame " << frame;

@@ -327,7 +327,7 @@ struct FirstTime : onballtest::AiWorld {
         ai::oneTouchPlayer(t) = kRow;
         ai::oneTouchKickType(t) = 5;
         t.receiver = kRow;
-        words::pendingReceiver(w, 0) = kRow;
+        words::pendingReceiver(w) = kRow;
         Ball_placeAt(w, Vec3{0, 0, -900}, false, 0);
         Ball_kick(w, 0, 0, 3 << 16, 0, -1);
         // He stands `off` across from where the ball is at the first

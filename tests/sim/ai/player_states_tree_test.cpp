@@ -203,6 +203,47 @@ TEST(AppealOnTree, WaitsForTheTurnThenDrawsOneOfTheTwoClips)
     }
 }
 
+// In open play a player already at his place keeps running on while he
+// sprints, but an exhausted player's sprint (attribute flag 0x40) does not
+// count: he is left to stop.
+TEST(PositioningOnTree, KeepsRunningOnlyWhileSprintingAndNotExhausted)
+{
+    struct Case {
+        const char* what;
+        int32_t sprintTicks;
+        int32_t attrFlags;
+        bool runsOn;
+    };
+    const Case cases[] = {
+        {"not sprinting", 0, 0, false},
+        {"sprinting", 10, 0, true},
+        {"sprinting but exhausted", 10, 0x40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeWorld t;
+        World& w = t.w;
+        constexpr int kRow = 5;
+        PlayerState& p = w.players[kRow];
+        Anim_init(w, kRow, true);
+        w.match.phase = kPhaseOpenPlay;
+        p.runSpeed = 40000;
+        State004(w, kRow);
+        const Vec3 place = p.target;
+        Motion_warpTo(w, kRow, &place, nullptr);
+        State004(w, kRow);
+        ASSERT_LE(p.targetDist, 144) << "at his place";
+        p.moveResult = 0x1;
+        p.ballDist = 1000;
+        p.moveFlags = 0;
+        PlayerAttr& a = w.attrs[p.attrIndex];
+        a.sprintTicks = c.sprintTicks;
+        a.attrFlags = c.attrFlags;
+        State004(w, kRow);
+        EXPECT_EQ((p.moveFlags & 0x4000001) == 0x4000001, c.runsOn);
+    }
+}
+
 // Before a kick-off a player of the kicking side walks to his place with the
 // walking flag up, which holds the restart back; once there he stands and the
 // flag stays down, so the restart goes on without waiting out the 900 ticks.

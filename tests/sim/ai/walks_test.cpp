@@ -100,4 +100,60 @@ TEST_F(Walks, RunsWithoutARunnerResetTheTactic)
     EXPECT_EQ(w.teams[0].activeTactic, 0);
 }
 
+// A cancelled overlap or wide run leaves its runner off the team run: his
+// run flag goes with the tactic, whichever rule cancels it.
+TEST_F(Walks, CancelledOverlapAndWideRunsClearTheRunFlag)
+{
+    constexpr int kRunner = 6;
+    struct Case {
+        const char* what;
+        int tactic;
+        int subStep;
+        int z; // the run line is z 0: ball on the centre spot, no last defender
+        void (*setup)(World&);
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"overlap running", 2, 1, 100, [](World&) {}, false},
+        {"wide run running", 3, 1, 100, [](World&) {}, false},
+        {"overlap, tactic changed", 2, 0, -600, [](World& w) { w.teams[0].activeTactic = 0; }, true},
+        {"wide run, tactic changed", 3, 0, -600, [](World& w) { w.teams[0].activeTactic = 2; }, true},
+        {"key player", 2, 0, -600, [](World& w) { ai::keyPlayer(w.teams[0]) = kRunner; }, true},
+        {"one-touch runner", 3, 0, -600, [](World& w) { ai::oneTouchPlayer(w.teams[0]) = kRunner; }, true},
+        {"holds the ball", 2, 0, -600, [](World& w) { w.ball.possessor = kRunner; }, true},
+        {"an opponent holds the ball", 3, 0, -600, [](World& w) { w.ball.possessor = 14; }, true},
+        {"human-controlled", 2, 0, -600, [](World& w) { w.players[kRunner].controller = 1; }, true},
+        {"overlap past the line", 2, 1, 400, [](World&) {}, true},
+        {"wide run past the line", 3, 1, 400, [](World&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kicktest::KickWorld fresh;
+        World& v = fresh.w;
+        fresh.placeBall(0, 0, 0);
+        TeamState& t = v.teams[0];
+        t.activeTactic = c.tactic;
+        (c.tactic == 2 ? ai::overlapRunner(t) : ai::wideRunner(t)) = kRunner;
+        PlayerState& p = fresh.at(kRunner, c.tactic == 2 ? 0 : v.pitch.halfWidth - 128, c.z);
+        p.stateId = p.handlerState = 0x380 + c.tactic - 1;
+        p.subStep = c.subStep;
+        p.flags |= 0x200000;
+        c.setup(v);
+        (c.tactic == 2 ? State381 : State382)(v, kRunner);
+        EXPECT_EQ(t.activeTactic == 0, c.cancelled);
+        EXPECT_EQ((p.flags & 0x200000) == 0, c.cancelled);
+    }
+
+    // Ordering the same run again cancels the running one first: the old
+    // runner, now under a human's control and so not picked again, is off it.
+    Team_startOverlap_4DA758(w, 0);
+    const int first = ai::overlapRunner(w.teams[0]);
+    ASSERT_GE(first, 1);
+    w.players[first].controller = 1;
+    Team_startOverlap_4DA758(w, 0);
+    EXPECT_NE(ai::overlapRunner(w.teams[0]), first);
+    EXPECT_EQ(w.players[first].flags & 0x200000, 0);
+    EXPECT_NE(w.players[ai::overlapRunner(w.teams[0])].flags & 0x200000, 0);
+}
+
 } // namespace

@@ -401,6 +401,43 @@ TEST(BallTrajectory, NetBoundsFromTheBackSlope)
     EXPECT_NEAR(nb[3] - (kHL + 152) * kFx, 5 * kFx, 16);
 }
 
+// A ball the back of the net held and has just let go of (it lies in front
+// of the back again) is still damped by the net and pulled toward where it
+// went in on that tick; from the next tick it flies free while the net's
+// code stays for the 60 ticks of leaving.
+TEST(BallTrajectory, ABallLeavingTheNetStillGetsTheHeldStepOnThatTick)
+{
+    struct After {
+        int32_t netMode, netTimer;
+        Vec3 vel;
+    };
+    auto step = [](int32_t netMode) {
+        auto w = makeBallWorld();
+        BallState& b = w->ball;
+        b.netMode = netMode;
+        b.netTimer = 30;
+        b.netRegion = 4; // the back
+        b.netEntry = {0, 20 * kFx, (kHL + 5) * kFx};
+        b.netAnchor = {0, 20 * kFx, (kHL + 100) * kFx}; // behind where it lies
+        b.flightPos = {0, 20 * kFx, (kHL + 20) * kFx};
+        b.flightVel = {2 * kFx, 0, kFx / 2};
+        Ball_integrateTrajectory(*w, 1);
+        return After{b.netMode, b.netTimer, b.flightVel};
+    };
+    const After free = step(0);
+    const After leaving = step(2);
+    const After left = step(1);
+    EXPECT_EQ(leaving.netMode, 1) << "no longer held";
+    EXPECT_EQ(leaving.netTimer, 60);
+    // Damped by a quarter, and the tick's move across is pulled back a
+    // little toward the anchor.
+    EXPECT_LT(leaving.vel.x, free.vel.x * 3 / 4);
+    EXPECT_GT(leaving.vel.x, free.vel.x * 2 / 3);
+    EXPECT_GT(leaving.vel.z, free.vel.z) << "pulled toward the anchor behind it";
+    EXPECT_EQ(left.netTimer, 29);
+    EXPECT_EQ(left.vel, free.vel) << "a ball already let go flies free";
+}
+
 TEST(BallTrajectory, IntegrationStopsAtTheFreeSlotsAndQueuesAtTheirLimits)
 {
     auto w = makeBallWorld();

@@ -78,7 +78,9 @@ TEST(Contexts, BySituation)
         {"apex counts as high", [](ControlWorld& k) { k.w.ball.nextApexHeight = 85; }, 4},
         {"team-mate holds, low", [](ControlWorld& k) { k.w.ball.possessor = 12; }, 7},
         {"designated receiver", [](ControlWorld& k) { k.w.teams[1].designatedReceiver = kRow; }, 6},
-        {"pending receiver", [](ControlWorld& k) { k.w.teams[1].passTarget = kRow; }, 6},
+        {"pending receiver", [](ControlWorld& k) { k.w.match.pendingReceiver = kRow; }, 6},
+        {"his team's pass target is the offside judgement's, not the pending receiver",
+         [](ControlWorld& k) { k.w.teams[1].passTarget = kRow; }, 7},
         {"receiver word", [](ControlWorld& k) { k.w.teams[1].receiver = kRow; }, 9},
         {"decided", [](ControlWorld& k) { k.w.match.outcome = 16; }, 10},
         {"goal show", [](ControlWorld& k) { k.w.match.phase = kPhaseGoalShow; }, 10},
@@ -233,7 +235,7 @@ TEST(Actions, FirstTimeQueueAndVolley)
     Input_runAction(k.w, kRow, 26, -1);
     EXPECT_EQ(ai::oneTouchTicks(t), 100);
     EXPECT_EQ(ai::oneTouchKickType(t), 6);
-    EXPECT_EQ(t.passTarget, kRow);
+    EXPECT_EQ(k.w.match.pendingReceiver, kRow) << "the match's pending receiver";
 
     // A volley found while the nearest player's clip is busy waits in his
     // controller's queue as its own code.

@@ -13,6 +13,8 @@
 #include "sim/keeper/keeper_ai.hpp"
 #include "sim/keeper/keeper_data.hpp"
 #include "sim/players/helpers_words.hpp"
+#include "sim/players/motion.hpp"
+#include "sim/players/player.hpp"
 #include "sim/world/fixmath.hpp"
 #include "sim/world/rng.hpp"
 
@@ -129,6 +131,27 @@ TEST(BodyBlock, ClearsTheClaimTheReceiversAndTheBallOutWords)
     EXPECT_EQ(w->teams[1].designatedReceiver, -1);
     EXPECT_EQ(words::ballOutPlayer(*w, 0), -1);
     EXPECT_EQ(words::ballOutPlayer(*w, 1), -1);
+}
+
+// The players' frame update: a block in open play also forgets the match's
+// pending receiver, whichever team named him; a ball out of reach leaves it.
+TEST(BodyBlock, InTheFrameUpdateForgetsThePendingReceiver)
+{
+    for (const bool inReach : {true, false}) {
+        SCOPED_TRACE(inReach);
+        auto w = blockWorld(10);
+        if (!inReach)
+            Ball_placeAt(*w, Vec3{100, 10, 900}, false, 0);
+        const Vec3 at{90, 0, 0};
+        Motion_warpTo(*w, kRow, &at, nullptr); // the frame moves him from his fixed-point place
+        w->players[kRow].ballDist = 30;
+        w->timing.ticksThisFrame = 2;
+        w->match.pendingReceiver = 18;
+        w->teams[1].designatedReceiver = 18;
+        Team_updatePlayers(*w, 0);
+        EXPECT_EQ(w->match.pendingReceiver, inReach ? -1 : 18);
+        EXPECT_EQ(w->teams[1].designatedReceiver, inReach ? -1 : 18);
+    }
 }
 
 TEST(BodyBlock, WhoDoesNotBlock)

@@ -189,14 +189,14 @@ TEST(Helpers, ClearTeamRefsForgetsOnlyHim)
     TeamState& t = w.teams[1];
     t.designatedReceiver = t.receiver = 14;
     words::oneTouchPlayer(w, 1) = 14;
-    words::pendingReceiver(w, 1) = 14;
+    words::pendingReceiver(w) = 14;
     Player_clearTeamRefs_4BE6D0(w, 15);
     EXPECT_EQ(t.designatedReceiver, 14);
     Player_clearTeamRefs_4BE6D0(w, 14);
     EXPECT_EQ(t.designatedReceiver, -1);
     EXPECT_EQ(t.receiver, -1);
     EXPECT_EQ(words::oneTouchPlayer(w, 1), -1);
-    EXPECT_EQ(words::pendingReceiver(w, 1), -1);
+    EXPECT_EQ(words::pendingReceiver(w), -1);
     Player_clearTeamRefs_4BE6D0(w, kRefereeRow); // nobody's words
 }
 

@@ -188,12 +188,16 @@ TEST(KickExecute, EndsThePlanAndPassesTheReceiverOn)
     w.teams[0].designatedReceiver = -1;
     w.ball.pendingKicker = 3;
     w.match.phaseBlock[0] = 3;
+    // One word for the match: the opponents' pending receiver gives way.
+    words::pendingReceiver(w) = 17;
     ASSERT_EQ(Kick_execute(w, 3), 1);
     EXPECT_EQ(w.ball.pendingKicker, -1);
     EXPECT_EQ(p.kick.kickFlags, kKickKicked);
     EXPECT_EQ(p.kick.kickTarget, (Vec3{10, 0, 520})) << "an offset target becomes a point";
     EXPECT_EQ(w.teams[0].designatedReceiver, 7);
-    EXPECT_EQ(words::pendingReceiver(w, 0), 7);
+    EXPECT_EQ(words::pendingReceiver(w), 7);
+    EXPECT_EQ(w.teams[0].passTarget, -1);
+    EXPECT_EQ(w.teams[1].passTarget, -1);
     EXPECT_EQ(words::kickCountdown(w), 20) << "the watched kicker";
     EXPECT_EQ(Kick_execute(w, 3), 0) << "once";
 }
@@ -268,13 +272,13 @@ TEST(KickContact, HookForTheCurrentRow)
     EXPECT_EQ(Player_onAnimContact(w), 1);
     EXPECT_EQ(kickEvents(w).size(), 1u);
     EXPECT_EQ(words::oneTouchPlayer(w, 0), -1);
-    EXPECT_EQ(words::pendingReceiver(w, 0), 6);
+    EXPECT_EQ(words::pendingReceiver(w), 6);
 
     k.plan(0, 500, 2, 16);
     w.ball.possessor = 14;
-    words::pendingReceiver(w, 0) = 3;
+    words::pendingReceiver(w) = 3;
     EXPECT_EQ(Player_onAnimContact(w), 1) << "armed but not kicked";
-    EXPECT_EQ(words::pendingReceiver(w, 0), -1);
+    EXPECT_EQ(words::pendingReceiver(w), -1);
 }
 
 } // namespace

@@ -104,7 +104,8 @@ TEST(KickOnTree, PassIsStruckAtTheContactMark)
     EXPECT_EQ(w.events[0].data0, 2);
     EXPECT_EQ(w.events[0].data1, 6);
     EXPECT_EQ(w.events[0].tick, armed + static_cast<uint32_t>(ticks));
-    EXPECT_EQ(w.teams[0].passTarget, 9) << "the receiver the kick is on its way to";
+    EXPECT_EQ(w.match.pendingReceiver, 9) << "the receiver the kick is on its way to";
+    EXPECT_EQ(w.teams[0].passTarget, -1) << "the team's own word is left to the offside judgement";
 
     // The launcher fired: the forecast runs through the receiver's led point.
     int nearest = 1 << 30;

@@ -110,6 +110,7 @@ TEST_F(PeriodsTest, PeriodStartResetsTheClockAndAnnouncesThePeriod)
     m.stoppageTicks = 800;
     m.runFlags = 0xFFFFFFFFu;
     m.status = 0x3F | 0x80;
+    m.pendingReceiver = 9;
     w->timing.tickCount = 1234;
     w->ball.pos = {7, 8, 9};
     doubles::script().logging = true;
@@ -123,6 +124,7 @@ TEST_F(PeriodsTest, PeriodStartResetsTheClockAndAnnouncesThePeriod)
     EXPECT_EQ(m.addedSeconds, 0);
     EXPECT_EQ(m.stoppageTicks, 0);
     EXPECT_EQ(m.stoppageCountdown, 9999);
+    EXPECT_EQ(m.pendingReceiver, -1) << "no kick of the last period is still on its way";
     EXPECT_EQ(w->timing.fatigueInterval, 240 * 60 / 45 * 5);
     EXPECT_EQ(m.status, 0x90u | 0x3u) << "kept 0x10 and 0x80; the kick-off double sets 0x2 again";
     EXPECT_EQ(m.runFlags & 0x1D7F5u, 0u) << "phase reset and period start bits";

@@ -652,6 +652,43 @@ TEST_F(SimTest, PossessionTimers)
     }
 }
 
+// A player keeping the ball at his feet in his own half holds up the end of
+// the period only for his first second on it, a human goalkeeper of either
+// team included: his time on the ball is counted as anyone's.
+TEST_F(SimTest, KeepingTheBallAtHisFeetDoesNotHoldUpThePeriodEnd)
+{
+    struct Case {
+        const char* what;
+        int row;
+    };
+    const Case cases[] = {{"team 0's keeper", 0}, {"team 1's keeper", 11}, {"an outfield player", 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto runner = start();
+        World& w = runner->world;
+        openPlay(w);
+        TeamState& t = w.teams[c.row / 11];
+        PlayerState& p = w.players[c.row];
+        p.slot = c.row % 11 == 0 ? 0 : 5;
+        if (p.slot == 0)
+            t.keeper = c.row;
+        p.controller = 1;
+        p.velocity.speed = 0;
+        p.pos = {0, 0, t.direction == 0 ? -1000 : 1000};
+        w.ball.pos = w.ball.positionSnapshot = p.pos;
+        w.ball.possessor = c.row;
+        w.match.periodSeconds = w.match.periodLength;
+        int frames = 0;
+        while ((w.match.status & 0x8u) == 0 && frames < 200) {
+            Sim_frame(w, 2 * kTick, 2 * kTick);
+            ++frames;
+        }
+        EXPECT_NE(w.match.status & 0x8u, 0u) << "the period end is due";
+        EXPECT_LE(frames, 31) << "after a second on the ball";
+        EXPECT_GT(frames, 25);
+    }
+}
+
 TEST_F(SimTest, ThirdsAndFootPossessor)
 {
     auto runner = start();

@@ -120,5 +120,5 @@ TEST(StateHash, FreshWorldHashIsFixed)
     // Any change of a record's layout or construction defaults changes this
     // value, and with it every replay recorded before the change.
     auto w = std::make_unique<World>();
-    EXPECT_EQ(stateHash(*w), 0x997d25b3942df75eull);
+    EXPECT_EQ(stateHash(*w), 0x9ac5d0eb48cc2a5aull);
 }
