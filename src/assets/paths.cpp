@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -22,6 +23,8 @@ constexpr std::array<std::string_view, 16> kExecutableExts = {
     ".EXE", ".DLL", ".COM", ".BAT", ".CMD", ".PIF", ".SCR", ".VXD",
     ".DRV", ".SYS", ".CPL", ".OCX", ".MSI", ".LNK", ".VBS", ".JS",
 };
+
+constexpr size_t kReadSize = size_t{1} << 20;
 
 struct DigestFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
@@ -126,25 +129,36 @@ std::string sha256Hex(const uint8_t* data, uint64_t size)
     return finishDigest(ctx.get());
 }
 
+std::string sha256Read(const ReadSome& read, std::string_view name)
+{
+    // One buffer per thread for every file: a fresh zero-filled one per file
+    // costs more than hashing a small file. It is never read beyond what a
+    // read filled.
+    thread_local const std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadSize);
+    Digest ctx = startDigest();
+    if (!ctx)
+        return {};
+    for (;;) {
+        const int64_t n = read(buffer.get(), kReadSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::runtime_error("cannot read " + std::string(name) + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        if (EVP_DigestUpdate(ctx.get(), buffer.get(), static_cast<size_t>(n)) != 1)
+            return {};
+    }
+    return finishDigest(ctx.get());
+}
+
 std::string sha256File(const std::filesystem::path& p)
 {
     PosixFile file = PosixFile::openRegular(p);
     if (!file)
         throw std::runtime_error("cannot open " + p.string());
-    Digest ctx = startDigest();
-    if (!ctx)
-        return {};
-    std::vector<uint8_t> buffer(size_t{1} << 20);
-    for (;;) {
-        const ssize_t n = ::read(file.fd(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;  // end of file, or a read error: the digest covers what was read
-        if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(n)) != 1)
-            return {};
-    }
-    return finishDigest(ctx.get());
+    return sha256Read([fd = file.fd()](uint8_t* into, size_t size) -> int64_t { return ::read(fd, into, size); },
+                      p.native());
 }
 
 } // namespace vd26::assets

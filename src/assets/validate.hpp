@@ -50,8 +50,9 @@ struct Report {
 };
 
 // Throws std::runtime_error "not a Vendaro game tree: <root> (<note>)", the
-// file system's errors while walking the tree or reading sizes, and
-// "cannot open <path>" for a file of the right size that cannot be opened.
+// file system's errors while walking the tree or reading sizes, "cannot open
+// <path>" for a file of the right size that cannot be opened and "cannot read
+// <path>: <reason>" for one whose digest cannot be read to its end.
 Report validate(const std::filesystem::path& root);
 Report validate(const std::filesystem::path& root, std::span<const ManifestEntry> manifest);
 

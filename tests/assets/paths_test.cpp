@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include "assets/paths.hpp"
@@ -123,4 +128,53 @@ TEST(Sha256, FileRefusesWhatCannotBeOpenedOrIsNoRegularFile)
         EXPECT_THAT([&] { sha256File(p); },
                     testing::ThrowsMessage<std::runtime_error>(testing::StrEq("cannot open " + p.string())));
     }
+}
+
+// A read error part-way is the file's error, never the digest of what came
+// before it. The source is scripted: each step serves that many bytes of the
+// content, or fails with that errno.
+TEST(Sha256, ReadErrorsAreReportedNotDigested)
+{
+    std::vector<uint8_t> content(3u << 20);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    struct Step { size_t bytes; int error; };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // then the end of the content
+        const char* error;        // nullptr: the digest of the whole content
+    };
+    const Case cases[] = {
+        {"fails at once", {{0, EIO}}, "cannot read fails at once: Input/output error"},
+        {"fails part-way", {{1000, 0}, {1u << 20, 0}, {0, ESTALE}}, "cannot read fails part-way: Stale file handle"},
+        {"fails after the last byte", {{1u << 20, 0}, {1u << 20, 0}, {1u << 20, 0}, {0, EIO}},
+         "cannot read fails after the last byte: Input/output error"},
+        {"interrupted, then whole", {{0, EINTR}, {5, 0}, {0, EINTR}, {0, EINTR}}, nullptr},
+        {"short reads", {{1, 0}, {2, 0}, {65536, 0}, {1, 0}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t step = 0, at = 0;
+        const ReadSome read = [&](uint8_t* into, size_t size) -> int64_t {
+            const Step s = step < c.steps.size() ? c.steps[step++] : Step{size, 0};
+            if (s.error) {
+                errno = s.error;
+                return -1;
+            }
+            const size_t n = std::min({s.bytes, size, content.size() - at});
+            std::copy_n(content.data() + at, n, into);
+            at += n;
+            return static_cast<int64_t>(n);
+        };
+        if (c.error) {
+            EXPECT_THAT([&] { sha256Read(read, c.name); },
+                        testing::ThrowsMessage<std::runtime_error>(testing::StrEq(c.error)));
+        } else {
+            EXPECT_EQ(sha256Read(read, c.name), sha256Hex(content.data(), content.size()));
+        }
+    }
+    // A real file that opens as a regular file and refuses to be read.
+    EXPECT_THAT([] { sha256File("/proc/self/mem"); },
+                testing::ThrowsMessage<std::runtime_error>(
+                    testing::StrEq("cannot read /proc/self/mem: Input/output error")));
 }
