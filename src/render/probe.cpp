@@ -22,6 +22,8 @@ uint64_t Probe::jointBytes(const Renderer& r, unsigned slot) { return vk(r).fram
 Size2 Probe::sceneExtent(const Renderer& r) { return vk(r).sceneExtent_; }
 uint32_t Probe::sceneSamples(const Renderer& r) { return uint32_t(vk(r).sceneSamples_); }
 size_t Probe::pipelineCount(const Renderer& r) { return vk(r).pipelines_.size(); }
+Size2 Probe::captureExtent(const Renderer& r) { return {vk(r).captureTarget_.width, vk(r).captureTarget_.height}; }
+uint64_t Probe::captureReadbackBytes(const Renderer& r) { return vk(r).captureReadback_.size; }
 size_t Probe::liveTextures(const Renderer& r)
 {
     size_t n = 0;

@@ -22,6 +22,10 @@ struct Probe {
     static Size2 sceneExtent(const Renderer& r);
     static uint32_t sceneSamples(const Renderer& r);
     static size_t pipelineCount(const Renderer& r);
+    // The kept off-screen target's size and its readback buffer's bytes
+    // (0 before the first capture).
+    static Size2 captureExtent(const Renderer& r);
+    static uint64_t captureReadbackBytes(const Renderer& r);
     // Textures alive now (the white one included) and the descriptor pools
     // their sets come from.
     static size_t liveTextures(const Renderer& r);

@@ -374,6 +374,8 @@ void VulkanRenderer::destroy()
         destroyImage(sceneResolve_);
         destroyImage(sceneDepth_);
         sceneExtent_ = {};
+        destroyImage(captureTarget_);
+        destroyBuffer(captureReadback_);
         for (VkSemaphore s : renderDone_)
             vkDestroySemaphore(device_, s, nullptr);
         renderDone_.clear();

@@ -174,6 +174,21 @@ bool VulkanRenderer::present(const Frame& frame)
     return true;
 }
 
+void VulkanRenderer::prepareCaptureTarget(unsigned width, unsigned height, bool readback)
+{
+    // Every capture waits for its own commands, so nothing still uses the
+    // old target when the size changes.
+    if (captureTarget_.image && (captureTarget_.width != width || captureTarget_.height != height)) {
+        destroyBuffer(captureReadback_);
+        destroyImage(captureTarget_);
+    }
+    if (!captureTarget_.image)
+        captureTarget_ = createImage(width, height, 1, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_R8G8B8A8_UNORM,
+                                     VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, 0);
+    if (readback && !captureReadback_.buf)
+        captureReadback_ = createBuffer(uint64_t(width) * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+}
+
 Image VulkanRenderer::renderOffscreen(const Frame& frame, unsigned width, unsigned height)
 {
     if (width == 0 || height == 0 || std::max(width, height) > props_.limits.maxImageDimension2D)
@@ -184,27 +199,14 @@ Image VulkanRenderer::renderOffscreen(const Frame& frame, unsigned width, unsign
     // Everything that can fail before the frame is recorded happens before
     // the fence is reset, so a failure here leaves the slot as it was.
     const uint64_t bytes = uint64_t(width) * height * 4;
-    Img target = createImage(width, height, 1, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_R8G8B8A8_UNORM,
-                             VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, 0);
-    Buffer readback;
-    try {
-        readback = createBuffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
-    } catch (...) {
-        destroyImage(target);
-        throw;
-    }
+    prepareCaptureTarget(width, height, true);
+    check(vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX),
+          "vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX)");
+    check(vkResetFences(device_, 1, &pf.fence), "vkResetFences(device_, 1, &pf.fence)");
     Image result;
     try {
-        check(vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX),
-              "vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX)");
-        check(vkResetFences(device_, 1, &pf.fence), "vkResetFences(device_, 1, &pf.fence)");
-    } catch (...) {
-        destroyBuffer(readback);
-        destroyImage(target);
-        throw;
-    }
-    try {
-        recordFrame(pf, frame, target.image, {width, height}, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, &readback);
+        recordFrame(pf, frame, captureTarget_.image, {width, height}, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                    &captureReadback_);
         VkCommandBufferSubmitInfo cbi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO};
         cbi.commandBuffer = pf.cmd;
         VkSubmitInfo2 si{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
@@ -215,16 +217,12 @@ Image VulkanRenderer::renderOffscreen(const Frame& frame, unsigned width, unsign
               "vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX)");
         result.width = width;
         result.height = height;
-        const auto* p = static_cast<const uint8_t*>(readback.mapped);
+        const auto* p = static_cast<const uint8_t*>(captureReadback_.mapped);
         result.pixels.assign(p, p + bytes);
     } catch (...) {
         restoreSlot(pf, VK_NULL_HANDLE);
-        destroyBuffer(readback);
-        destroyImage(target);
         throw;
     }
-    destroyBuffer(readback);
-    destroyImage(target);
     frameIndex_ = (frameIndex_ + 1) % 2;
     return result;
 }
@@ -235,16 +233,9 @@ void VulkanRenderer::recordRepeatedly(const Frame& frame, unsigned width, unsign
     PerFrame& pf = frames_[frameIndex_];
     check(vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX),
           "vkWaitForFences(device_, 1, &pf.fence, VK_TRUE, UINT64_MAX)");
-    Img target = createImage(width, height, 1, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_R8G8B8A8_UNORM,
-                             VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, 0);
-    try {
-        while (again())
-            recordFrame(pf, frame, target.image, {width, height}, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, nullptr);
-    } catch (...) {
-        destroyImage(target);
-        throw;
-    }
-    destroyImage(target);
+    prepareCaptureTarget(width, height, false);
+    while (again())
+        recordFrame(pf, frame, captureTarget_.image, {width, height}, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, nullptr);
 }
 
 } // namespace vd26::render

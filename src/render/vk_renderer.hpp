@@ -141,6 +141,9 @@ private:
                     VkImageUsageFlags usage, VkImageAspectFlags aspect);
     void destroyBuffer(Buffer& b);
     void destroyImage(Img& i);
+    // The capture target at this size (and its readback buffer when asked),
+    // made anew only when the size changes.
+    void prepareCaptureTarget(unsigned width, unsigned height, bool readback);
     uint32_t memoryType(uint32_t allowed, VkMemoryPropertyFlags want) const;
     void createShaderModules();
     // One-time command buffer from the upload pool, submitted and waited for.
@@ -208,6 +211,10 @@ private:
     Img sceneColor_;
     Img sceneResolve_;
     Img sceneDepth_;
+    // The off-screen target and its readback buffer, kept between captures
+    // of one size: scripted runs capture every frame.
+    Img captureTarget_;
+    Buffer captureReadback_;
     Size2 sceneExtent_;
     VkSampleCountFlagBits sceneSamples_ = VkSampleCountFlagBits(0);
 

@@ -171,3 +171,46 @@ TEST_F(Capture, SlotBuffersGrowByDoublingAndNeverShrink)
     const kit::PixelCheck moved[] = {{440, 240, {255, 0, 0, 255}}, {320, 240, {0, 0, 0, 255}}};
     kit::expectPixels("grown-palette", r().renderOffscreen(g, 640, 480), moved);
 }
+
+// Captures of one size share one target and readback buffer, a new size
+// replaces both, and no capture shows what an earlier one drew there.
+TEST_F(Capture, KeptTargetShowsOnlyTheFrameJustDrawn)
+{
+    const kit::Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    DrawItem left, right;
+    left.mesh = r().createMesh(kit::square(1, 0, kit::word(red)), {});
+    left.model = kit::at(-2.5f, 0, -5);
+    right.mesh = r().createMesh(kit::square(1, 0, kit::word(green)), {});
+    right.model = kit::at(2.5f, 0, -5);
+    left.doubleSided = right.doubleSided = true;
+    struct Step { unsigned width, height; bool left, right; };
+    // All 4:3, so the squares' centres sit at 5/16 and 11/16 of the width.
+    const Step steps[] = {
+        {640, 480, true, false}, {640, 480, false, true}, {64, 48, true, true},
+        {64, 48, false, false}, {640, 480, true, false}, {1440, 1080, false, true},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE(i);
+        std::vector<DrawItem> items;
+        if (s.left)
+            items.push_back(left);
+        if (s.right)
+            items.push_back(right);
+        Frame f;
+        f.camera = kit::lookDownZ();
+        f.items = items;
+        const Image img = r().renderOffscreen(f, s.width, s.height);
+        const std::string name = "kept-target-" + std::to_string(i);
+        kit::savePng(kit::renderOutputDir() / (name + ".png"), img);
+        EXPECT_EQ(Probe::captureExtent(r()), (Size2{s.width, s.height}));
+        EXPECT_EQ(Probe::captureReadbackBytes(r()), uint64_t{s.width} * s.height * 4);
+        ASSERT_EQ(img.pixels.size(), size_t{s.width} * s.height * 4);
+        const kit::PixelCheck checks[] = {
+            {s.width * 5 / 16, s.height / 2, s.left ? red : black},
+            {s.width * 11 / 16, s.height / 2, s.right ? green : black},
+            {s.width / 2, s.height / 2, black},
+        };
+        kit::expectPixels(name, img, checks);
+    }
+}
