@@ -99,15 +99,27 @@ Bytes realistic()
     return out;
 }
 
+// Eight realistic streams in a row: an output far larger than the caches, as
+// the biggest archives unpack to.
+Bytes realisticLarge()
+{
+    const Bytes one = realistic();
+    Bytes out;
+    for (int i = 0; i < 8; ++i)
+        out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
 void unpack(benchmark::State& state, Bytes (*make)())
 {
-    const Bytes packed = vd26::fixtures::refpackCompress(make());
+    const Bytes plain = make();
+    const Bytes packed = vd26::fixtures::refpackCompress(plain);
     for (auto _ : state) {
         auto out = vd26::formats::refpack::decompress(packed);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kStreamSize));
-    state.counters["ratio"] = double(kStreamSize) / double(packed.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plain.size()));
+    state.counters["ratio"] = double(plain.size()) / double(packed.size());
 }
 
 // A corpus that resembles game data: text, images and program bytes the
@@ -260,6 +272,7 @@ BENCHMARK_CAPTURE(unpack, literal_heavy, literalHeavy);
 BENCHMARK_CAPTURE(unpack, long_copies, longCopies);
 BENCHMARK_CAPTURE(unpack, mixed, mixed);
 BENCHMARK_CAPTURE(unpack, realistic, realistic);
+BENCHMARK_CAPTURE(unpack, realistic_8mib, realisticLarge);
 BENCHMARK(BM_CorpusChecked);
 BENCHMARK(BM_CorpusUnchecked);
 BENCHMARK(BM_CorpusMemcpy);

@@ -71,11 +71,13 @@ void Capture(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(r->renderOffscreen(f, unsigned(state.range(0)), unsigned(state.range(1))));
 }
-// width, height, presentation, msaa
+// width, height, presentation, msaa; 100 captures each, as a scripted run
+// makes them one a frame.
 BENCHMARK(Capture)
     ->Args({640, 480, 0, 0})
     ->Args({1440, 1080, 1, 0})
     ->Args({1920, 1080, 1, 1})
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
 void Upload640x480(benchmark::State& state)
