@@ -1,6 +1,7 @@
 #pragma once
 // Shared internals of the animation engine: how it reads sequence records and
 // clips, the instance evaluations, the pool's lists and the callbacks.
+#include <array>
 #include <cstdint>
 
 #include "sim/data/data.hpp"
@@ -80,12 +81,29 @@ struct SeqRecord {
     uint32_t flags = 0;
 };
 
-MatchData const& matchData(World const& w);
+// The records a match without data reads: no sequences, no clips; a clip
+// without frames.
+MatchData const& emptyMatchData();
+AnimClip const& emptyClip();
+inline constexpr std::array<int16_t, 9> kZeroFrame = {};
+
+// The accessors below are called millions of times a match: they stay in the
+// header so that every build inlines them.
+inline MatchData const& matchData(World const& w)
+{
+    return w.matchData ? *w.matchData : emptyMatchData();
+}
 // An id outside the loaded table reads as an empty record (no clip, words 0).
 SeqRecord seqRecord(World const& w, int seq);
+inline bool clipValid(World const& w, int clip)
+{
+    return clip >= 0 && static_cast<size_t>(clip) < matchData(w).animData.clips.size();
+}
 // The static empty clip for a negative or out-of-table index.
-AnimClip const& clipAt(World const& w, int clip);
-bool clipValid(World const& w, int clip);
+inline AnimClip const& clipAt(World const& w, int clip)
+{
+    return clipValid(w, clip) ? matchData(w).animData.clips[static_cast<size_t>(clip)] : emptyClip();
+}
 // The record itself when playable (flag 0x80, or a loaded clip), else its
 // fallback's record (whose clip is then used without the loaded test).
 bool playable(World const& w, SeqRecord const& rec);
@@ -97,7 +115,16 @@ inline int frameDuration(AnimClip const& c) { return (c.flags & 1) ? 1024 : 512;
 int clipSpan(AnimClip const& c);
 // The nine channels of frame i, the index clamped to the frames there are;
 // zeros for a clip without frames.
-std::array<int16_t, 9> const& frameAt(AnimClip const& c, int i);
+inline std::array<int16_t, 9> const& frameAt(AnimClip const& c, int i)
+{
+    // The frame count and the keys read agree for a loaded clip; a clip that
+    // plays unloaded (flag 0x80) may hold fewer keys than its count.
+    const int keys = static_cast<int>(c.rootTrack.size());
+    const int n = c.frameCount < keys ? c.frameCount : keys;
+    if (n <= 0)
+        return kZeroFrame;
+    return c.rootTrack[static_cast<size_t>(i < 0 ? 0 : i > n - 1 ? n - 1 : i)];
+}
 
 // (a x b + 0x8000) >> 16 with an arithmetic shift.
 inline int32_t rmul(int64_t a, int64_t b) { return static_cast<int32_t>((a * b + 0x8000) >> 16); }
@@ -114,13 +141,25 @@ int angleOf(int64_t dx, int64_t dz);
 int32_t pos16(int32_t whole, int32_t frac);
 
 // Slot n (1..69); nullptr for 0 or a number outside the pool.
-AnimInstance* slotAt(World& w, int n);
-AnimInstance const* slotAt(World const& w, int n);
+inline AnimInstance* slotAt(World& w, int n)
+{
+    return n >= 1 && n <= kAnimSlots ? &w.anim.slots[n - 1] : nullptr;
+}
+inline AnimInstance const* slotAt(World const& w, int n)
+{
+    return n >= 1 && n <= kAnimSlots ? &w.anim.slots[n - 1] : nullptr;
+}
 inline int slotNumber(World const& w, AnimInstance const& x) { return static_cast<int>(&x - w.anim.slots) + 1; }
-// The player's instance, nullptr when he has none (or the word is bad).
-AnimInstance* instanceOf(World& w, int player);
-AnimInstance const* instanceOf(World const& w, int player);
 inline bool validRow(int row) { return row >= 0 && row < kRowCount; }
+// The player's instance, nullptr when he has none (or the word is bad).
+inline AnimInstance* instanceOf(World& w, int player)
+{
+    return validRow(player) ? slotAt(w, w.players[static_cast<size_t>(player)].animInstance) : nullptr;
+}
+inline AnimInstance const* instanceOf(World const& w, int player)
+{
+    return validRow(player) ? slotAt(w, w.players[static_cast<size_t>(player)].animInstance) : nullptr;
+}
 
 void evalKeys(World& w, AnimInstance& x);
 // Brings the root up to date unless it is current; in reset mode the root

@@ -12,8 +12,6 @@
 
 namespace vd26::sim::anim {
 
-namespace {
-
 MatchData const& emptyMatchData()
 {
     static const MatchData empty;
@@ -26,7 +24,7 @@ AnimClip const& emptyClip()
     return empty;
 }
 
-constexpr std::array<int16_t, 9> kZeroFrame = {};
+namespace {
 
 // A + round((B - A) x fraction) of channel k between the two key frames; a
 // negative frame A reads frame 0 at both ends.
@@ -63,11 +61,6 @@ void pushFree(World& w, AnimInstance& y)
 
 } // namespace
 
-MatchData const& matchData(World const& w)
-{
-    return w.matchData ? *w.matchData : emptyMatchData();
-}
-
 SeqRecord seqRecord(World const& w, int seq)
 {
     const auto& seqs = matchData(w).animData.sequences;
@@ -85,16 +78,6 @@ SeqRecord seqRecord(World const& w, int seq)
     return r;
 }
 
-bool clipValid(World const& w, int clip)
-{
-    return clip >= 0 && static_cast<size_t>(clip) < matchData(w).animData.clips.size();
-}
-
-AnimClip const& clipAt(World const& w, int clip)
-{
-    return clipValid(w, clip) ? matchData(w).animData.clips[static_cast<size_t>(clip)] : emptyClip();
-}
-
 bool playable(World const& w, SeqRecord const& rec)
 {
     return (rec.flags & kSeqPlayable) || (rec.clip >= 0 && clipAt(w, rec.clip).loaded);
@@ -109,16 +92,6 @@ SeqRecord resolvedRecord(World const& w, int seq)
 int clipSpan(AnimClip const& c)
 {
     return frameDuration(c) * (int{c.frameCount} - 1);
-}
-
-std::array<int16_t, 9> const& frameAt(AnimClip const& c, int i)
-{
-    // The frame count and the keys read agree for a loaded clip; a clip that
-    // plays unloaded (flag 0x80) may hold fewer keys than its count.
-    const int n = std::min<int>(c.frameCount, static_cast<int>(c.rootTrack.size()));
-    if (n <= 0)
-        return kZeroFrame;
-    return c.rootTrack[static_cast<size_t>(std::clamp(i, 0, n - 1))];
 }
 
 int sin10(int angle)
@@ -148,26 +121,6 @@ int angleOf(int64_t dx, int64_t dz)
 int32_t pos16(int32_t whole, int32_t frac)
 {
     return static_cast<int32_t>((static_cast<uint32_t>(whole) << 16) + static_cast<uint32_t>(frac));
-}
-
-AnimInstance* slotAt(World& w, int n)
-{
-    return n >= 1 && n <= kAnimSlots ? &w.anim.slots[n - 1] : nullptr;
-}
-
-AnimInstance const* slotAt(World const& w, int n)
-{
-    return n >= 1 && n <= kAnimSlots ? &w.anim.slots[n - 1] : nullptr;
-}
-
-AnimInstance* instanceOf(World& w, int player)
-{
-    return validRow(player) ? slotAt(w, w.players[static_cast<size_t>(player)].animInstance) : nullptr;
-}
-
-AnimInstance const* instanceOf(World const& w, int player)
-{
-    return validRow(player) ? slotAt(w, w.players[static_cast<size_t>(player)].animInstance) : nullptr;
 }
 
 void evalKeys(World& w, AnimInstance& x)

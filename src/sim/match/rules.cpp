@@ -441,11 +441,6 @@ PlayerAttr* rules::rowAttr(World& w, int row)
     return const_cast<PlayerAttr*>(rowAttr(static_cast<World const&>(w), row));
 }
 
-int rules::onPitchCount(TeamState const& t)
-{
-    return std::clamp(t.playersOnPitch, 0, kTeamPlayers);
-}
-
 uint32_t rules::octagonalDistance(Vec3 const& a, Vec3 const& b)
 {
     auto magnitude = [](uint32_t d) { return static_cast<int32_t>(d) < 0 ? 0u - d : d; };

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "sim/world/records_common.hpp"
+#include "sim/world/records_team.hpp"
 
 namespace vd26::sim {
 
 struct World;
-struct TeamState;
 struct PlayerAttr;
 
 // Decides a ball that has left the field and raises the matching event.
@@ -61,8 +61,12 @@ inline int rowTeam(int row)
 PlayerAttr* rowAttr(World& w, int row);
 PlayerAttr const* rowAttr(World const& w, int row);
 
-// The team's on-pitch count as a bound on its list.
-int onPitchCount(TeamState const& t);
+// The team's on-pitch count as a bound on its list. In the header: loop
+// conditions all over the simulation call it hundreds of times a frame.
+inline int onPitchCount(TeamState const& t)
+{
+    return t.playersOnPitch < 0 ? 0 : t.playersOnPitch > kTeamPlayers ? kTeamPlayers : t.playersOnPitch;
+}
 
 // |dx| + |dz| - min(|dx|, |dz|) / 2 on x and z, in the 32-bit unsigned words
 // the searches compare (differences wrap as machine words).

@@ -134,17 +134,17 @@ int Player_cachedDistance(World& w, int row, int other)
 {
     if (row == other || !isRow(row) || !isRow(other))
         return 0;
+    const int i = Player_pairIndex(row, other);
+    PairCacheEntry* e = i == 0 ? nullptr : &w.shared.pairCache[i];
+    if (e && fresh(w, e->distanceTick))
+        return e->distance;
     const PlayerState& p = w.players[row];
     const PlayerState& o = w.players[other];
     const int d = octDistance(o.pos.x - p.pos.x, o.pos.z - p.pos.z);
-    const int i = Player_pairIndex(row, other);
-    if (i == 0)
+    if (!e)
         return d;
-    PairCacheEntry& e = w.shared.pairCache[i];
-    if (fresh(w, e.distanceTick))
-        return e.distance;
-    e.distance = d;
-    e.distanceTick = w.timing.tickCount;
+    e->distance = d;
+    e->distanceTick = w.timing.tickCount;
     return d;
 }
 
