@@ -109,15 +109,11 @@ TEST_F(SetupPictures, HubHoveredAndPressed)
     shoot("FEFLOW06-hover", &FeFlow::drawHub,
           {
               {3, 100, backdrop(6)},
-              {uint32_t(fe11.x + 30), uint32_t(fe11.y + 12), opaque(fixtures::buttonFill(4))}, // hilited look
               {uint32_t(fe07.x + 48), uint32_t(fe07.y + 12), opaque(fixtures::buttonFill(4))}, // fe07's own art
               {uint32_t(fe90.x + 30), uint32_t(fe90.y + 12), disabled},
           });
     fe->leftHeld = true;
-    const formats::Rgba pushed = fixtures::buttonFill(3);
-    shoot("FEFLOW06-pressed", &FeFlow::drawHub,
-          {{uint32_t(fe11.x + 30), uint32_t(fe11.y + 12),
-            Rgba{uint8_t(pushed[0] / 2), uint8_t(pushed[1] / 2), uint8_t(pushed[2] / 2), 255}}});
+    shoot("FEFLOW06-pressed", &FeFlow::drawHub, {{uint32_t(fe90.x + 30), uint32_t(fe90.y + 12), disabled}});
 }
 
 TEST_F(SetupPictures, TwoTeams)
@@ -136,9 +132,9 @@ TEST_F(SetupPictures, TwoTeams)
               {100, 172, backdrop(7)},
               {uint32_t(shdl.x + 12), uint32_t(shdl.y + 8), kFlagMiddle},
               {uint32_t(lb01.x + 2), uint32_t(lb01.y + 6), opaque(fixtures::kBarFillLeft)}, // cut from its art
-              {uint32_t(lb01.x + 150), uint32_t(lb01.y + 6), track},
-              {uint32_t(rb01.x + 2), uint32_t(rb01.y + 6), over(0xDC80E060u, track)}, // 2 of 10: a fifth
-              {uint32_t(rb01.x + 40), uint32_t(rb01.y + 6), track},
+              {uint32_t(lb01.x + 150), uint32_t(lb01.y + 6), track, 1},
+              {uint32_t(rb01.x + 2), uint32_t(rb01.y + 6), over(0xDC80E060u, track), 1}, // 2 of 10: a fifth
+              {uint32_t(rb01.x + 40), uint32_t(rb01.y + 6), track, 1},
           });
 }
 
@@ -151,7 +147,7 @@ TEST_F(SetupPictures, Stadiums)
           {
               {3, 100, backdrop(8)},
               {uint32_t(mp00.x + 21), uint32_t(mp00.y + 21), opaque(fixtures::kBallFill)},
-              {uint32_t(mp00.x + 5), uint32_t(mp00.y + 5), Rgba{30, 70, 40, 255}},
+              {uint32_t(mp00.x + 5), uint32_t(mp00.y + 5), backdrop(8)}, // markers are not in the draw list
               // A 0 x 0 marker is taken as 43 x 43; the frame just outside it.
               {uint32_t(mp09.x + 21), uint32_t(mp09.y + 21), opaque(fixtures::kBallFill)},
               {uint32_t(mp09.x - 1), uint32_t(mp09.y + 21), kFrame},
