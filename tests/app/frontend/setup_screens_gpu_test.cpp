@@ -103,17 +103,26 @@ TEST_F(SetupPictures, HubHoveredAndPressed)
     const auto& fe11 = object(fe->layout06, "fe11");
     const auto& fe90 = object(fe->layout06, "fe90");
     const auto& fe07 = object(fe->layout06, "fe07");
+    // The tree's hub names its objects before their type, which leaves them
+    // typeless: made buttons here, they change look.
+    for (formats::LayoutObject& o : fe->layout06.objects)
+        o.type = 2;
     fe->pointerX = fe11.x + 80;
     fe->pointerY = fe11.y + 18;
     const Rgba disabled = {96, 96, 96, 255};
     shoot("FEFLOW06-hover", &FeFlow::drawHub,
           {
               {3, 100, backdrop(6)},
+              {uint32_t(fe11.x + 30), uint32_t(fe11.y + 12), opaque(fixtures::buttonFill(4))}, // hilited look
               {uint32_t(fe07.x + 48), uint32_t(fe07.y + 12), opaque(fixtures::buttonFill(4))}, // fe07's own art
               {uint32_t(fe90.x + 30), uint32_t(fe90.y + 12), disabled},
           });
     fe->leftHeld = true;
-    shoot("FEFLOW06-pressed", &FeFlow::drawHub, {{uint32_t(fe90.x + 30), uint32_t(fe90.y + 12), disabled}});
+    const formats::Rgba pushed = fixtures::buttonFill(3);
+    shoot("FEFLOW06-pressed", &FeFlow::drawHub,
+          {{uint32_t(fe11.x + 30), uint32_t(fe11.y + 12),
+            Rgba{uint8_t(pushed[0] / 2), uint8_t(pushed[1] / 2), uint8_t(pushed[2] / 2), 255}},
+           {uint32_t(fe90.x + 30), uint32_t(fe90.y + 12), disabled}});
 }
 
 TEST_F(SetupPictures, TwoTeams)
