@@ -276,11 +276,11 @@ TEST(SceneLoad, VariantTrees)
              EXPECT_EQ(m.vertices[15].color, 0x96202020u);
          }},
         {"a kit file missing fails the frame",
-         [](VariantTree& t, Setup&) { t.remove("INGAME/PLAYER/TEXTURES/PK307A.FSH"); }, nullptr,
+         [](VariantTree& t, Setup&) { t.remove("INGAME/PLAYER/TEXTURES/PK044A.FSH"); }, nullptr,
          [](const RecordingRenderer&, MatchScene& scene, const std::string&) {
              EXPECT_THAT([&] { scene.build(testkit::lineUp(), testkit::matchCamera({0, 500, -3000}, {}, 40), true); },
                          testing::ThrowsMessage<std::runtime_error>(
-                             testing::StrEq("missing game file INGAME/PLAYER/TEXTURES/PK307A.FSH")));
+                             testing::StrEq("missing game file INGAME/PLAYER/TEXTURES/PK044A.FSH")));
          }},
     };
     for (const Variant& v : variants) {
@@ -353,7 +353,7 @@ TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
         ASSERT_EQ(name.rfind("player:", 0), 0u) << name;
         keys.insert(name.substr(7, name.rfind(':') - 7));
     }
-    EXPECT_EQ(keys, (std::set<std::string>{"PK300H:30:3:4:1", "PK300H:30:5:0:0"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"PK045H:30:3:4:1", "PK045H:30:5:0:0"}));
 }
 
 TEST(SceneLoad, RefusedBeforeAnyFileAndBadClips)
