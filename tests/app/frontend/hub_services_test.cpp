@@ -371,6 +371,44 @@ TEST(Hub, PointerSelectsOverTheKeyboardAndHeldPresses)
     f.pointerX = f.pointerY = 0;
 }
 
+// The shape drawn at an object's place, by its texture's name.
+std::string shapeAt(const SpriteBatch& batch, const LayoutObject& o)
+{
+    const auto& renderer = static_cast<const presentation::testkit::RecordingRenderer&>(*fe().renderer);
+    for (const Quad& q : quadsOf(batch))
+        if (q.texture != 0 && q.dst.x == float(o.x) && q.dst.y == float(o.y))
+            return renderer.names.at(q.texture);
+    return "";
+}
+
+TEST(Hub, ButtonsShowTheirHoveredPressedAndDisabledLooks)
+{
+    FeFlow& f = fe();
+    // The tree's hub names its objects before their type, which leaves them
+    // typeless: made buttons here, they change look.
+    std::vector<int> types;
+    for (LayoutObject& o : f.layout06.objects) {
+        types.push_back(o.type);
+        o.type = 2;
+    }
+    f.hubCursor = 4;
+    f.pointerX = hubButton("fe11").x + 80;
+    f.pointerY = hubButton("fe11").y + 18;
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        f.leftHeld = held;
+        SpriteBatch batch;
+        f.drawHub(batch);
+        EXPECT_EQ(shapeAt(batch, hubButton("fe11")), held ? "../../global//ingame#bt3d" : "../../global//ingame#bt4n");
+        EXPECT_EQ(shapeAt(batch, hubButton("fe07")), "../../global//ingame#bt4n"); // the keyboard's: normal
+        EXPECT_EQ(shapeAt(batch, hubButton("fe90")), "../../global//ingame#btnd");
+    }
+    for (size_t i = 0; i < types.size(); ++i)
+        f.layout06.objects[i].type = types[i];
+    f.leftHeld = false;
+    f.pointerX = f.pointerY = 0;
+}
+
 TEST(Hub, FramesStepTheClockAndShowTheSelectedHelp)
 {
     FeFlow& f = fe();

@@ -106,7 +106,7 @@ Colours coloursOf(const GameData& data)
     c.ballShadow = over(shadowTexel, shadowTexel[3], c.grass);
     c.home = rgb(fixtures::sceneKitShirt(45, true));
     c.away = rgb(fixtures::sceneKitShirt(44, false));
-    c.keeper = rgb(fixtures::sceneKitShirt(0, true));
+    c.keeper = rgb(fixtures::sceneKitShirt(45 % 6, true)); // the home keeper: team id modulo 6
     return c;
 }
 
