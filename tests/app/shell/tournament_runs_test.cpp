@@ -177,7 +177,9 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     // no place among the resource's slots.
     const auto names = formats::FcdbNames::parse(
         readFile(findCaseInsensitive(fixtures::sharedTree(), "COMMON/FCDB_ENG.DBI")));
-    ASSERT_GE(names.teamNames.size(), 2u);
+    // The tree's team at index i has id 45 - i, the last one (index 39) id 600,
+    // which no slot holds.
+    ASSERT_GE(names.teamNames.size(), 40u);
     struct Case {
         int pick;
         int status;
@@ -186,8 +188,8 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     };
     const Case cases[] = {
         {99, 1, "FAIL: tournament_demo line 95\n", "user team = team 99\n"},
-        {307, 1, "FAIL: tournament_demo line 95\n", "user team = " + names.teamNames[1].name + "\n"},
-        {10 + 65536, 0, "", "user team = team 10\n"},
+        {600, 1, "FAIL: tournament_demo line 95\n", "user team = " + names.teamNames[39].name + "\n"},
+        {10 + 65536, 0, "", "user team = " + names.teamNames[35].name + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pick);
