@@ -17,6 +17,9 @@ endif()
 if(VD26_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+if(VD26_SANITIZE OR VD26_TSAN)
+    set(VD26_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug>:-Og>)
+endif()
 
 # vd26_library(<area> [DEPS lib...] [EXCLUDE regex])
 # Builds vd26_<area> from src/<area>/*.cpp, leaving out the sources whose path
@@ -40,19 +43,55 @@ function(vd26_library area)
     endif()
 endfunction()
 
-# vd26_tests(<area> LIBS lib... [WINDOW name...])
+# vd26_test_executable(<target> [PIC] <source>...)
+# A test program; it links gtest and gmock itself. Their headers cost more to
+# parse than most test files do, so every test program takes them from one
+# precompiled header; programs that link Qt, which builds position-independent
+# code, ask for PIC and share a second one built that way. In the optimised
+# Debug builds (the sanitizer builds) the test files themselves are built with
+# -Og: they hold little but expectations, whose code at -O1 takes a third
+# longer to compile, while the code under test keeps its -O1.
+function(vd26_test_executable target)
+    cmake_parse_arguments(ARG "PIC" "" "" ${ARGN})
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+    set(holder vd26_test_pch)
+    if(ARG_PIC)
+        set(holder vd26_test_pch_pic)
+    endif()
+    if(NOT TARGET ${holder})
+        set(stub ${CMAKE_BINARY_DIR}/${holder}.cpp)
+        if(NOT EXISTS ${stub})
+            file(WRITE ${stub} "// Holds the test programs' precompiled header.\n")
+        endif()
+        add_library(${holder} OBJECT ${stub})
+        target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest)
+        target_precompile_headers(${holder} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+        if(ARG_PIC)
+            set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        endif()
+        target_compile_options(${holder} PRIVATE ${VD26_TEST_COMPILE_OPTIONS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+    target_compile_options(${target} PRIVATE ${VD26_TEST_COMPILE_OPTIONS})
+endfunction()
+
+# vd26_tests(<area> LIBS lib... [WINDOW name...] [PIC])
 # One executable per tests/<area>/**/*_test.cpp, each registered with ctest under
 # the area's label. The files named in WINDOW (without ".cpp") open windows:
 # they also get the label "window" and run under their own virtual X server.
 function(vd26_tests area)
-    cmake_parse_arguments(ARG "" "" "LIBS;WINDOW" ${ARGN})
+    cmake_parse_arguments(ARG "PIC" "" "LIBS;WINDOW" ${ARGN})
+    set(pic)
+    if(ARG_PIC)
+        set(pic PIC)
+    endif()
     # Areas with sub-folders (the simulation) keep their tests in matching
     # sub-folders; the label stays the area's.
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
     foreach(src IN LISTS tests)
         get_filename_component(name ${src} NAME_WE)
         set(target ${area}_${name})
-        add_executable(${target} ${src})
+        vd26_test_executable(${target} ${pic} ${src})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} vd26_fixtures GTest::gmock GTest::gtest_main)
         # One ctest entry per program: a program builds its fixtures (the
         # synthetic tree among them) once for all its cases.

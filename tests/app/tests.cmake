@@ -13,7 +13,7 @@ function(vd26_app_tests folder)
     foreach(src IN LISTS tests)
         get_filename_component(name ${src} NAME_WE)
         set(target ${folder}_${name})
-        add_executable(${target} ${src})
+        vd26_test_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE vd26_app ${ARG_LIBS} vd26_fixtures GTest::gmock GTest::gtest_main)
         target_compile_definitions(${target} PRIVATE
             VD26_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${folder}")
