@@ -87,7 +87,7 @@ static void BM_GameDataMember(benchmark::State& state)
     const char* archive = state.range(0) ? "INGAME/PLAYER/MODELS/PACKED.PAK" : "INGAME/PLAYER/MODELS/MODELS2.PAK";
     size_t bytes = 0;
     for (auto _ : state) {
-        const std::vector<uint8_t> member = data.member(archive, "MEMBER4.PC");
+        const auto member = data.member(archive, "MEMBER4.PC");
         bytes += member.size();
         benchmark::DoNotOptimize(member.data());
     }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         // Phrases come segment by segment: each segment is unpacked once for
         // all of its phrases, and members naming the same bytes play once.
-        std::vector<uint8_t> unpacked;
+        vd26::Bytes unpacked;
         BigArchive nested;
         bool isNested = false;
         std::set<std::pair<uint32_t, uint32_t>> played;

@@ -15,9 +15,9 @@ namespace refpack = formats::refpack;
 
 namespace {
 
-SharedBytes share(std::vector<uint8_t> bytes)
+SharedBytes share(Bytes bytes)
 {
-    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    return std::make_shared<const Bytes>(std::move(bytes));
 }
 
 std::vector<std::string_view> splitParts(std::string_view name)
@@ -147,18 +147,18 @@ SharedBytes Vfs::readFileCached(const fs::path& file, bool decompress) const
     const std::string key = file.native() + (decompress ? "|d" : "|r");
     if (SharedBytes hit = cacheGet(key))
         return hit;
-    std::vector<uint8_t> bytes = readFile(file);
+    Bytes bytes = readFileBytes(file);
     SharedBytes buffer = share(decompress ? refpack::decompressIfNeeded(bytes) : std::move(bytes));
     cachePut(key, buffer);
     return buffer;
 }
 
-std::vector<uint8_t> readMemberChain(std::span<const uint8_t> archive, std::span<const std::string_view> members,
+Bytes readMemberChain(std::span<const uint8_t> archive, std::span<const std::string_view> members,
                                      bool decompress, std::string_view whole)
 {
     // One level per loop turn: nesting costs no stack, and each level's bytes
     // replace the previous ones.
-    std::vector<uint8_t> current;
+    Bytes current;
     std::span<const uint8_t> view = archive;
     for (size_t i = 0; i < members.size(); ++i) {
         const formats::BigArchive big = formats::BigArchive::parse(view, false);
@@ -167,8 +167,7 @@ std::vector<uint8_t> readMemberChain(std::span<const uint8_t> archive, std::span
             throw std::runtime_error("no member '" + std::string(members[i]) + "' in " + std::string(whole));
         const std::span<const uint8_t> payload = formats::BigArchive::payload(view, *entry);
         const bool last = i + 1 == members.size();
-        std::vector<uint8_t> next =
-            (!last || decompress) ? refpack::decompressIfNeeded(payload) : std::vector<uint8_t>(payload.begin(), payload.end());
+        Bytes next = (!last || decompress) ? refpack::decompressIfNeeded(payload) : Bytes(payload.begin(), payload.end());
         current = std::move(next);
         view = current;
     }

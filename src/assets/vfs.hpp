@@ -18,11 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/bytes.hpp"
+
 namespace vd26::assets {
 
 static_assert(sizeof(std::size_t) >= 8, "file sizes and the cache budget are counted in 64 bits");
 
-using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+using SharedBytes = std::shared_ptr<const Bytes>;
 
 // Mount precedence, compared as a signed number; larger is searched first.
 enum class Layer : int32_t {
@@ -80,7 +82,7 @@ private:
 // `archive` (parsed strictly, each level RefPack-undone), returning the last
 // member's bytes, unpacked only when `decompress` is set. Throws FormatError
 // for damaged data and std::runtime_error "no member '<m>' in <whole>".
-std::vector<uint8_t> readMemberChain(std::span<const uint8_t> archive, std::span<const std::string_view> members,
-                                     bool decompress, std::string_view whole);
+Bytes readMemberChain(std::span<const uint8_t> archive, std::span<const std::string_view> members,
+                     bool decompress, std::string_view whole);
 
 } // namespace vd26::assets

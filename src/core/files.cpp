@@ -37,7 +37,8 @@ private:
 };
 
 // Reads up to n bytes at the end of out; the count read, or -1 on an error.
-ssize_t readSome(int fd, std::vector<uint8_t>& out, size_t n)
+template <class Buffer>
+ssize_t readSome(int fd, Buffer& out, size_t n)
 {
     const size_t old = out.size();
     out.resize(old + n);
@@ -56,9 +57,8 @@ ssize_t readSome(int fd, std::vector<uint8_t>& out, size_t n)
     return static_cast<ssize_t>(done);
 }
 
-} // namespace
-
-std::vector<uint8_t> readFile(const fs::path& path)
+template <class Buffer>
+Buffer readWhole(const fs::path& path)
 {
     // Not blocking on open: a FIFO under a data file's name is refused below
     // instead of hanging the caller.
@@ -71,7 +71,7 @@ std::vector<uint8_t> readFile(const fs::path& path)
     if (!S_ISREG(st.st_mode))
         throw std::runtime_error("not a regular file " + path.native());
 
-    std::vector<uint8_t> data;
+    Buffer data;
     if (st.st_size > 0) {
         const uint64_t size = static_cast<uint64_t>(st.st_size);
         if (size > data.max_size())
@@ -90,6 +90,18 @@ std::vector<uint8_t> readFile(const fs::path& path)
         if (got == 0)
             return data;
     }
+}
+
+} // namespace
+
+std::vector<uint8_t> readFile(const fs::path& path)
+{
+    return readWhole<std::vector<uint8_t>>(path);
+}
+
+Bytes readFileBytes(const fs::path& path)
+{
+    return readWhole<Bytes>(path);
 }
 
 namespace {

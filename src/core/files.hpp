@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "core/bytes.hpp"
+
 namespace vd26 {
 
 // The whole of a regular file. Throws std::runtime_error "cannot open <path>",
@@ -11,6 +13,8 @@ namespace vd26 {
 // <path>". A file that reports no size (as those of /proc) is read to its end,
 // up to 16 MiB.
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
+// The same, without zeroing the buffer before the read fills it.
+Bytes readFileBytes(const std::filesystem::path& path);
 
 // Replaces the target atomically: parent folders are created, the bytes go to
 // a temporary created exclusively (never through a link) under a unique name

@@ -120,7 +120,7 @@ Palette readPalette(uint8_t type, uint16_t count, std::span<const uint8_t> data)
 // The pixel data of a RefPack-packed bitmap record. The stream is unpacked
 // first, so a damaged stream reports its own error whatever size it claims;
 // the unpacker bounds what it allocates by the input.
-std::vector<uint8_t> unpackPixels(std::span<const uint8_t> packed, uint64_t level0)
+Bytes unpackPixels(std::span<const uint8_t> packed, uint64_t level0)
 {
     auto pixels = refpack::decompress(packed);
     if (pixels.size() < level0)
@@ -261,7 +261,7 @@ ChainResult walk(std::span<const uint8_t> data, size_t start, size_t end, bool f
         throw FormatError(format("FSH record at {} out of range", start));
     ChainResult out;
     std::optional<Palette> palette;
-    std::vector<uint8_t> unpacked;
+    Bytes unpacked;
     std::span<const uint8_t> pixels;
     Reader r(data);
     size_t pos = start;

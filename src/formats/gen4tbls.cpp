@@ -32,7 +32,7 @@ void loadTable(const BigArchive& archive, std::span<const uint8_t> bytes, const 
 
 Gen4Tables Gen4Tables::parse(std::span<const uint8_t> data)
 {
-    const std::vector<uint8_t> bytes = refpack::decompressIfNeeded(data);
+    const Bytes bytes = refpack::decompressIfNeeded(data);
     const BigArchive archive = BigArchive::parse(bytes, false);
 
     Gen4Tables t;

@@ -56,7 +56,7 @@ struct Budget {
 
 // decompressIfNeeded, charged to the budget. A header that cannot be read is
 // left to decompressIfNeeded to report.
-std::vector<uint8_t> unpack(std::span<const uint8_t> bytes, Budget& budget)
+Bytes unpack(std::span<const uint8_t> bytes, Budget& budget)
 {
     uint64_t size = bytes.size();
     if (refpack::isCompressed(bytes)) {

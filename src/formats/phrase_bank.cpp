@@ -107,7 +107,7 @@ PhraseBank PhraseBank::parse(std::span<const uint8_t> bank, bool lenient)
             segmentExtents.add(start, start + segment.size(), s);
         }
         out.segments.push_back(segment);
-        const std::vector<uint8_t> buffer = refpack::decompressIfNeeded(segment);
+        const Bytes buffer = refpack::decompressIfNeeded(segment);
         const std::span<const uint8_t> b(buffer);
         uint8_t has = 0;
         auto add = [&](PhraseEntry e) {

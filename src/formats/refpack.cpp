@@ -90,7 +90,7 @@ uint32_t uncompressedSize(std::span<const uint8_t> data)
     return header(data).size;
 }
 
-std::vector<uint8_t> decompress(std::span<const uint8_t> data)
+Bytes decompress(std::span<const uint8_t> data)
 {
     const Header h = header(data);
     const uint8_t* in = data.data() + h.length;
@@ -98,8 +98,10 @@ std::vector<uint8_t> decompress(std::span<const uint8_t> data)
 
     // The declared size is only a claim: size the buffer no larger than the
     // remaining input could ever expand to, so a tiny header cannot demand
-    // gigabytes. Well-formed streams get their exact size in one allocation.
-    std::vector<uint8_t> out(static_cast<size_t>(
+    // gigabytes. Well-formed streams get their exact size in one allocation,
+    // left unzeroed: every byte is written by a command before any command
+    // reads it, and the bytes past the end are cut off before returning.
+    Bytes out(static_cast<size_t>(
         std::min<uint64_t>(h.size, kMaxExpansion * static_cast<uint64_t>(inEnd - in))));
     size_t n = 0; // bytes produced
 
@@ -200,11 +202,11 @@ std::vector<uint8_t> decompress(std::span<const uint8_t> data)
     }
 }
 
-std::vector<uint8_t> decompressIfNeeded(std::span<const uint8_t> data)
+Bytes decompressIfNeeded(std::span<const uint8_t> data)
 {
     if (isCompressed(data))
         return decompress(data);
-    return std::vector<uint8_t>(data.begin(), data.end());
+    return Bytes(data.begin(), data.end());
 }
 
 } // namespace vd26::formats::refpack

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "core/bytes.hpp"
+
 namespace vd26::formats::refpack {
 
 // More than 4 bytes, byte 1 is 0xFB and the flags byte masked with 0x3E is 0x10.
@@ -15,10 +17,10 @@ bool isCompressed(std::span<const uint8_t> data);
 uint32_t uncompressedSize(std::span<const uint8_t> data);
 
 // Throws FormatError for any damage; never returns partial output.
-std::vector<uint8_t> decompress(std::span<const uint8_t> data);
+Bytes decompress(std::span<const uint8_t> data);
 
 // decompress when the bytes are packed, otherwise a copy of them. A buffer that
 // only looks packed fails loudly rather than passing through.
-std::vector<uint8_t> decompressIfNeeded(std::span<const uint8_t> data);
+Bytes decompressIfNeeded(std::span<const uint8_t> data);
 
 } // namespace vd26::formats::refpack

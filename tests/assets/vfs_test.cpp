@@ -165,11 +165,11 @@ TEST(Vfs, ReadsFilesAndNestedMembers)
     vfs.mountTree(t / "tree", Layer::base);
 
     EXPECT_EQ(text(vfs.read("FE/PACK/OUTER.BIG:plain.TXT", false)), "plain");
-    EXPECT_EQ(*vfs.read("FE/PACK/OUTER.BIG:PACKED.BIN", false), packedLeaf);
+    EXPECT_EQ(text(vfs.read("FE/PACK/OUTER.BIG:PACKED.BIN", false)), std::string(packedLeaf.begin(), packedLeaf.end()));
     EXPECT_EQ(text(vfs.read("FE/PACK/OUTER.BIG:PACKED.BIN", true)), inner);
     EXPECT_EQ(text(vfs.read("fe/pack/outer.big:nested.big:DEEP/LEAF.TXT", false)), inner);
     EXPECT_EQ(text(vfs.read("FE/PACK/OUTER.BIG:../../x", false)), "by name only");
-    EXPECT_EQ(*vfs.read("FE/PACK/OUTER.BIG", true), outer);
+    EXPECT_EQ(text(vfs.read("FE/PACK/OUTER.BIG", true)), std::string(outer.begin(), outer.end()));
     EXPECT_TRUE(vfs.exists("FE/PACK/OUTER.BIG:nested.big:deep/leaf.txt"));
     EXPECT_TRUE(vfs.exists("fe/notbig.dat"));
 

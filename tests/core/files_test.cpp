@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -75,6 +76,30 @@ TEST(Files, ReadFileRefusesWhatIsNoPlainFile)
     // /proc files report no size; they are read to their end.
     const auto status = vd26::readFile("/proc/self/status");
     EXPECT_THAT(std::string(status.begin(), status.end()), testing::HasSubstr("Pid:"));
+}
+
+// The buffer that is not zeroed first must still hold exactly the file: every
+// byte of a sized file, the whole of an unsized one, and the same refusals.
+TEST(Files, ReadFileBytesReadsWhatReadFileReads)
+{
+    TempDir dir;
+    std::vector<uint8_t> data(70000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    vd26::writeFile(dir / "sized.bin", data);
+    vd26::writeFile(dir / "empty", {});
+    for (const fs::path& p : {dir / "sized.bin", dir / "empty"}) {
+        SCOPED_TRACE(p.native());
+        const vd26::Bytes got = vd26::readFileBytes(p);
+        const std::vector<uint8_t> want = vd26::readFile(p);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()));
+    }
+    const vd26::Bytes status = vd26::readFileBytes("/proc/self/status");
+    EXPECT_THAT(std::string(status.begin(), status.end()), testing::HasSubstr("Pid:"));
+    EXPECT_THAT([&] { vd26::readFileBytes(dir / "missing"); },
+                testing::ThrowsMessage<std::runtime_error>(testing::StrEq("cannot open " + (dir / "missing").native())));
+    EXPECT_THAT([&] { vd26::readFileBytes("/dev/null"); },
+                testing::ThrowsMessage<std::runtime_error>(testing::StrEq("not a regular file /dev/null")));
 }
 
 namespace {

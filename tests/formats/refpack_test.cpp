@@ -16,23 +16,23 @@
 
 using namespace vd26;
 using namespace vd26::formats;
-using Bytes = std::vector<uint8_t>;
+using Buf = std::vector<uint8_t>;
 using vd26::fixtures::throwsFormat;
 
 namespace {
 
 // Header with 3-byte sizes, no packed size, then the command bytes.
-Bytes stream(uint32_t size, std::initializer_list<uint8_t> commands)
+Buf stream(uint32_t size, std::initializer_list<uint8_t> commands)
 {
-    Bytes out = {0x10, 0xFB};
+    Buf out = {0x10, 0xFB};
     fixtures::putBe24(out, size);
     out.insert(out.end(), commands);
     return out;
 }
 
-Bytes repeat(std::string_view s, size_t times)
+Buf repeat(std::string_view s, size_t times)
 {
-    Bytes out;
+    Buf out;
     for (size_t i = 0; i < times; ++i)
         out.insert(out.end(), s.begin(), s.end());
     return out;
@@ -51,7 +51,7 @@ struct XorShift {
 
 // First byte of every command in a stream the fixture packer wrote, so a round
 // trip can show which forms it went through.
-std::set<int> commandForms(const Bytes& packed, size_t headerLength)
+std::set<int> commandForms(const Buf& packed, size_t headerLength)
 {
     std::set<int> forms;
     size_t at = headerLength;
@@ -82,7 +82,7 @@ std::set<int> commandForms(const Bytes& packed, size_t headerLength)
 TEST(RefPack, RecognisesPackedBuffers)
 {
     struct Case {
-        Bytes bytes;
+        Buf bytes;
         bool packed;
     };
     const Case cases[] = {
@@ -101,7 +101,7 @@ TEST(RefPack, RecognisesPackedBuffers)
 TEST(RefPack, HeaderForms)
 {
     struct Case {
-        Bytes bytes;
+        Buf bytes;
         uint32_t size;
     };
     const Case cases[] = {
@@ -115,9 +115,9 @@ TEST(RefPack, HeaderForms)
         EXPECT_EQ(refpack::uncompressedSize(c.bytes), c.size) << testing::PrintToString(c.bytes);
 
     // The same empty stream behind every header form.
-    for (Bytes header : {Bytes{0x10, 0xFB, 0, 0, 0}, Bytes{0x11, 0xFB, 9, 9, 9, 0, 0, 0},
-                         Bytes{0x90, 0xFB, 0, 0, 0, 0}, Bytes{0x51, 0xFB, 9, 9, 9, 0, 0, 0},
-                         Bytes{0x91, 0xFB, 9, 9, 9, 9, 0, 0, 0, 0}}) {
+    for (Buf header : {Buf{0x10, 0xFB, 0, 0, 0}, Buf{0x11, 0xFB, 9, 9, 9, 0, 0, 0},
+                         Buf{0x90, 0xFB, 0, 0, 0, 0}, Buf{0x51, 0xFB, 9, 9, 9, 0, 0, 0},
+                         Buf{0x91, 0xFB, 9, 9, 9, 9, 0, 0, 0, 0}}) {
         header.push_back(0xFC);
         EXPECT_TRUE(refpack::decompress(header).empty()) << testing::PrintToString(header);
     }
@@ -127,12 +127,12 @@ TEST(RefPack, DecodesEachCommandForm)
 {
     struct Case {
         const char* what;
-        Bytes packed;
-        Bytes expected;
+        Buf packed;
+        Buf expected;
     };
     const Case cases[] = {
         {"empty", stream(0, {0xFC}), {}},
-        {"one literal, overlapping copy of 3", stream(4, {0x01, 0x00, 'A', 0xFC}), Bytes(4, 'A')},
+        {"one literal, overlapping copy of 3", stream(4, {0x01, 0x00, 'A', 0xFC}), Buf(4, 'A')},
         {"end command carries literals", stream(3, {0xFF, 'x', 'y', 'z'}), {'x', 'y', 'z'}},
         {"literal run of 4", stream(4, {0xE0, 1, 2, 3, 4, 0xFC}), {1, 2, 3, 4}},
         {"copy from the first byte (distance = output length)",
@@ -140,7 +140,7 @@ TEST(RefPack, DecodesEachCommandForm)
         // 3-byte form: 2 literals, length 4 + 1, distance 2.
         {"medium copy", stream(7, {0x81, 0x80, 0x01, 'a', 'b', 0xFC}), {'a', 'b', 'a', 'b', 'a', 'b', 'a'}},
         // 4-byte form: 1 literal, length ((1 << 8) + 0) + 5 = 261, distance 1.
-        {"long copy", stream(262, {0xC5, 0x00, 0x00, 0x00, 'z', 0xFC}), Bytes(262, 'z')},
+        {"long copy", stream(262, {0xC5, 0x00, 0x00, 0x00, 'z', 0xFC}), Buf(262, 'z')},
         {"bytes after the end are ignored", stream(1, {0xFD, 'q', 0xE0, 0xFF}), {'q'}},
     };
     for (const auto& c : cases) {
@@ -153,7 +153,7 @@ TEST(RefPack, RejectsDamagedStreams)
 {
     struct Case {
         const char* what;
-        Bytes bytes;
+        Buf bytes;
         std::string message;
     };
     const Case cases[] = {
@@ -183,7 +183,7 @@ TEST(RefPack, RejectsDamagedStreams)
 TEST(RefPack, DeclaredSizeIsNotTrustedForAllocation)
 {
     // A ten-byte header may claim 4 GiB; the stream itself yields 4 bytes.
-    const Bytes bytes = {0x91, 0xFB, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 1, 2, 3, 4, 0xFC};
+    const Buf bytes = {0x91, 0xFB, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 1, 2, 3, 4, 0xFC};
     std::string message;
     fixtures::resetLargestAllocation();
     try {
@@ -195,7 +195,7 @@ TEST(RefPack, DeclaredSizeIsNotTrustedForAllocation)
     EXPECT_EQ(message, "RefPack: produced 4 bytes, header says 4294967295");
 
     // A well-formed stream still gets its declared size in one allocation.
-    const Bytes run(5000, 'r');
+    const Buf run(5000, 'r');
     const auto packed = fixtures::refpackCompress(run);
     fixtures::resetLargestAllocation();
     const auto out = refpack::decompress(packed);
@@ -205,10 +205,10 @@ TEST(RefPack, DeclaredSizeIsNotTrustedForAllocation)
 
 TEST(RefPack, DecompressIfNeeded)
 {
-    const Bytes plain = fixtures::bytesOf("plain bytes, not packed");
+    const Buf plain = fixtures::bytesOf("plain bytes, not packed");
     EXPECT_EQ(refpack::decompressIfNeeded(plain), plain);
-    EXPECT_EQ(refpack::decompressIfNeeded(Bytes{0x10, 0xFB, 0, 0}), (Bytes{0x10, 0xFB, 0, 0}));
-    EXPECT_TRUE(refpack::decompressIfNeeded(Bytes{}).empty());
+    EXPECT_EQ(refpack::decompressIfNeeded(Buf{0x10, 0xFB, 0, 0}), (Buf{0x10, 0xFB, 0, 0}));
+    EXPECT_TRUE(refpack::decompressIfNeeded(Buf{}).empty());
     EXPECT_EQ(refpack::decompressIfNeeded(stream(3, {0xFF, 'a', 'b', 'c'})), fixtures::bytesOf("abc"));
     // Looking packed but damaged is an error, not a pass-through.
     EXPECT_THROW(refpack::decompressIfNeeded(stream(3, {0xE0})), FormatError);
@@ -218,14 +218,14 @@ TEST(RefPack, RoundTripsThroughThePacker)
 {
     XorShift rng{0x12345678};
     auto random = [&](size_t n) {
-        Bytes out(n);
+        Buf out(n);
         for (auto& b : out)
             b = static_cast<uint8_t>(rng.next());
         return out;
     };
     // Blocks recurring at short, middle and far distances, runs and noise.
-    Bytes mixed;
-    const Bytes block = random(3000);
+    Buf mixed;
+    const Buf block = random(3000);
     for (int i = 0; i < 60; ++i) {
         switch (rng.next() % 5) {
         case 0: mixed.insert(mixed.end(), block.begin(), block.begin() + rng.next() % 1500); break;
@@ -242,21 +242,21 @@ TEST(RefPack, RoundTripsThroughThePacker)
         }
         }
     }
-    Bytes far = random(60000);
+    Buf far = random(60000);
     far.resize(200000, 0x55);
     // Reachable only at the longest distance the format has.
     std::copy(far.begin(), far.begin() + 40000, far.begin() + 131072);
 
     struct Case {
         const char* what;
-        Bytes data;
+        Buf data;
         fixtures::RefpackOptions options;
     };
     const Case cases[] = {
         {"empty", {}, {}},
         {"one byte", {7}, {}},
         {"noise", random(5001), {}},
-        {"run", Bytes(100000, 0xAB), {}},
+        {"run", Buf(100000, 0xAB), {}},
         {"text", repeat("the quick brown fox ", 500), {.withCompressedSize = true}},
         {"mixed", mixed, {}},
         {"mixed, wide sizes", mixed, {.withCompressedSize = true, .wideSizes = true}},
@@ -286,15 +286,15 @@ TEST(RefPack, CopiesOfEveryShortPeriodAndLength)
     XorShift rng{77};
     for (size_t period = 1; period <= 20; ++period) {
         for (size_t length : {3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 67, 100, 1028}) {
-            Bytes data;
+            Buf data;
             for (size_t i = 0; i < period; ++i)
                 data.push_back(static_cast<uint8_t>(rng.next()));
             for (size_t i = 0; i < length; ++i)
                 data.push_back(data[data.size() - period]);
-            const Bytes atEnd = data;
+            const Buf atEnd = data;
             for (size_t i = 0; i < 300; ++i)
                 data.push_back(static_cast<uint8_t>(rng.next()));
-            for (const Bytes& original : {atEnd, data}) {
+            for (const Buf& original : {atEnd, data}) {
                 SCOPED_TRACE(testing::Message() << "period " << period << " length " << length
                                                 << " tail " << original.size() - atEnd.size());
                 EXPECT_EQ(refpack::decompress(fixtures::refpackCompress(original)), original);
@@ -309,7 +309,7 @@ TEST(RefPack, DamageNearTheEndOfTheOutputKeepsItsMessage)
     // errors must read as they do anywhere else.
     struct Case {
         const char* what;
-        Bytes bytes;
+        Buf bytes;
         std::string message;
     };
     const Case cases[] = {
@@ -324,7 +324,7 @@ TEST(RefPack, DamageNearTheEndOfTheOutputKeepsItsMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.message.empty())
-            EXPECT_EQ(refpack::decompress(c.bytes), (Bytes{1, 2, 3, 4, 4, 4, 4}));
+            EXPECT_EQ(refpack::decompress(c.bytes), (Buf{1, 2, 3, 4, 4, 4, 4}));
         else
             EXPECT_THAT([&] { refpack::decompress(c.bytes); }, throwsFormat(c.message));
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/speech_queue.hpp"
+#include "core/bytes.hpp"
 #include "formats/phrase_bank.hpp"
 #include "sim/world/records_match.hpp"
 
@@ -86,7 +87,7 @@ private:
     int32_t target_ = 127 * 65536;
     int32_t step_ = 0;
     int levelSetting_ = 127;
-    std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;
+    std::unordered_map<uint32_t, Bytes> cache_;
     bool loud_ = true;
 
     friend struct CommentaryTestAccess;

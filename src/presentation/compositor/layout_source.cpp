@@ -24,7 +24,7 @@ std::string slashes(std::string_view text)
 std::string readLayout(const fs::path& archive, std::string_view member, fs::path& dataDir)
 {
     dataDir = archive.parent_path();
-    const std::vector<uint8_t> bytes = formats::refpack::decompressIfNeeded(readFile(archive));
+    const Bytes bytes = formats::refpack::decompressIfNeeded(readFile(archive));
     std::span<const uint8_t> span(bytes);
     // Some archives carry 48 bytes of their own ahead of the BIG header.
     if (!formats::BigArchive::isBig(span) && span.size() > 52 && formats::BigArchive::isBig(span.subspan(48)))
@@ -34,7 +34,7 @@ std::string readLayout(const fs::path& archive, std::string_view member, fs::pat
         const std::string name = slashes(entry.name);
         // Only the stored names are normalised: the member is compared as given.
         if (formats::iequals(name, member) || formats::iequals(fs::path(name).filename().native(), member)) {
-            const std::vector<uint8_t> text =
+            const Bytes text =
                 formats::refpack::decompressIfNeeded(formats::BigArchive::payload(span, entry));
             return {text.begin(), text.end()};
         }

@@ -138,7 +138,7 @@ const formats::FshFile* ScreenArt::file(const std::string& folder, const std::st
     std::shared_ptr<const formats::FshFile> parsed;
     if (!chosen.empty()) {
         try {
-            const std::vector<uint8_t> bytes = formats::refpack::decompressIfNeeded(readFile(chosen));
+            const Bytes bytes = formats::refpack::decompressIfNeeded(readFile(chosen));
             parsed = std::make_shared<const formats::FshFile>(formats::FshFile::parse(bytes));
         } catch (const std::exception& e) {
             std::cerr << "art: " << chosen << ": " << e.what() << "\n";

@@ -42,7 +42,7 @@ std::string_view trimmedFshName(std::string_view name)
 // The archive read, unpacked when packed as a whole, and parsed strictly; the
 // bytes are kept because the directory refers into them.
 struct OpenArchive {
-    std::vector<uint8_t> bytes;
+    Bytes bytes;
     formats::BigArchive directory;
 };
 
@@ -78,7 +78,7 @@ std::vector<uint8_t> GameData::file(std::string_view rel) const
     return readFile(found);
 }
 
-std::vector<uint8_t> GameData::member(std::string_view archive, std::string_view memberName) const
+Bytes GameData::member(std::string_view archive, std::string_view memberName) const
 {
     const OpenArchive open = openArchive(*this, archive);
     for (const formats::BigEntry& entry : open.directory.entries)

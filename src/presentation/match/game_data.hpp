@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bytes.hpp"
 #include "render/types.hpp"
 
 namespace vd26::formats {
@@ -38,7 +39,7 @@ struct GameData {
     // letter in any case; '/' and '\' stay different. The first of several
     // matches wins. Throws "missing member <member> in <archive>", and passes
     // on what file, the unpacker and the strict archive parser throw.
-    std::vector<uint8_t> member(std::string_view archive, std::string_view memberName) const;
+    Bytes member(std::string_view archive, std::string_view memberName) const;
 
     // Every member name of an archive, in stored order.
     std::vector<std::string> members(std::string_view archive) const;

@@ -154,7 +154,7 @@ const formats::FshFile& KitTextures::fshAt(const std::string& stem) const
 {
     if (const auto it = cache_.find(stem); it != cache_.end())
         return it->second;
-    const std::vector<uint8_t> bytes = formats::refpack::decompressIfNeeded(data_->file(texPath(stem)));
+    const Bytes bytes = formats::refpack::decompressIfNeeded(data_->file(texPath(stem)));
     return cache_.emplace(stem, formats::FshFile::parse(bytes)).first->second;
 }
 

@@ -82,7 +82,7 @@ bool readRootTrack(AnimClip& clip, std::span<const uint8_t> bytes)
 
 void loadClips(AnimData& anim, std::span<const uint8_t> archiveBytes)
 {
-    const std::vector<uint8_t> unpacked = formats::refpack::decompressIfNeeded(archiveBytes);
+    const Bytes unpacked = formats::refpack::decompressIfNeeded(archiveBytes);
     const formats::BigArchive archive = formats::BigArchive::parse(unpacked, false);
     for (const formats::BigEntry& entry : archive.entries) {
         const std::string_view base = clipBaseName(entry.name);
@@ -90,7 +90,7 @@ void loadClips(AnimData& anim, std::span<const uint8_t> archiveBytes)
                                  [&](const AnimClip& c) { return !c.loaded && sameName(c.name, base); });
         if (clip == anim.clips.end())
             continue;
-        const std::vector<uint8_t> bytes =
+        const Bytes bytes =
             formats::refpack::decompressIfNeeded(formats::BigArchive::payload(unpacked, entry));
         if (bytes.size() < kMinClipBytes)
             continue;

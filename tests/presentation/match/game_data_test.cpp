@@ -22,6 +22,12 @@ using presentation::GameData;
 
 namespace {
 
+template <class Buffer>
+std::vector<uint8_t> vec(const Buffer& b)
+{
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
 std::vector<uint8_t> bytes(std::string_view s)
 {
     return bytesOf(s);
@@ -93,28 +99,28 @@ TEST(GameData, FilesAndMembersResolveOrFailWithTheirTexts)
          "missing game file FE\\ERAS10.FFN", true},
         {"a name climbing out of the tree", [&] { return data.file("../x"); }, "missing game file ../x", true},
         {"a folder exists but is no file", [&] { return data.file("fe"); }, "not a regular file " + folder, true},
-        {"member asked in upper case", [&] { return data.member(models, "CFLAG.PC"); }, "flag model", false},
-        {"member asked as stored", [&] { return data.member(models, "cflag.pc"); }, "flag model", false},
-        {"a longer name does not match", [&] { return data.member(models, "cflag.pc "); },
+        {"member asked in upper case", [&] { return vec(data.member(models, "CFLAG.PC")); }, "flag model", false},
+        {"member asked as stored", [&] { return vec(data.member(models, "cflag.pc")); }, "flag model", false},
+        {"a longer name does not match", [&] { return vec(data.member(models, "cflag.pc ")); },
          "missing member cflag.pc  in " + models, true},
-        {"stored backslash, asked with a slash", [&] { return data.member(models, "sub/ball.pc"); },
+        {"stored backslash, asked with a slash", [&] { return vec(data.member(models, "sub/ball.pc")); },
          "missing member sub/ball.pc in " + models, true},
-        {"stored backslash, asked with one", [&] { return data.member(models, "SUB\\BALL.PC"); }, "ball model",
+        {"stored backslash, asked with one", [&] { return vec(data.member(models, "SUB\\BALL.PC")); }, "ball model",
          false},
-        {"case twins: the first wins", [&] { return data.member(models, "twin.pc"); }, "first twin", false},
-        {"case twins: also asked as the second", [&] { return data.member(models, "TWIN.PC"); }, "first twin",
+        {"case twins: the first wins", [&] { return vec(data.member(models, "twin.pc")); }, "first twin", false},
+        {"case twins: also asked as the second", [&] { return vec(data.member(models, "TWIN.PC")); }, "first twin",
          false},
-        {"packed member of a plain archive", [&] { return data.member(models, "packed.pc"); },
+        {"packed member of a plain archive", [&] { return vec(data.member(models, "packed.pc")); },
          "a member that is packed, packed, packed, packed inside", false},
-        {"member of a packed archive", [&] { return data.member("fe/pack/packed.big", "INNER.TXT"); },
+        {"member of a packed archive", [&] { return vec(data.member("fe/pack/packed.big", "INNER.TXT")); },
          "inside a packed archive", false},
-        {"missing member", [&] { return data.member("FE/PACK/IGFONTS.BIG", "eras14bi.ffn"); },
+        {"missing member", [&] { return vec(data.member("FE/PACK/IGFONTS.BIG", "eras14bi.ffn")); },
          "missing member eras14bi.ffn in FE/PACK/IGFONTS.BIG", true},
-        {"member of a missing archive", [&] { return data.member("FE/PACK/NONE.BIG", "x"); },
+        {"member of a missing archive", [&] { return vec(data.member("FE/PACK/NONE.BIG", "x")); },
          "missing game file FE/PACK/NONE.BIG", true},
-        {"member of a file that is no archive", [&] { return data.member("FE/README.TXT", "x"); },
+        {"member of a file that is no archive", [&] { return vec(data.member("FE/README.TXT", "x")); },
          "not a BIGF archive", true},
-        {"a damaged packed member", [&] { return data.member(models, "broken.pc"); }, "RefPack: truncated input",
+        {"a damaged packed member", [&] { return vec(data.member(models, "broken.pc")); }, "RefPack: truncated input",
          true},
     };
     for (const Case& c : cases) {
