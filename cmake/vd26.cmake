@@ -20,6 +20,14 @@ endif()
 if(VD26_SANITIZE OR VD26_TSAN)
     set(VD26_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug>:-Og>)
 endif()
+if(VD26_SANITIZE)
+    # Test files are mostly expectation macros, full of pointers the
+    # undefined-behaviour checks for null, alignment, object size and pointer
+    # overflow instrument one by one: dropping those four from the test files
+    # alone cuts their compile time by a third. A bad access in a test still
+    # stops at AddressSanitizer, and the code under test keeps every check.
+    list(APPEND VD26_TEST_COMPILE_OPTIONS -fno-sanitize=null,alignment,object-size,pointer-overflow)
+endif()
 
 # vd26_library(<area> [DEPS lib...] [EXCLUDE regex])
 # Builds vd26_<area> from src/<area>/*.cpp, leaving out the sources whose path
