@@ -207,7 +207,10 @@ function(vd26_gpu_tests area)
         endif()
         list(APPEND labels ${area} gpu)
         list(REMOVE_DUPLICATES labels)
-        set_tests_properties(${area}.${name} PROPERTIES LABELS "${labels}")
+        # The drawing tests are the longest: a first run, which has no
+        # timings of its own yet, starts them first so that none of them is
+        # left running alone at the end.
+        set_tests_properties(${area}.${name} PROPERTIES LABELS "${labels}" COST 10)
         if(VD26_LVP_ICD)
             set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "VK_ICD_FILENAMES=${VD26_LVP_ICD}")
         endif()
