@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/fe_kit.hpp"
 #include "app/frontend/fe_tourney.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
@@ -94,10 +95,7 @@ protected:
     Rgba backdrop(int id) const { return opaque(fixtures::frontendBackdrop(id)); }
     const formats::LayoutObject& object(const formats::ScreenLayout& l, const char* name) const
     {
-        const formats::LayoutObject* o = l.object(name);
-        if (!o)
-            throw std::runtime_error(std::string("no object ") + name);
-        return *o;
+        return testkit::layoutObject(l, name);
     }
     std::unique_ptr<FeFlow> fe;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,25 @@ std::vector<Quad> quadsOfCall(F&& draw)
     render::SpriteBatch batch;
     draw(batch);
     return quadsOf(batch);
+}
+
+// The quads one of the front end's screen painters draws, and its counts.
+inline std::vector<Quad> paintScreen(const FeFlow& fe,
+                                     presentation::FeDrawStats (FeFlow::*painter)(render::SpriteBatch&) const,
+                                     presentation::FeDrawStats& stats)
+{
+    render::SpriteBatch batch;
+    stats = (fe.*painter)(batch);
+    return quadsOf(batch);
+}
+
+// A layout's object by name; a missing one fails the test that asked.
+inline const formats::LayoutObject& layoutObject(const formats::ScreenLayout& layout, std::string_view name)
+{
+    const formats::LayoutObject* o = layout.object(name);
+    if (!o)
+        throw std::runtime_error("no object " + std::string(name));
+    return *o;
 }
 
 // Untextured quads of one colour.

@@ -49,13 +49,18 @@ public:
     mutable int reads = 0;
 };
 
+vd26::formats::FcdbTeam teamWithId(uint16_t id)
+{
+    vd26::formats::FcdbTeam team;
+    team.id = id;
+    return team;
+}
+
 class Screens : public testing::Test {
 protected:
     std::vector<Quad> paint(FeDrawStats (FeFlow::*painter)(SpriteBatch&) const)
     {
-        SpriteBatch batch;
-        stats = (fe.*painter)(batch);
-        return quadsOf(batch);
+        return testkit::paintScreen(fe, painter, stats);
     }
     // What paintCaption draws for the object of the layout.
     std::vector<Quad> caption(const vd26::formats::ScreenLayout& layout, std::string_view name, std::string_view s)
@@ -219,7 +224,7 @@ TEST_F(Screens, TeamNamesAndFlagFilesById)
 {
     vd26::formats::FcdbDatabase db;
     for (uint16_t id : {5, 47, 47, 39})
-        db.teams.push_back(vd26::formats::FcdbTeam{.id = id});
+        db.teams.push_back(teamWithId(id));
     fe.teamDb = db;
     fe.teamNames = {"Five", "", "Second 47"};
     struct Case {
@@ -251,7 +256,7 @@ TEST_F(Screens, HistoryBoardsShowTheFinalOfTheRow)
     // other finalist of 1934 has none.
     vd26::formats::FcdbDatabase db;
     for (uint16_t id = 0; id < 13; ++id)
-        db.teams.push_back(vd26::formats::FcdbTeam{.id = uint16_t(id == 12 ? 47 : 1000 + id)});
+        db.teams.push_back(teamWithId(uint16_t(id == 12 ? 47 : 1000 + id)));
     fe.teamDb = db;
     fe.teamNames.assign(13, "");
     fe.teamNames[12] = "Stored Italy";
@@ -329,8 +334,9 @@ TEST_F(Screens, CreditsLinesAndTheirLifetime)
     for (int frame = 1; frame <= 541; ++frame) {
         SpriteBatch b;
         fe.drawCurrent(b);
-        if (frame == 540)
+        if (frame == 540) {
             EXPECT_STREQ(fe.lastPainter, "drawCredits");
+        }
     }
     EXPECT_STRNE(fe.lastPainter, "drawCredits");
     EXPECT_FALSE(fe.creditsOpen);
@@ -366,8 +372,9 @@ TEST_F(Screens, CheatsMarkTheCursorAndSkipLabelsWithoutButtons)
     EXPECT_EQ(ticked, 2);
     EXPECT_EQ(unticked, 5);
     const std::vector<Quad> txt5 = caption(fe.layout95, "txt5", "Silly Moves");
-    if (!txt5.empty())
+    if (!txt5.empty()) {
         EXPECT_FALSE(containsRun(quads, txt5));
+    }
 }
 
 } // namespace

@@ -34,15 +34,11 @@ class Setup : public testing::Test {
 protected:
     std::vector<Quad> paint(FeDrawStats (FeFlow::*painter)(SpriteBatch&) const)
     {
-        SpriteBatch batch;
-        stats = (fe.*painter)(batch);
-        return quadsOf(batch);
+        return testkit::paintScreen(fe, painter, stats);
     }
     const LayoutObject& object(const vd26::formats::ScreenLayout& l, std::string_view name)
     {
-        const LayoutObject* o = l.object(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
+        return testkit::layoutObject(l, name);
     }
     // The glyphs a text would make, in the font a painter picks for slot.
     std::vector<Quad> text(int slot, std::string_view s, float x, float y, float size, uint32_t color)

@@ -38,15 +38,11 @@ class Teams : public testing::Test {
 protected:
     std::vector<Quad> paint(FeDrawStats (FeFlow::*painter)(SpriteBatch&) const)
     {
-        SpriteBatch batch;
-        stats = (fe.*painter)(batch);
-        return quadsOf(batch);
+        return testkit::paintScreen(fe, painter, stats);
     }
     const LayoutObject& object(const vd26::formats::ScreenLayout& l, std::string_view name)
     {
-        const LayoutObject* o = l.object(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
+        return testkit::layoutObject(l, name);
     }
     // Glyphs of a text in the face font, as the team pick draws them.
     std::vector<Quad> faceText(std::string_view s, float x, float y, float size, uint32_t color)

@@ -90,8 +90,8 @@ struct Outcome {
     int kind = 0;
     bool quit = false;
     bool toGame = false; // the last key went on to the game
-    std::string out;
-    std::string err;
+    std::string out = {};
+    std::string err = {};
 
     bool operator==(const Outcome&) const = default;
 };

@@ -74,8 +74,9 @@ void expectSameSteps(const fs::path& replay, const Trace& live, const std::strin
     const size_t equalUpTo = parted ? size_t(parted - 1) : again.hashes.size();
     for (size_t i = 0; i < equalUpTo && i < again.hashes.size(); ++i)
         ASSERT_EQ(again.hashes[i], live.hashes[i]) << "step " << i + 1;
-    if (!parted)
+    if (!parted) {
         EXPECT_TRUE(check.match);
+    }
 }
 
 class ScriptedRuns : public render::kit::GpuTest {
