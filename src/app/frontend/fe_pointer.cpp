@@ -198,7 +198,13 @@ int FeFlow::pointerActivate()
         return -1;
     }
 
-    if (hubLoaded && hubActive && !optionsOpen && !saveLoadOpen && !creditsOpen) {
+    // These screens have no clicks of their own, but the hub may still be
+    // active under them: like the keys, they come before it, or a click would
+    // press the hub button hidden where the pointer is.
+    if (teamsOpen || leagueOpen || setupOpen || familyScreen != 0 || gridOpen || managerScreen != 0)
+        return -1;
+
+    if (hubShowing()) {
         for (int k = 0; k < int(kHubButtons.size()); ++k)
             if (hit(layout06, kHubButtons[size_t(k)], x, y)) {
                 hubCursor = k;

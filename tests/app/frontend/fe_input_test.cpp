@@ -902,5 +902,45 @@ TEST_F(FeInput, ClicksOnTheHub)
     EXPECT_FALSE(other->setup07Open);
 }
 
+TEST_F(FeInput, ClicksOnScreensOverTheHubNeverReachIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FeFlow&)> open;
+        const char* screen;
+    };
+    const std::vector<Case> cases = {
+        {"cup team pick", [](FeFlow& f) { givePool(f, 3); f.hubActivate(FeFlow::hubButtonIndex("fe11")); },
+         "FEFLOW11"},
+        {"practise set-up", [](FeFlow& f) { f.hubActivate(FeFlow::hubButtonIndex("fe32")); }, "FEFLOW50"},
+        {"exhibition set-up without the two-team screen",
+         [](FeFlow& f) { f.setup07Loaded = false; f.hubActivate(FeFlow::hubButtonIndex("fe07")); }, "FEFLOW09"},
+        {"league", [](FeFlow& f) { f.selectNav(1); }, "FEFLOW73"},
+        {"group draw", [](FeFlow& f) { f.openVdCfg(18); }, "FEFLOW18"},
+        {"last 16", [](FeFlow& f) { f.openVdCfg(23); }, "FEFLOW23"},
+        {"last 16, second screen", [](FeFlow& f) { f.openVdCfg(24); }, "FEFLOW24"},
+        {"group table", [](FeFlow& f) { f.openVdCfg(35); }, "FEFLOW35"},
+    };
+    for (const Case& c : cases)
+        for (const char* button : {"quit", "fe07"}) {
+            SCOPED_TRACE(std::string(c.what) + ", click on the hub's " + button);
+            const auto flow = makeFlow(renderer, fixtures::sharedTree());
+            c.open(*flow);
+            ASSERT_STREQ(flow->screenName(), c.screen);
+            ASSERT_TRUE(flow->hubActive);
+            const int cursor = flow->hubCursor;
+            const formats::LayoutObject& o = *flow->layout06.object(button);
+            flow->pointerX = o.x + o.width / 2;
+            flow->pointerY = o.y + o.height / 2;
+            ASSERT_EQ(flow->pointerHitHub(), &o); // where the hub would take it
+            EXPECT_EQ(flow->pointerActivate(), -1);
+            EXPECT_EQ(flow->popupId, kPopupNone);
+            EXPECT_FALSE(flow->quitRequested);
+            EXPECT_FALSE(flow->setup07Open);
+            EXPECT_EQ(flow->hubCursor, cursor);
+            EXPECT_STREQ(flow->screenName(), c.screen);
+        }
+}
+
 } // namespace
 } // namespace vd26::app
