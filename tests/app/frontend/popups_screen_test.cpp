@@ -158,13 +158,18 @@ TEST_F(Screens, InGameConfirmationShowsItsButtonShapeByChoice)
         }));
         EXPECT_TRUE(containsRun(quads, caption(fe.popupLayout, "okay", "T1256")));
     }
-    // Without the art the shape counts as missing.
+    // Without the art the shape counts as missing, once. The art file is
+    // found from anywhere in the tree, so it leaves the tree's index as well.
     fe.popupLayout.objects[size_t(fe.popupLayout.object("okay") - fe.popupLayout.objects.data())].props["VPATH"] =
         "nowhere";
     const uint32_t before = stats.missingArt;
+    if (!fe.art.indexed)
+        fe.art.indexTree();
+    ASSERT_EQ(fe.art.index.erase("ingame"), 1u);
+    fe.art.fileCache.clear();
     fe.art.shapeCache.clear();
     paint(&FeFlow::drawPopup);
-    EXPECT_GE(stats.missingArt, before);
+    EXPECT_EQ(stats.missingArt, before + 1);
 }
 
 TEST_F(Screens, ControllerPopupReadsThePadStick)
