@@ -24,6 +24,28 @@ constexpr std::array<KnownPopup, 4> kKnown = {{{"igconsel", kPopupIgConsel},
                                                {"feflow86", kPopupFeflow86},
                                                {"control1", kPopupControl1}}};
 
+// The cup team pick, when the pool has a team to pick; false: it has none.
+bool openTeamPick(FeFlow& fe)
+{
+    if (fe.poolIds.empty())
+        return false;
+    fe.teamsOpen = true;
+    fe.poolCount = int(fe.poolIds.size());
+    if (fe.teamCursor >= fe.poolCount)
+        fe.teamCursor = 0;
+    return true;
+}
+
+// The exhibition or practise set-up, when its layout loaded.
+bool openSetup(FeFlow& fe, bool practise)
+{
+    if (!fe.setupLoaded)
+        return false;
+    fe.setupOpen = true;
+    fe.practise = practise;
+    return true;
+}
+
 } // namespace
 
 std::string_view FeFlow::hubButtonName(int index)
@@ -62,11 +84,7 @@ bool FeFlow::enter()
     if (setup07Open) {
         setup07Open = false;
         stadOpen = false;
-        if (!setupLoaded)
-            return true;
-        setupOpen = true;
-        practise = false;
-        return false;
+        return !openSetup(*this, false);
     }
     if (stadOpen) {
         stadOpen = false;
@@ -126,29 +144,17 @@ bool FeFlow::enter()
         stadium = std::clamp(stadium, 0, 9);
         return false;
     }
-    if (hubLoaded && hubActive && !optionsOpen && !saveLoadOpen)
+    if (hubShowing())
         return hubActivate(hubCursor) != -1;
     switch (startRow) {
     case 0:
-    case 3:
-        if (!setupLoaded)
-            return true;
-        setupOpen = true;
-        practise = startRow == 3;
-        return false;
+    case 3: return !openSetup(*this, startRow == 3);
     case 1:
         if (!leagueLoaded)
             return true;
         leagueOpen = true;
         return false;
-    case 2:
-        if (poolIds.empty())
-            return true;
-        teamsOpen = true;
-        poolCount = int(poolIds.size());
-        if (teamCursor >= poolCount)
-            teamCursor = 0;
-        return false;
+    case 2: return !openTeamPick(*this);
     default: return true;
     }
 }
@@ -164,26 +170,18 @@ int FeFlow::hubActivate(int index)
             loadError = "Feflow90.lay is absent from this tree";
         }
     } else if (button == "fe32") {
-        if (!setupLoaded)
+        if (!openSetup(*this, true))
             return int(FeEntry::Practise);
-        setupOpen = true;
-        practise = true;
     } else if (button == "fe11") {
-        if (poolIds.empty())
+        if (!openTeamPick(*this))
             return int(FeEntry::Tournament);
-        teamsOpen = true;
-        poolCount = int(poolIds.size());
-        if (teamCursor >= poolCount)
-            teamCursor = 0;
     } else if (button == "fe07") {
         if (setup07Loaded) {
             openSetup07();
         } else {
             loadError = "FEFLOW07.LAY is absent from this tree";
-            if (!setupLoaded)
+            if (!openSetup(*this, false))
                 return int(FeEntry::Exhibition);
-            setupOpen = true;
-            practise = false;
         }
     } else if (button == "fe15") {
         openOptions();

@@ -10,7 +10,6 @@
 #include "app/frontend/object_art.hpp"
 #include "core/format.hpp"
 #include "presentation/compositor/fe_text.hpp"
-#include "presentation/compositor/hit_test.hpp"
 #include "render/batches.hpp"
 
 namespace vd26::app {
@@ -86,19 +85,7 @@ FeDrawStats FeFlow::drawVdFamily(render::SpriteBatch& batch) const
     if (!layout || !list)
         return {};
 
-    ++frameCounter;
-    presentation::FeUiState ui;
-    ui.clock = frameCounter * 16;
-    for (const formats::LayoutObject& o : layout->objects)
-        if (o.intProp("SHOW", 1) != 0 && presentation::widgetHit(o, float(pointerX), float(pointerY))) {
-            ui.selected = o.name;
-            break;
-        }
-    if (leftHeld)
-        ui.pressed = ui.selected;
-    // The compositor gets the pointer too, so objects under it draw hovered.
-    ui.pointerX = float(pointerX);
-    ui.pointerY = float(pointerY);
+    const presentation::FeUiState ui = pointerUiState(*layout);
     FeDrawStats stats = presentation::composite(*layout, batch, art, text.get(), list, &ui);
     FamilyPainter p{*this, *layout, batch, stats};
 

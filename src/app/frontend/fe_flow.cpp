@@ -373,7 +373,7 @@ const char* FeFlow::screenName() const
         return "FEFLOW89";
     if (creditsOpen)
         return "FEFLOW19";
-    if (hubLoaded && hubActive)
+    if (hubShowing())
         return "FEFLOW06";
     return "FEFLOW05";
 }
@@ -382,52 +382,48 @@ FeDrawStats FeFlow::drawCurrent(render::SpriteBatch& batch) const
 {
     // Each row is taken only when its layout loaded; otherwise the next one is
     // tried. The cup team pick has a plain list of its own for a missing layout.
-    const auto paint = [&](const char* name, FeDrawStats (FeFlow::*painter)(render::SpriteBatch&) const) {
-        lastPainter = name;
-        return (this->*painter)(batch);
-    };
     if (captureLoaded)
-        return paint("drawCaptureScreen", &FeFlow::drawCaptureScreen);
+        return drawCaptureScreen(batch);
     if (popupId != kPopupNone)
-        return paint("drawPopup", &FeFlow::drawPopup);
+        return drawPopup(batch);
     if (setup07Open && setup07Loaded)
-        return paint("drawSetup07", &FeFlow::drawSetup07);
+        return drawSetup07(batch);
     if (stadOpen && stadLoaded)
-        return paint("drawStad08", &FeFlow::drawStad08);
+        return drawStad08(batch);
     if (gridOpen && gridLoaded)
-        return paint("drawMgmtGrid", &FeFlow::drawMgmtGrid);
+        return drawMgmtGrid(batch);
     if ((managerScreen == 41 && loadMgrLoaded) || (managerScreen == 42 && saveMgrLoaded))
-        return paint("drawLoadSave", &FeFlow::drawLoadSave);
+        return drawLoadSave(batch);
     if (teamsOpen)
-        return paint("drawTeams", &FeFlow::drawTeams);
+        return drawTeams(batch);
     if (setupOpen && setupLoaded)
-        return paint("drawSetup", &FeFlow::drawSetup);
+        return drawSetup(batch);
     if (cfgScreen != 0 && cfgLoaded)
-        return paint("drawLeagueCfg", &FeFlow::drawLeagueCfg);
+        return drawLeagueCfg(batch);
     if (familyScreen != 0 && familyLoaded)
-        return paint("drawVdFamily", &FeFlow::drawVdFamily);
+        return drawVdFamily(batch);
     if (historyScreen != 0 && historyLoaded)
-        return paint("drawHistory", &FeFlow::drawHistory);
+        return drawHistory(batch);
     if (igKind >= 1 && igKind <= 3 && (igMask >> (igKind - 1) & 1u) != 0)
-        return paint("drawIgOptns", &FeFlow::drawIgOptns);
+        return drawIgOptns(batch);
     if (cheatsOpen && cheatsLoaded)
-        return paint("drawCheats", &FeFlow::drawCheats);
+        return drawCheats(batch);
     if (leagueOpen && leagueLoaded)
-        return paint("drawLeague", &FeFlow::drawLeague);
+        return drawLeague(batch);
     if (optionsOpen && optionsLoaded)
-        return paint("drawOptions", &FeFlow::drawOptions);
+        return drawOptions(batch);
     if (saveLoadOpen && saveLoadLoaded)
-        return paint("drawSaveLoad", &FeFlow::drawSaveLoad);
+        return drawSaveLoad(batch);
     if (creditsOpen && creditsLoaded) {
         // The credits run for a fixed number of frames, then the screen
         // under them is painted in the same call.
         if (++creditsFrames <= kCreditsFrames)
-            return paint("drawCredits", &FeFlow::drawCredits);
+            return drawCredits(batch);
         creditsOpen = false;
     }
     if (hubShowing())
-        return paint("drawHub", &FeFlow::drawHub);
-    return paint("drawStartMenu", &FeFlow::drawStartMenu);
+        return drawHub(batch);
+    return drawStartMenu(batch);
 }
 
 void FeFlow::back()
@@ -472,7 +468,7 @@ void FeFlow::back()
     } else if (teamsOpen) {
         teamsOpen = false;
         pickedTeam = -1;
-    } else if (hubLoaded && hubActive) {
+    } else if (hubShowing()) {
         // The hub is the bottom screen: nothing to close.
     } else {
         teamsOpen = false;

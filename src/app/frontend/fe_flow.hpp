@@ -154,12 +154,21 @@ public:
 
     // --- Painters: hub, start menu and shared services (fe_hub.cpp) ----------
     void hubUiState(presentation::FeUiState& state) const;
+    // The pointer's state on a screen without a keyboard cursor of its own:
+    // the first shown object under the pointer is selected, and pressed while
+    // the left button is held. Steps the frame counter, whose new value is
+    // the clock.
+    presentation::FeUiState pointerUiState(const formats::ScreenLayout& layout) const;
     presentation::FeDrawStats drawHub(render::SpriteBatch& batch) const;
     // The start menu: drawCurrent's last branch.
     presentation::FeDrawStats drawStartMenu(render::SpriteBatch& batch) const;
     void drawHelpPane(const formats::ScreenLayout& layout, render::SpriteBatch& batch,
                       presentation::FeDrawStats& stats, std::string_view selected) const;
     int paintCaption(const formats::LayoutObject& object, std::string_view text, render::SpriteBatch& batch) const;
+    // paintCaption on the layout's object of that name, when it has one; its
+    // glyph quads are added to the text count.
+    void addCaption(const formats::ScreenLayout& layout, std::string_view name, std::string_view text,
+                    render::SpriteBatch& batch, presentation::FeDrawStats& stats) const;
     void drawCursor(render::SpriteBatch& batch, presentation::FeDrawStats& stats) const;
     presentation::FeDrawStats drawCaptureScreen(render::SpriteBatch& batch) const;
     // Front-end text is drawn only when this holds.
@@ -404,10 +413,6 @@ public:
     mutable std::unique_ptr<TourneyModel> tourney;
     mutable bool tourneyReady = false;
     mutable std::array<formats::ScreenLayout, 4> presentLayouts;
-
-    // The painter drawCurrent chose last ("drawHub", "start menu", ...): for
-    // tests and diagnostics; a constant, so keeping it costs nothing.
-    mutable const char* lastPainter = "";
 
     // --- Controller pop-up (fe_popups.cpp) -----------------------------------
     // Shell-facing: the pads the controller pop-up reads its stick from; may

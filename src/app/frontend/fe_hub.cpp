@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "formats/palette.hpp"
 #include "presentation/compositor/fe_text.hpp"
@@ -78,11 +79,6 @@ int helpIndex(const formats::LayoutObject& object, size_t stringCount)
     return n >= 1 && static_cast<size_t>(n) < stringCount ? n : 0;
 }
 
-void box(render::SpriteBatch& batch, float x, float y, float w, float h, uint32_t color)
-{
-    batch.draw(0, {x, y, w, h}, {0, 0, 0, 0}, color);
-}
-
 } // namespace
 
 bool FeFlow::textAvailable() const
@@ -96,12 +92,8 @@ void FeFlow::hubUiState(presentation::FeUiState& state) const
                          ? std::string(kHubButtons[static_cast<size_t>(hubCursor)])
                          : std::string();
     // The pointer wins over the keyboard cursor, without moving it.
-    for (std::string_view name : kHubButtons)
-        if (const formats::LayoutObject* o = layout06.object(name))
-            if (presentation::widgetHit(*o, float(pointerX), float(pointerY))) {
-                state.selected = o->name;
-                break;
-            }
+    if (const formats::LayoutObject* o = pointerHitHub())
+        state.selected = o->name;
     state.pointerX = float(pointerX);
     state.pointerY = float(pointerY);
     if (leftHeld)
@@ -109,6 +101,26 @@ void FeFlow::hubUiState(presentation::FeUiState& state) const
     state.clock = frameCounter * 16;
     for (std::string_view name : kHubDisabled)
         state.disabled.emplace_back(name);
+}
+
+presentation::FeUiState FeFlow::pointerUiState(const formats::ScreenLayout& layout) const
+{
+    ++frameCounter;
+    presentation::FeUiState state;
+    state.clock = frameCounter * 16;
+    for (const formats::LayoutObject& o : layout.objects)
+        if (o.intProp("SHOW", 1) != 0 && presentation::widgetHit(o, float(pointerX), float(pointerY))) {
+            state.selected = o.name;
+            break;
+        }
+    if (leftHeld)
+        state.pressed = state.selected;
+    // The compositor gets the pointer too, so objects under it draw hovered;
+    // without it an object over the corner at 0, 0 would draw hovered on
+    // every frame.
+    state.pointerX = float(pointerX);
+    state.pointerY = float(pointerY);
+    return state;
 }
 
 FeDrawStats FeFlow::drawHub(render::SpriteBatch& batch) const
@@ -132,12 +144,12 @@ FeDrawStats FeFlow::drawStartMenu(render::SpriteBatch& batch) const
         const float y = float(356 + 30 * i);
         const bool current = i == startRow;
         if (current) {
-            box(batch, 36, y, 18, 18, kMarkColor);
+            fillBox(batch, 36, y, 18, 18, kMarkColor);
         } else {
-            box(batch, 36, y, 18, 1, kOutlineColor);
-            box(batch, 36, y + 17, 18, 1, kOutlineColor);
-            box(batch, 36, y, 1, 18, kOutlineColor);
-            box(batch, 53, y, 1, 18, kOutlineColor);
+            fillBox(batch, 36, y, 18, 1, kOutlineColor);
+            fillBox(batch, 36, y + 17, 18, 1, kOutlineColor);
+            fillBox(batch, 36, y, 1, 18, kOutlineColor);
+            fillBox(batch, 53, y, 1, 18, kOutlineColor);
         }
         if (font.font) {
             drawText(batch, font, kLabels[static_cast<size_t>(i)], 90, y + 2, 16,
@@ -187,6 +199,13 @@ int FeFlow::paintCaption(const formats::LayoutObject& object, std::string_view c
                                           float(object.y) + (float(object.height) - size) * 0.5f, size,
                                           captionColor(object));
     return drawCentred(batch, font.texture, std::move(quads), float(object.x), float(object.width));
+}
+
+void FeFlow::addCaption(const formats::ScreenLayout& layout, std::string_view name, std::string_view caption,
+                        render::SpriteBatch& batch, FeDrawStats& stats) const
+{
+    if (const formats::LayoutObject* object = layout.object(name))
+        stats.texts += static_cast<uint32_t>(paintCaption(*object, caption, batch));
 }
 
 void FeFlow::drawCursor(render::SpriteBatch& batch, FeDrawStats& stats) const

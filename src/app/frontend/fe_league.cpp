@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "app/frontend/slider_thumb.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "presentation/compositor/fe_text.hpp"
-#include "presentation/compositor/hit_test.hpp"
 #include "presentation/compositor/widgets.hpp"
-#include "presentation/match/text.hpp"
 #include "render/batches.hpp"
 
 namespace vd26::app {
@@ -27,17 +27,12 @@ constexpr std::array<std::string_view, 7> kProbes = {"bnnr", "titl", "s001", "al
 constexpr uint32_t kRowBar = 0x3060E0FFu;
 constexpr uint32_t kCaptionColor = 0xFFEBEBEBu;
 
-int mod(int value, int n)
-{
-    return (value % n + n) % n;
-}
-
 } // namespace
 
 void FeFlow::moveLeague(int step)
 {
     if (leagueOpen)
-        leagueRow = mod(leagueRow + step % 9, 9);
+        leagueRow = wrapIndex(leagueRow + step % 9, 9);
 }
 
 bool FeFlow::enterLeague()
@@ -50,7 +45,7 @@ void FeFlow::cycleLeagueScreen(int step)
     const auto at = std::find(kOrder.begin(), kOrder.end(), cfgScreen);
     int p = at == kOrder.end() ? 0 : static_cast<int>(at - kOrder.begin());
     for (int tries = 0; tries < 7; ++tries) {
-        p = mod(p + step % 7, 7);
+        p = wrapIndex(p + step % 7, 7);
         const formats::ScreenLayout* layout = cfgLayout(kOrder[static_cast<size_t>(p)]);
         if (layout && layout->object(kProbes[static_cast<size_t>(p)]))
             break;
@@ -64,8 +59,8 @@ void FeFlow::cycleLeagueScreen(int step)
 FeDrawStats FeFlow::drawLeague(render::SpriteBatch& batch) const
 {
     FeDrawStats stats = presentation::composite(layout73, batch, art, text.get(), &draw73, nullptr);
-    const int onPage = mod(leagueRow, 9);
-    batch.draw(0, {32, float(onPage * 19 + 131), 230, 16}, {0, 0, 0, 0}, kRowBar);
+    const int onPage = wrapIndex(leagueRow, 9);
+    fillBox(batch, 32, float(onPage * 19 + 131), 230, 16, kRowBar);
     const int start = (leagueRow / 9) * 9;
     for (int i = 0; i < 9; ++i)
         if (const formats::LayoutObject* row = layout73.object(vd26::format("pn{:02}", i)))
@@ -91,20 +86,7 @@ FeDrawStats FeFlow::drawLeagueCfg(render::SpriteBatch& batch) const
     if (!layout || !list)
         return {};
 
-    ++frameCounter;
-    presentation::FeUiState ui;
-    ui.clock = frameCounter * 16;
-    // The pointer goes to the compositor as well: at 0, 0 an object over the
-    // corner would draw hovered on every frame.
-    ui.pointerX = float(pointerX);
-    ui.pointerY = float(pointerY);
-    for (const formats::LayoutObject& o : layout->objects)
-        if (o.intProp("SHOW", 1) != 0 && presentation::widgetHit(o, ui.pointerX, ui.pointerY)) {
-            ui.selected = o.name;
-            break;
-        }
-    if (leftHeld)
-        ui.pressed = ui.selected;
+    const presentation::FeUiState ui = pointerUiState(*layout);
     FeDrawStats stats = presentation::composite(*layout, batch, art, text.get(), list, &ui);
 
     if (cfgScreen == 72) {
@@ -127,10 +109,7 @@ FeDrawStats FeFlow::drawLeagueCfg(render::SpriteBatch& batch) const
             const std::string_view caption = languageString(text.get(), 233);
             if (!textAvailable() || !font.font || caption.empty())
                 continue;
-            const float size = presentation::fontSize(*font.font);
-            const float width = presentation::textWidthPx(*font.font, caption, size);
-            drawText(batch, font, caption, float(o->x) + (float(o->width) - width) * 0.5f,
-                     float(o->y) + (float(o->height) - size) * 0.5f, size, kCaptionColor);
+            drawCentredIn(batch, font, caption, *o, kCaptionColor);
             ++stats.texts;
         }
     }
@@ -139,7 +118,7 @@ FeDrawStats FeFlow::drawLeagueCfg(render::SpriteBatch& batch) const
     const bool rosterRows = cfgScreen == 74 || cfgScreen == 79 || cfgScreen == 80;
     if (rosterRows) {
         const char* prefix = cfgScreen == 80 ? "pn" : "rr";
-        const int onPage = mod(cfgTeamRow, page);
+        const int onPage = wrapIndex(cfgTeamRow, page);
         for (int i = 0; i < page; ++i)
             if (const formats::LayoutObject* row = layout->object(vd26::format("{}{:02}", prefix, i)))
                 paintRosterRow(*row, batch, cfgTeamRow - onPage + i, i == onPage, stats);

@@ -6,6 +6,7 @@
 #include "app/frontend/fe_flow.hpp"
 #include "audio/mixer.hpp"
 #include "config/settings.hpp"
+#include "core/wrap.hpp"
 
 namespace vd26::app {
 
@@ -14,11 +15,6 @@ namespace {
 int clampTo(int v, int lo, int hi)
 {
     return std::min(std::max(v, lo), hi);
-}
-
-int wrap(int v, int step, int n)
-{
-    return ((v + step) % n + n) % n;
 }
 
 } // namespace
@@ -36,13 +32,13 @@ void FeFlow::move(int step)
         const int n = std::max(int(slotFiles().size()), 1);
         slotCursor = clampTo(slotCursor + step, 0, n - 1);
     } else if (stadOpen) {
-        stadium = wrap(stadium, step, 10);
+        stadium = wrapIndex(stadium + step, 10);
     } else if (familyScreen != 0) {
         const int v = familyCursor + step;
         if (familyScreen == 18)
             familyCursor = clampTo(v, 0, 31);
         else if (familyScreen == 23 || familyScreen == 24)
-            familyCursor = wrap(v, 0, 2);
+            familyCursor = wrapIndex(v, 2);
         else if (familyScreen == 35)
             familyCursor = clampTo(v, 0, 3);
     } else if (historyScreen != 0) {
@@ -71,16 +67,16 @@ void FeFlow::move(int step)
         // The screens opened over an active hub are tested before it, so up
         // and down move their own cursors, not the hub's.
         if (poolCount != 0)
-            teamCursor = wrap(teamCursor, step, poolCount);
+            teamCursor = wrapIndex(teamCursor + step, poolCount);
     } else if (leagueOpen) {
         if (leagueLoaded)
-            leagueRow = wrap(leagueRow, step, 9);
+            leagueRow = wrapIndex(leagueRow + step, 9);
     } else if (setupOpen) {
-        setupRow = wrap(setupRow, step, 4);
-    } else if (hubLoaded && hubActive && !optionsOpen && !saveLoadOpen) {
-        hubCursor = wrap(hubCursor, step, 13);
+        setupRow = wrapIndex(setupRow + step, 4);
+    } else if (hubShowing()) {
+        hubCursor = wrapIndex(hubCursor + step, 13);
     } else {
-        startRow = wrap(startRow, step, 4);
+        startRow = wrapIndex(startRow + step, 4);
     }
 }
 
@@ -88,16 +84,16 @@ void FeFlow::adjustValue(int step)
 {
     if (gridOpen) {
         gridRow = 0;
-        gridTeam = wrap(gridTeam, step, std::max(poolCount, 1));
+        gridTeam = wrapIndex(gridTeam + step, std::max(poolCount, 1));
     } else if (managerScreen != 0) {
         lstbPage(step);
     } else if (setup07Open) {
         const int n = std::max(poolCount, 1);
         int& mine = side == 0 ? homeTeam : awayTeam;
         const int other = side == 0 ? awayTeam : homeTeam;
-        mine = wrap(mine, step, n);
+        mine = wrapIndex(mine + step, n);
         if (mine == other)
-            mine = wrap(mine, step, n);
+            mine = wrapIndex(mine + step, n);
     } else if (stadOpen) {
         move(step);
     } else if (cfgScreen != 0) {
@@ -111,10 +107,10 @@ void FeFlow::adjustValue(int step)
         if (igCursor >= 0 && igCursor < int(igRows.size()) && igCursor < int(igChoices.size())) {
             const int c = int(igRows[igCursor].choices.size());
             if (c > 0)
-                igChoices[igCursor] = uint32_t(((int64_t(igChoices[igCursor]) + step) % c + c) % c);
+                igChoices[igCursor] = uint32_t(wrapIndex(int(igChoices[igCursor] % uint32_t(c)) + step % c, c));
         }
     } else if (setupOpen) {
-        setupValues[setupRow & 3] = wrap(setupValues[setupRow & 3], step, 8);
+        setupValues[setupRow & 3] = wrapIndex(setupValues[setupRow & 3] + step, 8);
     } else if (optionsOpen && optionsLoaded) {
         const int tab = optTab & 3;
         if (optRow < 0 || optRow >= int(optRows[tab].size()))
@@ -123,7 +119,7 @@ void FeFlow::adjustValue(int step)
         const int c = int(row.choices.size());
         if (c > 0 && !optChoices[tab].empty()) {
             if (optRow < int(optChoices[tab].size()))
-                optChoices[tab][optRow] = wrap(optChoices[tab][optRow], step, c);
+                optChoices[tab][optRow] = wrapIndex(optChoices[tab][optRow] + step, c);
         } else if (row.textId == 1186 && settings) {
             // Every step marks the settings changed and sets the gain, also
             // at a limit: the player sees the press was taken.
@@ -140,7 +136,7 @@ void FeFlow::cycleTab(int step)
     if (!optionsOpen)
         return;
     optRow = 0;
-    optTab = wrap(optTab, step, 4);
+    optTab = wrapIndex(optTab + step, 4);
 }
 
 void FeFlow::lstbPage(int step)
@@ -153,7 +149,7 @@ void FeFlow::lstbPage(int step)
 void FeFlow::moveCheat(int step)
 {
     if (cheatsOpen && step != 0)
-        cheatCursor = wrap(cheatCursor, step, 8);
+        cheatCursor = wrapIndex(cheatCursor + step, 8);
 }
 
 void FeFlow::toggleCheat(int index)
@@ -173,14 +169,14 @@ int FeFlow::moveHistory(int step)
 void FeFlow::movePopup(int step)
 {
     if (popupId != kPopupNone)
-        popupChoice = wrap(popupChoice, step, 2);
+        popupChoice = wrapIndex(popupChoice + step, 2);
 }
 
 void FeFlow::moveIgOption(int step)
 {
     if (igKind == 0)
         return;
-    igCursor = wrap(igCursor, step, std::max(int(igRows.size()), 1));
+    igCursor = wrapIndex(igCursor + step, std::max(int(igRows.size()), 1));
 }
 
 void FeFlow::selectNav(int nav)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "app/frontend/slider_thumb.hpp"
 #include "config/settings.hpp"
@@ -157,7 +158,7 @@ FeDrawStats FeFlow::drawOptions(render::SpriteBatch& batch) const
         for (size_t i = 0; i < rows.size(); ++i) {
             const float y = float(double(list->y) + double(i) * rowHeight);
             if (static_cast<int64_t>(i) == optRow)
-                batch.draw(0, {x - 4, y - 2, w, float(rowHeight)}, {0, 0, 0, 0}, kRowBar);
+                fillBox(batch, x - 4, y - 2, w, float(rowHeight), kRowBar);
             if (!font.font)
                 continue;
             const OptRow& row = rows[i];
@@ -235,14 +236,11 @@ FeDrawStats FeFlow::drawIgOptns(render::SpriteBatch& batch) const
         const FontPick font = pickFont(text.get(), 4);
         if (title.empty() || !font.font)
             continue;
+        // Cut to the box, less a margin of 4 each side.
         const float size = presentation::fontSize(*font.font);
-        float width = presentation::textWidthPx(*font.font, title, size);
-        while (title.size() > 1 && width > float(o->width - 8)) {
+        while (title.size() > 1 && presentation::textWidthPx(*font.font, title, size) > float(o->width - 8))
             title.pop_back();
-            width = presentation::textWidthPx(*font.font, title, size);
-        }
-        drawText(batch, font, title, float(o->x) + (float(o->width) - width) * 0.5f,
-                 float(o->y) + (float(o->height) - size) * 0.5f, size, kLabelColor);
+        drawCentredIn(batch, font, title, *o, kLabelColor);
         ++stats.texts;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Small drawing pieces the set-up, team-pick and squad screens share: plain
-// boxes, frames, art at a place, and the flag art of a pool entry.
+// Small drawing pieces the screen painters share: plain boxes, frames, art
+// at a place, and the flag art of a pool entry.
 #include <cstdint>
 #include <string>
 

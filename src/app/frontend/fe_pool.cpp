@@ -9,6 +9,7 @@
 #include "core/ascii.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "formats/fcdb_names.hpp"
 #include "tournament/zvdro.hpp"
 
@@ -44,7 +45,7 @@ const FcdbTeam* lookup(const FeFlow& fe, int index, Fallback fallback)
         return fallback == Fallback::None ? nullptr : first;
     // Callers hold indices of 0 or more; a negative one still lands inside.
     const int n = static_cast<int>(fe.poolIds.size());
-    const FcdbTeam* team = fe.findTeam(fe.poolIds[static_cast<size_t>((index % n + n) % n)]);
+    const FcdbTeam* team = fe.findTeam(fe.poolIds[static_cast<size_t>(wrapIndex(index, n))]);
     return team || fallback != Fallback::First ? team : first;
 }
 

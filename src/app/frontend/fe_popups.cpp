@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/pad_axes.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
@@ -87,14 +88,10 @@ FeDrawStats FeFlow::drawPopup(render::SpriteBatch& batch) const
     ui.clock = frameCounter * 16;
     FeDrawStats stats =
         presentation::composite(layout, batch, art, text.get(), popupDraw.empty() ? nullptr : &popupDraw, &ui);
-    auto caption = [&](std::string_view name, std::string_view message) {
-        if (const formats::LayoutObject* o = layout.object(name))
-            stats.texts += static_cast<uint32_t>(paintCaption(*o, message, batch));
-    };
     const bool textOk = textAvailable();
 
     if ((popupId == kPopupQuitOk || popupId == kPopupQuitYesNo) && textOk) {
-        caption("txt0", languageString(text.get(), popupId == kPopupQuitOk ? 232 : 220));
+        addCaption(layout, "txt0", languageString(text.get(), popupId == kPopupQuitOk ? 232 : 220), batch, stats);
         drawHelpPane(layout, batch, stats, selected);
     }
 
@@ -111,7 +108,7 @@ FeDrawStats FeFlow::drawPopup(render::SpriteBatch& batch) const
                 ++stats.missingArt;
             }
             if (textOk)
-                caption("okay", languageString(text.get(), 1256));
+                addCaption(layout, "okay", languageString(text.get(), 1256), batch, stats);
         }
     }
 
@@ -132,22 +129,22 @@ FeDrawStats FeFlow::drawPopup(render::SpriteBatch& batch) const
             }
         }
         if (textOk) {
-            caption("ctx0", languageString(text.get(), 258));
-            caption("ctx1", axis ? vd26::format("AX {}%", std::abs(*axis) * 100 / 32767) : std::string("kbd"));
+            addCaption(layout, "ctx0", languageString(text.get(), 258), batch, stats);
+            const std::string input = axis ? vd26::format("AX {}%", std::abs(*axis) * 100 / 32767) : "kbd";
+            addCaption(layout, "ctx1", input, batch, stats);
             for (int i = 0; i < 4; ++i) {
                 const int g = kGrav[static_cast<size_t>(i)];
-                caption(vd26::format("grv{}", i), vd26::format("{}%", g));
+                addCaption(layout, vd26::format("grv{}", i), vd26::format("{}%", g), batch, stats);
                 const formats::LayoutObject* bar = layout.object(vd26::format("{}{}", i / 2 + 1, i % 2 ? "rs" : "ls"));
                 if (!bar)
                     continue;
                 const int64_t span = (int64_t{bar->width} - 8) * g;
                 const float width = span <= 499 ? 4.0f : float(span / 100);
-                batch.draw(0, {float(bar->x) + 4, float(bar->y) + float(bar->height) * 0.5f, width, 3},
-                           {0, 0, 0, 0}, kGravBar);
+                fillBox(batch, float(bar->x) + 4, float(bar->y) + float(bar->height) * 0.5f, width, 3, kGravBar);
                 ++stats.shapes;
             }
-            caption("npll", "3");
-            caption("nplr", "5");
+            addCaption(layout, "npll", "3", batch, stats);
+            addCaption(layout, "nplr", "5", batch, stats);
         }
     }
 
@@ -164,10 +161,6 @@ FeDrawStats FeFlow::drawHistory(render::SpriteBatch& batch) const
     if (!textAvailable())
         return stats;
 
-    auto caption = [&](std::string_view name, std::string_view value) {
-        if (const formats::LayoutObject* o = layout.object(name))
-            stats.texts += static_cast<uint32_t>(paintCaption(*o, value, batch));
-    };
     auto flag = [&](std::string_view name, uint16_t teamId) {
         const formats::LayoutObject* o = layout.object(name);
         if (!o)
@@ -185,17 +178,17 @@ FeDrawStats FeFlow::drawHistory(render::SpriteBatch& batch) const
     };
 
     if (board91) {
-        caption("tltx", vdTeamName(f.firstId, f.firstName));
-        caption("trtx", vdTeamName(f.secondId, f.secondName));
+        addCaption(layout, "tltx", vdTeamName(f.firstId, f.firstName), batch, stats);
+        addCaption(layout, "trtx", vdTeamName(f.secondId, f.secondName), batch, stats);
         flag("ltfg", f.firstId);
         flag("rtfg", f.secondId);
         drawHelpPane(layout, batch, stats, "fe08");
     } else {
-        caption("year", std::to_string(f.year));
-        caption("ltnm", vdTeamName(f.firstId, f.firstName));
-        caption("rtnm", vdTeamName(f.secondId, f.secondName));
-        caption("ltsc", std::to_string(f.firstGoals));
-        caption("rtsc", std::to_string(f.secondGoals));
+        addCaption(layout, "year", std::to_string(f.year), batch, stats);
+        addCaption(layout, "ltnm", vdTeamName(f.firstId, f.firstName), batch, stats);
+        addCaption(layout, "rtnm", vdTeamName(f.secondId, f.secondName), batch, stats);
+        addCaption(layout, "ltsc", std::to_string(f.firstGoals), batch, stats);
+        addCaption(layout, "rtsc", std::to_string(f.secondGoals), batch, stats);
         flag("shdl", f.firstId);
         flag("shdr", f.secondId);
         drawHelpPane(layout, batch, stats, "yslb");
@@ -225,29 +218,21 @@ FeDrawStats FeFlow::drawCheats(render::SpriteBatch& batch) const
     FeDrawStats stats = presentation::composite(layout95, batch, art, text.get(), &draw95, nullptr);
     if (!textAvailable())
         return stats;
-    auto caption = [&](const formats::LayoutObject& o, std::string_view value) {
-        stats.texts += static_cast<uint32_t>(paintCaption(o, value, batch));
-    };
-    if (const formats::LayoutObject* title = layout95.object("titl"))
-        caption(*title, "Cheats");
+    addCaption(layout95, "titl", "Cheats", batch, stats);
     for (int i = 0; i < 8; ++i) {
         const formats::LayoutObject* button = layout95.object(vd26::format("btn{}", i));
         if (!button)
             continue;
         if (i == cheatCursor)
-            batch.draw(0,
-                       {float(button->x) - 3, float(button->y) - 2, float(button->width) + 6,
-                        float(button->height) + 4},
-                       {0, 0, 0, 0}, kCheatBar);
+            fillBox(batch, float(button->x) - 3, float(button->y) - 2, float(button->width) + 6,
+                    float(button->height) + 4, kCheatBar);
         presentation::paintCheckbox(batch, *button, cheats[static_cast<size_t>(i)], art, stats);
-        if (const formats::LayoutObject* label = layout95.object(vd26::format("txt{}", i)))
-            caption(*label, kCheatLabels[static_cast<size_t>(i)]);
+        addCaption(layout95, vd26::format("txt{}", i), kCheatLabels[static_cast<size_t>(i)], batch, stats);
     }
     if (const formats::LayoutObject* help = layout95.object("help")) {
-        batch.draw(0, {float(help->x), float(help->y), float(help->width), float(help->height)}, {0, 0, 0, 0},
-                   kCheatHelp);
+        fillBox(batch, float(help->x), float(help->y), float(help->width), float(help->height), kCheatHelp);
         if (cheatCursor >= 0 && cheatCursor < 8)
-            caption(*help, kCheatLabels[static_cast<size_t>(cheatCursor)]);
+            addCaption(layout95, "help", kCheatLabels[static_cast<size_t>(cheatCursor)], batch, stats);
     }
     drawCursor(batch, stats);
     return stats;

@@ -9,6 +9,7 @@
 #include "app/frontend/object_art.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "render/batches.hpp"
 
@@ -29,11 +30,6 @@ constexpr uint32_t kBarTrackColor = 0xA0281414u;
 constexpr uint32_t kBarFillColor = 0xDC80E060u;
 constexpr uint32_t kMarkerColor = 0xFF60D8F0u;
 constexpr uint32_t kStadiumNameColor = 0xFFC8EBF5u;
-
-int wrap(int index, int size)
-{
-    return (index % size + size) % size;
-}
 
 } // namespace
 
@@ -76,7 +72,7 @@ FeDrawStats FeFlow::drawSetup07(render::SpriteBatch& batch) const
 
     for (const auto& [prefix, index] : {std::pair{"lb", homeTeam}, std::pair{"rb", awayTeam}}) {
         const formats::FcdbTeam* team = teamDb && hasPool && !teamDb->teams.empty()
-                                            ? findTeam(poolIds[size_t(wrap(index, int(poolIds.size())))])
+                                            ? findTeam(poolIds[size_t(wrapIndex(index, int(poolIds.size())))])
                                             : nullptr;
         const std::array<int, 5> bars = teamBars(team);
         for (int k = 1; k <= 5; ++k) {
@@ -154,7 +150,7 @@ FeDrawStats FeFlow::drawSetup(render::SpriteBatch& batch) const
     // right (the two-team screen's choices are not shown here).
     const int size = int(poolIds.size());
     if (size > 0) {
-        const int n = wrap(teamCursor, size);
+        const int n = wrapIndex(teamCursor, size);
         const int m = (n + 1) % size;
         for (const auto& [object, index] : {std::pair{"ltfg", n}, std::pair{"rtfg", m}}) {
             const formats::LayoutObject* o = layout.object(object);

@@ -9,6 +9,7 @@
 #include "app/frontend/fe_paint.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "render/batches.hpp"
@@ -193,8 +194,7 @@ FeDrawStats FeFlow::drawMgmtGrid(render::SpriteBatch& batch) const
 
     if (const formats::LayoutObject* o = layout43.object("tmnm"); o && text) {
         const unsigned id = poolIds.empty() ? unsigned(gridTeam)
-                                            : poolIds[size_t((gridTeam % int(poolIds.size()) + int(poolIds.size()))
-                                                             % int(poolIds.size()))];
+                                            : poolIds[size_t(wrapIndex(gridTeam, int(poolIds.size())))];
         presentation::paintRowLabel(batch, *o, poolName(id), *text, 4, false, nullptr, stats);
     }
     if (const formats::LayoutObject* o = layout43.object("sbar"))

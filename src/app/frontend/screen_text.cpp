@@ -1,6 +1,7 @@
 #include "app/frontend/screen_text.hpp"
 
 #include "formats/ffn.hpp"
+#include "formats/screen_layout.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/match/text.hpp"
 #include "render/batches.hpp"
@@ -36,6 +37,17 @@ int drawText(render::SpriteBatch& batch, const FontPick& font, std::string_view 
         batch.draw(font.texture, {q.dst[0], q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
                    q.argb);
     return static_cast<int>(quads.size());
+}
+
+int drawCentredIn(render::SpriteBatch& batch, const FontPick& font, std::string_view text,
+                  const formats::LayoutObject& box, uint32_t color)
+{
+    if (!font.font)
+        return 0;
+    const float size = presentation::fontSize(*font.font);
+    const float width = presentation::textWidthPx(*font.font, text, size);
+    return drawText(batch, font, text, float(box.x) + (float(box.width) - width) * 0.5f,
+                    float(box.y) + (float(box.height) - size) * 0.5f, size, color);
 }
 
 } // namespace vd26::app

@@ -1,13 +1,14 @@
 #pragma once
 // Text pieces the option, pop-up, history, cheat and league painters share:
 // the language string by index, a font slot with the face font behind it, and
-// a laid-out text drawn with the font's texture.
+// a laid-out text drawn with the font's texture, at a point or centred in a box.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vd26::formats {
 struct FfnFont;
+struct LayoutObject;
 }
 namespace vd26::presentation {
 class FeText;
@@ -31,5 +32,8 @@ std::string_view languageString(const presentation::FeText* text, long long inde
 // Lays the text out from (x, y) and draws its glyphs; returns the quads drawn.
 int drawText(render::SpriteBatch& batch, const FontPick& font, std::string_view text, float x, float y, float size,
              uint32_t color);
+// drawText at the font's own size, centred both ways in the object's box.
+int drawCentredIn(render::SpriteBatch& batch, const FontPick& font, std::string_view text,
+                  const formats::LayoutObject& box, uint32_t color);
 
 } // namespace vd26::app

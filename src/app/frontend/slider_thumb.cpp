@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/frontend/fe_paint.hpp"
 #include "app/frontend/object_art.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/screen_art.hpp"
@@ -29,7 +30,7 @@ void paintSliderThumb(render::SpriteBatch& batch, presentation::ScreenArt& art, 
     if (h > w) {
         const float travel = float(h - 8);
         const float offset = std::min(travel, std::max(0.0f, t * travel));
-        batch.draw(0, {x, y + offset, float(w), 8.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, kFeThumbColor);
+        fillBox(batch, x, y + offset, float(w), 8.0f, kFeThumbColor);
         return;
     }
     const float travel = float(w - 12);
@@ -42,7 +43,7 @@ void paintSliderThumb(render::SpriteBatch& batch, presentation::ScreenArt& art, 
             return;
         }
     }
-    batch.draw(0, {x + offset, y, 12.0f, float(h)}, {0.0f, 0.0f, 0.0f, 0.0f}, kFeThumbColor);
+    fillBox(batch, x + offset, y, 12.0f, float(h), kFeThumbColor);
 }
 
 } // namespace vd26::app

@@ -7,6 +7,7 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_fixture.hpp"
+#include "app/frontend/paints_like.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "render/batches.hpp"
 
@@ -115,9 +116,7 @@ TEST_P(FeArchiveVariants, MissingOrEmptyMembersLeaveTheirScreensAbsent)
         const auto fe = makeFlow(renderer, tree.root);
         EXPECT_FALSE(fe->hubLoaded);
         EXPECT_STREQ(fe->screenName(), "FEFLOW05");
-        render::SpriteBatch batch;
-        fe->drawCurrent(batch);
-        EXPECT_STREQ(fe->lastPainter, "drawStartMenu");
+        EXPECT_TRUE(testkit::paintsLike(*fe, &FeFlow::drawStartMenu));
     }
     {
         SCOPED_TRACE("no start menu: construction goes on and keeps the reason");
@@ -204,49 +203,53 @@ TEST(FeConstruction, LowerCasesTheLanguage)
 struct Precedence {
     const char* what;
     std::function<void(FeFlow&)> open;
-    const char* name;     // screenName
-    const char* painter;  // what drawCurrent called
-    const char* afterBack; // screenName after one back()
+    const char* name;         // screenName
+    testkit::Painter painter; // what drawCurrent paints
+    const char* afterBack;    // screenName after one back()
 };
 
 TEST(FePrecedence, NamePainterAndBackFollowTheirOwnOrders)
 {
     const std::vector<Precedence> cases = {
-        {"nothing open", [](FeFlow&) {}, "FEFLOW06", "drawHub", "FEFLOW06"},
+        {"nothing open", [](FeFlow&) {}, "FEFLOW06", &FeFlow::drawHub, "FEFLOW06"},
         {"capture screen stays", [](FeFlow& f) { std::string e; f.loadCaptureScreen("FEFLOW18", e); }, "FEFLOW18",
-         "drawCaptureScreen", "FEFLOW18"},
-        {"pop-up over FEFLOW07", [](FeFlow& f) { f.openSetup07(); f.openPopup("OK", false); }, "FEFLOW10", "drawPopup",
-         "FEFLOW07"},
+         &FeFlow::drawCaptureScreen, "FEFLOW18"},
+        {"pop-up over FEFLOW07", [](FeFlow& f) { f.openSetup07(); f.openPopup("OK", false); }, "FEFLOW10",
+         &FeFlow::drawPopup, "FEFLOW07"},
         {"FEFLOW07 over a configuration screen", [](FeFlow& f) { f.openLeagueCfg(72); f.openSetup07(); }, "FEFLOW07",
-         "drawSetup07", "FEFLOW72"},
-        {"FEFLOW08 over FEFLOW09", [](FeFlow& f) { f.setupOpen = true; f.openStad08(); }, "FEFLOW08", "drawStad08",
-         "FEFLOW09"},
-        {"configuration", [](FeFlow& f) { f.openLeagueCfg(75); }, "FEFLOW75", "drawLeagueCfg", "FEFLOW73"},
+         &FeFlow::drawSetup07, "FEFLOW72"},
+        {"FEFLOW08 over FEFLOW09", [](FeFlow& f) { f.setupOpen = true; f.openStad08(); }, "FEFLOW08",
+         &FeFlow::drawStad08, "FEFLOW09"},
+        {"configuration", [](FeFlow& f) { f.openLeagueCfg(75); }, "FEFLOW75", &FeFlow::drawLeagueCfg, "FEFLOW73"},
         {"squad grid over the load manager", [](FeFlow& f) { f.openLoadGame(); f.openMgmtGrid(0); }, "FEFLOW43",
-         "drawMgmtGrid", "FEFLOW41"},
-        {"load manager (hub stays off)", [](FeFlow& f) { f.openLoadGame(); }, "FEFLOW41", "drawLoadSave", "FEFLOW05"},
-        {"save manager", [](FeFlow& f) { f.openSaveGame(); }, "FEFLOW42", "drawLoadSave", "FEFLOW05"},
-        {"family over the hub", [](FeFlow& f) { f.openVdCfg(23); }, "FEFLOW23", "drawVdFamily", "FEFLOW06"},
-        {"cheats over the hub", [](FeFlow& f) { f.openCheats(0); }, "FEFLOW95", "drawCheats", "FEFLOW06"},
-        {"history", [](FeFlow& f) { f.openHistory(0); }, "FEFLOW90", "drawHistory", "FEFLOW06"},
-        {"history 91", [](FeFlow& f) { f.openHistory(0); f.historyScreen = 91; }, "FEFLOW91", "drawHistory",
+         &FeFlow::drawMgmtGrid, "FEFLOW41"},
+        {"load manager (hub stays off)", [](FeFlow& f) { f.openLoadGame(); }, "FEFLOW41",
+         &FeFlow::drawLoadSave, "FEFLOW05"},
+        {"save manager", [](FeFlow& f) { f.openSaveGame(); }, "FEFLOW42", &FeFlow::drawLoadSave, "FEFLOW05"},
+        {"family over the hub", [](FeFlow& f) { f.openVdCfg(23); }, "FEFLOW23", &FeFlow::drawVdFamily, "FEFLOW06"},
+        {"cheats over the hub", [](FeFlow& f) { f.openCheats(0); }, "FEFLOW95", &FeFlow::drawCheats, "FEFLOW06"},
+        {"history", [](FeFlow& f) { f.openHistory(0); }, "FEFLOW90", &FeFlow::drawHistory, "FEFLOW06"},
+        {"history 91", [](FeFlow& f) { f.openHistory(0); f.historyScreen = 91; }, "FEFLOW91", &FeFlow::drawHistory,
          "FEFLOW06"},
-        {"in-game page", [](FeFlow& f) { f.openIgOptns(2); }, "IGGOPTNS", "drawIgOptns", "FEFLOW06"},
-        {"in-game page 3", [](FeFlow& f) { f.openIgOptns(3); }, "IGMOPTNS", "drawIgOptns", "FEFLOW06"},
-        {"cup team pick over the hub", [](FeFlow& f) { f.teamsOpen = true; }, "FEFLOW11", "drawTeams", "FEFLOW06"},
-        {"league over the hub", [](FeFlow& f) { f.selectNav(1); }, "FEFLOW73", "drawLeague", "FEFLOW06"},
-        {"practise set-up over the hub", [](FeFlow& f) { f.hubActivate(2); }, "FEFLOW50", "drawSetup", "FEFLOW06"},
-        {"options over the hub", [](FeFlow& f) { f.openOptions(); }, "FEFLOW15", "drawOptions", "FEFLOW06"},
-        {"slots", [](FeFlow& f) { f.openSaveLoad(); }, "FEFLOW89", "drawSaveLoad", "FEFLOW06"},
-        {"credits", [](FeFlow& f) { f.openCredits(); }, "FEFLOW19", "drawCredits", "FEFLOW06"},
-        {"hub off, nothing open", [](FeFlow& f) { f.hubActive = false; }, "FEFLOW05", "drawStartMenu", "FEFLOW05"},
+        {"in-game page", [](FeFlow& f) { f.openIgOptns(2); }, "IGGOPTNS", &FeFlow::drawIgOptns, "FEFLOW06"},
+        {"in-game page 3", [](FeFlow& f) { f.openIgOptns(3); }, "IGMOPTNS", &FeFlow::drawIgOptns, "FEFLOW06"},
+        {"cup team pick over the hub", [](FeFlow& f) { f.teamsOpen = true; }, "FEFLOW11",
+         &FeFlow::drawTeams, "FEFLOW06"},
+        {"league over the hub", [](FeFlow& f) { f.selectNav(1); }, "FEFLOW73", &FeFlow::drawLeague, "FEFLOW06"},
+        {"practise set-up over the hub", [](FeFlow& f) { f.hubActivate(2); }, "FEFLOW50",
+         &FeFlow::drawSetup, "FEFLOW06"},
+        {"options over the hub", [](FeFlow& f) { f.openOptions(); }, "FEFLOW15", &FeFlow::drawOptions, "FEFLOW06"},
+        {"slots", [](FeFlow& f) { f.openSaveLoad(); }, "FEFLOW89", &FeFlow::drawSaveLoad, "FEFLOW06"},
+        {"credits", [](FeFlow& f) { f.openCredits(); }, "FEFLOW19", &FeFlow::drawCredits, "FEFLOW06"},
+        {"hub off, nothing open", [](FeFlow& f) { f.hubActive = false; }, "FEFLOW05",
+         &FeFlow::drawStartMenu, "FEFLOW05"},
         // The two lists differ: the set-up is named before the league
         // configuration but painted after the cup team pick.
         {"set-up and cup team pick", [](FeFlow& f) { f.hubActive = false; f.setupOpen = true; f.teamsOpen = true; },
-         "FEFLOW11", "drawTeams", "FEFLOW11"},
+         "FEFLOW11", &FeFlow::drawTeams, "FEFLOW11"},
         {"configuration and manager", [](FeFlow& f) { f.openLeagueCfg(72); f.openSaveGame(); }, "FEFLOW72",
-         "drawLoadSave", "FEFLOW72"},
-        {"history and cheats", [](FeFlow& f) { f.openHistory(3); f.openCheats(0); }, "FEFLOW95", "drawHistory",
+         &FeFlow::drawLoadSave, "FEFLOW72"},
+        {"history and cheats", [](FeFlow& f) { f.openHistory(3); f.openCheats(0); }, "FEFLOW95", &FeFlow::drawHistory,
          "FEFLOW95"},
     };
     RecordingRenderer renderer;
@@ -255,9 +258,7 @@ TEST(FePrecedence, NamePainterAndBackFollowTheirOwnOrders)
         const auto fe = makeFlow(renderer, fixtures::sharedTree());
         c.open(*fe);
         EXPECT_STREQ(fe->screenName(), c.name);
-        render::SpriteBatch batch;
-        fe->drawCurrent(batch);
-        EXPECT_STREQ(fe->lastPainter, c.painter);
+        EXPECT_TRUE(testkit::paintsLike(*fe, c.painter));
         fe->back();
         EXPECT_STREQ(fe->screenName(), c.afterBack);
     }
@@ -304,14 +305,10 @@ TEST(FePrecedence, CreditsCloseThemselvesAfter540Frames)
     RecordingRenderer renderer;
     const auto fe = makeFlow(renderer, fixtures::sharedTree());
     fe->openCredits();
-    render::SpriteBatch batch;
-    for (int frame = 1; frame <= kCreditsFrames; ++frame) {
-        fe->drawCurrent(batch);
-        ASSERT_STREQ(fe->lastPainter, "drawCredits") << frame;
-    }
+    for (int frame = 1; frame <= kCreditsFrames; ++frame)
+        ASSERT_TRUE(testkit::paintsLike(*fe, &FeFlow::drawCredits)) << frame;
     EXPECT_STREQ(fe->screenName(), "FEFLOW19");
-    fe->drawCurrent(batch);
-    EXPECT_STREQ(fe->lastPainter, "drawHub");
+    EXPECT_TRUE(testkit::paintsLike(*fe, &FeFlow::drawHub));
     EXPECT_FALSE(fe->creditsOpen);
     EXPECT_STREQ(fe->screenName(), "FEFLOW06");
 
@@ -319,8 +316,7 @@ TEST(FePrecedence, CreditsCloseThemselvesAfter540Frames)
     fe->hubActive = false;
     fe->openCredits();
     EXPECT_EQ(fe->creditsFrames, 0);
-    fe->drawCurrent(batch);
-    EXPECT_STREQ(fe->lastPainter, "drawCredits");
+    EXPECT_TRUE(testkit::paintsLike(*fe, &FeFlow::drawCredits));
 }
 
 TEST(FePrecedence, AScreenWhoseLayoutIsMissingIsPaintedPast)
@@ -331,10 +327,9 @@ TEST(FePrecedence, AScreenWhoseLayoutIsMissingIsPaintedPast)
     // Opened behind the openers' backs, as only the flags are tested.
     fe->optionsOpen = true;
     fe->leagueOpen = true;
-    render::SpriteBatch batch;
-    fe->drawCurrent(batch);
     EXPECT_STREQ(fe->screenName(), "FEFLOW73");
-    EXPECT_STREQ(fe->lastPainter, "drawStartMenu"); // options also stop the hub from showing
+    // Options also stop the hub from showing.
+    EXPECT_TRUE(testkit::paintsLike(*fe, &FeFlow::drawStartMenu));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/pad_axes.hpp"
+#include "app/frontend/paints_like.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -336,14 +337,12 @@ TEST_F(Screens, CreditsLinesAndTheirLifetime)
     // The front end paints the credits for 540 frames after opening them.
     fe.hubActive = false;
     fe.openCredits();
-    for (int frame = 1; frame <= 541; ++frame) {
+    for (int frame = 1; frame < 540; ++frame) {
         SpriteBatch b;
         fe.drawCurrent(b);
-        if (frame == 540) {
-            EXPECT_STREQ(fe.lastPainter, "drawCredits");
-        }
     }
-    EXPECT_STRNE(fe.lastPainter, "drawCredits");
+    EXPECT_TRUE(testkit::paintsLike(fe, &FeFlow::drawCredits)); // frame 540
+    EXPECT_FALSE(testkit::paintsLike(fe, &FeFlow::drawCredits));
     EXPECT_FALSE(fe.creditsOpen);
 }
 
