@@ -5,6 +5,7 @@
 #include "app/frontend/screen_text.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/fe_text.hpp"
+#include "tournament/team_id.hpp"
 
 namespace vd26::app {
 
@@ -16,9 +17,12 @@ int drawFaceText(const FeFlow& fe, render::SpriteBatch& batch, std::string_view 
     return drawText(batch, FontPick{&*fe.text->faceFont, fe.text->faceTextureId}, text, x, y, size, color);
 }
 
-void drawPoolFlag(const FeFlow& fe, render::SpriteBatch& batch, const formats::LayoutObject& object, uint32_t teamId,
-                  presentation::FeDrawStats& stats)
+void drawPoolFlag(const FeFlow& fe, render::SpriteBatch& batch, const formats::ScreenLayout& layout,
+                  std::string_view name, uint32_t teamId, presentation::FeDrawStats& stats)
 {
+    const formats::LayoutObject* object = layout.object(name);
+    if (!object || teamId == tournament::kNoTeam)
+        return;
     const std::string* stem = nullptr;
     // Compared in 32 bits: an id past 65535 names no pool team.
     for (size_t i = 0; i < fe.poolIds.size(); ++i)
@@ -36,7 +40,7 @@ void drawPoolFlag(const FeFlow& fe, render::SpriteBatch& batch, const formats::L
         ++stats.missingArt;
         return;
     }
-    drawShape(batch, shape, float(object.x), float(object.y), float(shape.width), float(shape.height));
+    drawShape(batch, shape, float(object->x), float(object->y), float(shape.width), float(shape.height));
     ++stats.shapes;
 }
 

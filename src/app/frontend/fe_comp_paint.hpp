@@ -7,7 +7,7 @@
 #include "presentation/compositor/compositor.hpp"
 
 namespace vd26::formats {
-struct LayoutObject;
+struct ScreenLayout;
 }
 namespace vd26::render {
 struct SpriteBatch;
@@ -22,10 +22,12 @@ class FeFlow;
 int drawFaceText(const FeFlow& fe, render::SpriteBatch& batch, std::string_view text, float x, float y, float size,
                  uint32_t color);
 
-// The flag of a pool team at the object's place in the shape's own size:
-// shape f000 of the team's art file. A team outside the pool, without an art
-// stem or whose shape has no texture counts one missing art.
-void drawPoolFlag(const FeFlow& fe, render::SpriteBatch& batch, const formats::LayoutObject& object, uint32_t teamId,
-                  presentation::FeDrawStats& stats);
+// The flag of a pool team at the place of the layout's object of that name,
+// in the shape's own size: shape f000 of the team's art file. Nothing when the
+// layout lacks the object or the team is not known yet (kNoTeam); a team
+// outside the pool, without an art stem or whose shape has no texture counts
+// one missing art.
+void drawPoolFlag(const FeFlow& fe, render::SpriteBatch& batch, const formats::ScreenLayout& layout,
+                  std::string_view name, uint32_t teamId, presentation::FeDrawStats& stats);
 
 } // namespace vd26::app

@@ -41,12 +41,7 @@ struct FamilyPainter {
         drawFaceText(fe, batch, s, float(o->x), float(o->y), 14.0f, color);
         ++stats.texts;
     }
-    void flag(const std::string& name, uint32_t team)
-    {
-        const formats::LayoutObject* o = layout.object(name);
-        if (o && team != tournament::kNoTeam)
-            drawPoolFlag(fe, batch, *o, team, stats);
-    }
+    void flag(const std::string& name, uint32_t team) { drawPoolFlag(fe, batch, layout, name, team, stats); }
     // A button's shape from the object's own art file, over its box; a box
     // without size takes the shape's. No picture: a dark box in its place.
     void art(std::string_view name, const std::string& shapeName)

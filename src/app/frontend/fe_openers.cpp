@@ -5,6 +5,7 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_layouts.hpp"
+#include "core/format.hpp"
 
 namespace vd26::app {
 
@@ -27,6 +28,27 @@ const char* probeOf(int screen)
     case 35: return "nglt";
     default: return nullptr;
     }
+}
+
+// Whether the screen's layout is there with the object it must have to open.
+bool hasProbe(const formats::ScreenLayout* layout, int screen)
+{
+    const char* probe = probeOf(screen);
+    return layout && probe && layout->object(probe);
+}
+
+// The load-game (41) or save-game (42) manager in place of the hub.
+bool openManager(FeFlow& fe, int screen, bool loaded)
+{
+    if (!loaded) {
+        fe.loadError = vd26::format("FEFLOW{}.LAY is absent from this tree", screen);
+        return false;
+    }
+    fe.hubActive = false;
+    fe.managerScreen = screen;
+    fe.slotCursor = 0;
+    fe.saved = 0;
+    return true;
 }
 
 } // namespace
@@ -57,28 +79,12 @@ void FeFlow::openCredits()
 
 bool FeFlow::openLoadGame()
 {
-    if (!loadMgrLoaded) {
-        loadError = "FEFLOW41.LAY is absent from this tree";
-        return false;
-    }
-    hubActive = false;
-    managerScreen = 41;
-    slotCursor = 0;
-    saved = 0;
-    return true;
+    return openManager(*this, 41, loadMgrLoaded);
 }
 
 bool FeFlow::openSaveGame()
 {
-    if (!saveMgrLoaded) {
-        loadError = "FEFLOW42.LAY is absent from this tree";
-        return false;
-    }
-    hubActive = false;
-    managerScreen = 42;
-    slotCursor = 0;
-    saved = 0;
-    return true;
+    return openManager(*this, 42, saveMgrLoaded);
 }
 
 bool FeFlow::openStad08()
@@ -163,9 +169,7 @@ bool FeFlow::openIgOptns(int kind)
 
 bool FeFlow::openLeagueCfg(int screen)
 {
-    const char* probe = probeOf(screen);
-    const formats::ScreenLayout* layout = cfgLayout(screen);
-    if (!cfgLoaded || !layout || !probe || !layout->object(probe))
+    if (!cfgLoaded || !hasProbe(cfgLayout(screen), screen))
         return false;
     cfgScreen = screen;
     leagueOpen = true;
@@ -176,9 +180,7 @@ bool FeFlow::openLeagueCfg(int screen)
 
 bool FeFlow::openVdCfg(int screen)
 {
-    const char* probe = probeOf(screen);
-    const formats::ScreenLayout* layout = familyLayout(screen);
-    if (!familyLoaded || !layout || !probe || !layout->object(probe))
+    if (!familyLoaded || !hasProbe(familyLayout(screen), screen))
         return false;
     familyScreen = screen;
     cfgName = "FEFLOW" + std::to_string(screen);

@@ -21,6 +21,14 @@ using formats::FcdbTeam;
 
 namespace {
 
+// The first database row (team or player) with the id; null when none.
+template <class Row>
+const Row* firstWithId(const std::vector<Row>& rows, uint16_t id)
+{
+    const auto it = std::find_if(rows.begin(), rows.end(), [id](const Row& row) { return row.id == id; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
 // The language becomes part of a file name: only a plain word of letters is
 // taken (as the text kit does), anything else reads the English names.
 std::string playerFileCode(std::string_view language)
@@ -119,22 +127,12 @@ void FeFlow::loadTeams()
 
 const FcdbTeam* FeFlow::findTeam(uint16_t id) const
 {
-    if (!teamDb)
-        return nullptr;
-    for (const FcdbTeam& t : teamDb->teams)
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return teamDb ? firstWithId(teamDb->teams, id) : nullptr;
 }
 
 const FcdbPlayer* FeFlow::findPlayer(uint16_t id) const
 {
-    if (!teamDb)
-        return nullptr;
-    for (const FcdbPlayer& p : teamDb->players)
-        if (p.id == id)
-            return &p;
-    return nullptr;
+    return teamDb ? firstWithId(teamDb->players, id) : nullptr;
 }
 
 int FeFlow::playerIndex(const FcdbPlayer& player) const

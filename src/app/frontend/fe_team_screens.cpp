@@ -52,6 +52,22 @@ std::string pickLabel(const FeFlow& fe, size_t i)
                                                                 : vd26::format("team {}", fe.poolIds[i]);
 }
 
+// The rows of the team cursor's page: row(r, i) for each row r whose pool
+// entry i exists.
+template <class Row>
+void forEachPageRow(const FeFlow& fe, Row&& row)
+{
+    const int first = fe.poolCount != 0 ? fe.teamCursor / kRowsPerPage * kRowsPerPage : 0;
+    for (int r = 0; r < kRowsPerPage; ++r) {
+        const int i = first + r;
+        if (i < 0)
+            continue;
+        if (size_t(i) >= fe.poolIds.size())
+            break;
+        row(r, size_t(i));
+    }
+}
+
 } // namespace
 
 FeDrawStats FeFlow::drawTeams(render::SpriteBatch& batch) const
@@ -65,20 +81,14 @@ FeDrawStats FeFlow::drawTeams(render::SpriteBatch& batch) const
     const FontPick face{&*text->faceFont, text->faceTextureId};
     FeDrawStats stats;
     drawText(batch, face, "SELECT YOUR TEAM", 48, 40, 18, kTitleColor);
-    const int page = poolCount != 0 ? teamCursor / kRowsPerPage : 0;
-    const int first = page * kRowsPerPage;
-    for (int r = 0; r < kRowsPerPage; ++r) {
-        const int i = first + r;
-        if (i < 0)
-            continue;
-        if (size_t(i) >= poolIds.size())
-            break;
-        drawText(batch, face, pickLabel(*this, size_t(i)), 84, float(96 + 32 * r), 16,
-                 i == teamCursor ? kCurrentColor : kRowColor);
+    forEachPageRow(*this, [&](int r, size_t i) {
+        drawText(batch, face, pickLabel(*this, i), 84, float(96 + 32 * r), 16,
+                 int(i) == teamCursor ? kCurrentColor : kRowColor);
         ++stats.texts;
-    }
+    });
     fillBox(batch, 52, float(96 + 32 * (teamCursor % kRowsPerPage) + 4), 18, 18, kMarkColor);
     const int pages = poolCount != 0 ? (poolCount + kRowsPerPage - 1) / kRowsPerPage : 1;
+    const int page = poolCount != 0 ? teamCursor / kRowsPerPage : 0;
     drawText(batch, face, vd26::format("PAGE {}/{}", page + 1, pages), 48, 420, 14, kPageColor);
     drawCursor(batch, stats);
     return stats;
@@ -90,17 +100,10 @@ FeDrawStats FeFlow::drawTeamsGrid(render::SpriteBatch& batch) const
     const bool fontReady = text && text->faceFont && textAvailable();
     const FontPick face = fontReady ? FontPick{&*text->faceFont, text->faceTextureId} : FontPick{};
 
-    const int first = poolCount != 0 ? teamCursor / kRowsPerPage * kRowsPerPage : 0;
-    for (int r = 0; r < kRowsPerPage; ++r) {
-        const int i = first + r;
-        if (i < 0)
-            continue;
-        if (size_t(i) >= poolIds.size())
-            break;
+    forEachPageRow(*this, [&](int r, size_t i) {
         if (const formats::LayoutObject* o = layout11.object(vd26::format("stf{}", r))) {
-            const auto flag = size_t(i) < poolArt.size() && !poolArt[size_t(i)].empty()
-                                  ? flagArt(art, poolArt[size_t(i)])
-                                  : presentation::ScreenArt::Shape{};
+            const auto flag = i < poolArt.size() && !poolArt[i].empty() ? flagArt(art, poolArt[i])
+                                                                        : presentation::ScreenArt::Shape{};
             if (flag.texture != 0) {
                 drawShape(batch, flag, float(o->x), float(o->y), float(o->width >= 1 ? o->width : 27),
                           float(o->height >= 1 ? o->height : 21));
@@ -111,10 +114,10 @@ FeDrawStats FeFlow::drawTeamsGrid(render::SpriteBatch& batch) const
         }
         // Rows sit on a fixed pitch; only the name object's x is used.
         const formats::LayoutObject* name = layout11.object(vd26::format("tt{:02}", r));
-        drawText(batch, face, pickLabel(*this, size_t(i)), name ? float(name->x) : 294.0f, float(172 + 32 * r), 16,
-                 i == teamCursor ? kCurrentColor : kRowColor);
+        drawText(batch, face, pickLabel(*this, i), name ? float(name->x) : 294.0f, float(172 + 32 * r), 16,
+                 int(i) == teamCursor ? kCurrentColor : kRowColor);
         ++stats.texts;
-    }
+    });
 
     if (const formats::LayoutObject* o = layout11.object("tmfg");
         o && !poolIds.empty() && teamCursor >= 0 && size_t(teamCursor) < poolArt.size()

@@ -45,12 +45,7 @@ struct BoardPainter {
         stats.texts += static_cast<uint32_t>(
             drawFaceText(fe, batch, fe.poolName(team), float(o->x), float(o->y), 14.0f, color));
     }
-    void flag(const std::string& object, uint32_t team)
-    {
-        const formats::LayoutObject* o = layout.object(object);
-        if (o && team != kNoTeam)
-            drawPoolFlag(fe, batch, *o, team, stats);
-    }
+    void flag(const std::string& object, uint32_t team) { drawPoolFlag(fe, batch, layout, object, team, stats); }
     void both(std::string_view namePrefix, std::string_view flagPrefix, int k, uint32_t team)
     {
         name(vd26::format("{}{}", namePrefix, k), team);
