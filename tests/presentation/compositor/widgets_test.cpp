@@ -207,7 +207,8 @@ TEST_F(WidgetsWithArt, RowLabelWithKitSquares)
     expectQuad(q[1], {102, 54.75f, 9.5f, 9.5f}, 0xFF2127AAu);
     expectQuad(q[2], {113.5f, 54.75f, 9.5f, 9.5f}, kNoKitColor);
     expectQuad(q[3], {125, 54.75f, 9.5f, 9.5f}, 0xFF282828u);
-    EXPECT_FLOAT_EQ(q[4].dst.x, 140.5f);
+    // The caption starts 40.5 right of x; its glyphs land on whole pixels.
+    EXPECT_FLOAT_EQ(q[4].dst.x, 141);
     EXPECT_FLOAT_EQ(q[4].dst.y, 50);
     EXPECT_EQ(q[4].color, kSelectedRowColor);
     EXPECT_EQ(stats.texts, 3u);
@@ -221,7 +222,7 @@ TEST_F(WidgetsWithArt, RowLabelWithKitSquares)
     const std::vector<Case> cases = {
         {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}}), nullptr, 102, 3},
         {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}, {"TRICOLOUR", "0"}}), &kit, 102, 3},
-        {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}}), &kit, 140.5f, 6},
+        {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}}), &kit, 141, 6},
     };
     for (const Case& c : cases) {
         SpriteBatch b;
