@@ -51,11 +51,13 @@ int sliderValueAt(const formats::LayoutObject& o, float px, float py, int min, i
 {
     if (max <= min)
         return min;
-    const float offset = o.height > o.width ? py - float(o.y) : px - float(o.x);
+    const double offset = o.height > o.width ? double(py) - o.y : double(px) - o.x;
     const int length = std::max(o.width, o.height);
     if (length <= 0)
         return min;
-    const float t = std::clamp(offset / float(length), 0.0f, 1.0f);
+    // In double: a float t of 0.35 is 0.3499999940..., which takes a click
+    // exactly halfway between two values to the lower one.
+    const double t = std::clamp(offset / length, 0.0, 1.0);
     return static_cast<int>(min + static_cast<int64_t>(double(int64_t(max) - min) * t + 0.5));
 }
 
