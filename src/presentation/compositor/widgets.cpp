@@ -65,20 +65,13 @@ void paintCheckbox(render::SpriteBatch& batch, const formats::LayoutObject& o, b
                    FeDrawStats& stats)
 {
     const std::string* name = o.prop(ticked ? "HILITEDSHAPEIDON" : "HILITEDSHAPEIDOFF");
-    if (!name || name->empty() || formats::iequals(*name, "null"))
+    if (!name || !namesShape(*name))
         return;
     std::string file = o.fname;
     if (const size_t dot = file.rfind('.'); dot != std::string::npos)
         file.erase(dot);
     const std::string* vpath = o.prop("VPATH");
-    const ScreenArt::Shape shape = art.shape(vpath ? *vpath : std::string(), file, *name, -1);
-    if (shape.texture == 0) {
-        ++stats.missingArt;
-        return;
-    }
-    batch.draw(shape.texture, {float(o.x), float(o.y), float(shape.width), float(shape.height)}, {0, 0, 1, 1},
-               0xFFFFFFFFu);
-    ++stats.shapes;
+    drawShape(batch, o, art.shape(vpath ? *vpath : std::string(), file, *name, -1), stats);
 }
 
 void paintListRows(render::SpriteBatch& batch, const formats::LayoutObject& o, std::span<const std::string> rows,
