@@ -1,5 +1,6 @@
 #include "app/frontend/object_art.hpp"
 
+#include "core/ascii.hpp"
 #include "formats/layout.hpp"
 #include "formats/screen_layout.hpp"
 
@@ -8,7 +9,7 @@ namespace vd26::app {
 std::string artFileStem(const formats::LayoutObject& object)
 {
     const size_t dot = object.fname.rfind('.');
-    return presentation::lowered(dot == std::string::npos ? object.fname : object.fname.substr(0, dot));
+    return asciiLowered(dot == std::string::npos ? object.fname : object.fname.substr(0, dot));
 }
 
 const std::string* shapeProp(const formats::LayoutObject& object, std::string_view key)

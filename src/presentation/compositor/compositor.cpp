@@ -46,7 +46,7 @@ const std::string* search(const LayoutObject& o, const std::array<const char*, N
 {
     for (const char* key : keys) {
         const std::string* v = o.prop(key);
-        if (v && !v->empty() && !iequals(*v, "null"))
+        if (v && namesShape(*v))
             return v;
     }
     return nullptr;
@@ -90,15 +90,28 @@ std::string lowerStem(std::string_view fname)
     if (name != "..")
         if (const size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
             name = name.substr(0, dot);
-    std::string out(name);
-    for (char& c : out)
-        c = asciiLower(c);
-    return out;
+    return asciiLowered(name);
 }
 
 bool textUsable(const FeText& text)
 {
     return text.faceTextureId != 0 && text.strings.strings.size() > 1;
+}
+
+// A font slot's font and atlas, each falling back to the face font's.
+struct SlotFont {
+    const formats::FfnFont* font = nullptr; // null: no face font either
+    uint32_t texture = 0;
+};
+
+SlotFont slotFont(const FeText& text, int id)
+{
+    SlotFont out{text.face(id), text.faceTexture(id)};
+    if (!out.font && text.faceFont)
+        out.font = &*text.faceFont;
+    if (out.texture == 0)
+        out.texture = text.faceTextureId;
+    return out;
 }
 
 // The animation frame of a shape, or nullopt when the object does not
@@ -134,6 +147,115 @@ std::optional<long> animationFrame(const std::string& frames, bool hot, int32_t 
         return std::nullopt;
     const unsigned long step = static_cast<unsigned long>(static_cast<long>(clock / 150));
     return static_cast<long>(static_cast<unsigned long>(first) + step % span);
+}
+
+// Which art an object shows, and whether the pointer or the selection makes
+// it hot (which picks an animation's second range).
+struct Look {
+    const std::string* shapeName = nullptr; // null: the shape goes by index
+    bool hot = false;
+};
+
+// Objects the caller names as disabled take their disabled shape when
+// they have one; the rest, and those without, their normal one.
+Look disabledLook(const LayoutObject& o, const FeUiState& ui)
+{
+    const std::string* name = named(ui.disabled, o.name) ? search(o, kDisabledKeys) : nullptr;
+    return {name ? name : search(o, kNormalKeys), false};
+}
+
+// A button-like object: pressed, then selected, then under the pointer (or
+// the screen's highlight pane), else the disabled test.
+Look statefulLook(const LayoutObject& o, bool isPane, const FeUiState& ui)
+{
+    if (!ui.pressed.empty() && iequals(ui.pressed, o.name)) {
+        const std::string* name = search(o, kPushedKeys);
+        if (!name && isPane)
+            name = search(o, kHilitedKeys);
+        return {name ? name : search(o, kNormalKeys), true};
+    }
+    if (!ui.selected.empty() && iequals(ui.selected, o.name)) {
+        const std::string* name = search(o, kHilitedKeys);
+        return {name ? name : search(o, kNormalKeys), true};
+    }
+    const bool hovered = widgetHit(o, ui.pointerX, ui.pointerY);
+    if (hovered || isPane)
+        if (const std::string* name = search(o, kHilitedKeys))
+            return {name, hovered};
+    if (hovered)
+        return {search(o, kNormalKeys), true};
+    return disabledLook(o, ui);
+}
+
+// Button-like objects follow the pointer and the selection; any other object
+// shows the highlight pane's look when it is the pane, else (with a ui) the
+// disabled test or (without one) its normal look.
+Look chooseLook(const LayoutObject& o, bool isPane, const FeUiState* ui)
+{
+    if (ui && isStateful(o.type))
+        return statefulLook(o, isPane, *ui);
+    if (isPane)
+        if (const std::string* name = search(o, kHilitedKeys))
+            return {name, false};
+    if (ui)
+        return disabledLook(o, *ui);
+    return {search(o, kNormalKeys), false};
+}
+
+// No art file, or a file whose stem starts with "null" or is "rect": the
+// object is a plain colour box.
+bool drawsBox(const LayoutObject& o)
+{
+    const std::string stem = lowerStem(o.fname);
+    return stem.empty() || stem.starts_with("null") || stem == "rect";
+}
+
+// The first non-empty box colour key; false when the box has no size or no
+// colour.
+bool drawBox(const LayoutObject& o, render::SpriteBatch& batch)
+{
+    const std::string* colourText = nullptr;
+    for (const char* key : kBoxColourKeys)
+        if (const std::string* v = o.prop(key); v && !v->empty()) {
+            colourText = v;
+            break;
+        }
+    const uint32_t colour = colourText ? argbOf(*colourText) : 0;
+    const float w = float(o.width >= 1 ? o.width : o.intProp("BOXWIDTH", 0));
+    const float h = float(o.height >= 1 ? o.height : o.intProp("BOXHEIGHT", 0));
+    if (w <= 0 || h <= 0 || colour == 0)
+        return false;
+    const uint32_t c = swapRedBlue(colour);
+    const float x = float(o.x), y = float(o.y);
+    if (o.type == 13) { // framerect: a one-pixel frame
+        batch.draw(0, {x, y, w, 1}, {0, 0, 0, 0}, c);
+        batch.draw(0, {x, y + h - 1, w, 1}, {0, 0, 0, 0}, c);
+        batch.draw(0, {x, y, 1, h}, {0, 0, 0, 0}, c);
+        batch.draw(0, {x + w - 1, y, 1, h}, {0, 0, 0, 0}, c);
+    } else {
+        batch.draw(0, {x, y, w, h}, {0, 0, 0, 0}, c);
+    }
+    return true;
+}
+
+// The object's shape in its look, or by SHAPEINDEX without a shape name;
+// with a FRAMES property and a ui, the animation frame when that resolves.
+ScreenArt::Shape objectArt(const LayoutObject& o, ScreenArt& art, const Look& look, const FeUiState* ui)
+{
+    const std::string* vpath = o.prop("VPATH");
+    const std::string folder = vpath ? *vpath : std::string();
+    if (!look.shapeName)
+        return art.shape(folder, o.fname, "", o.intProp("SHAPEINDEX", o.intProp("DEFAULTSHAPENO", -1)));
+    const ScreenArt::Shape shape = art.shape(folder, o.fname, *look.shapeName, -1);
+    const std::string* frames = ui ? o.prop("FRAMES") : nullptr;
+    if (!frames)
+        return shape;
+    const std::optional<long> frame = animationFrame(*frames, look.hot, ui->clock);
+    const std::string frameName = frame ? frameShapeName(*look.shapeName, *frame) : std::string();
+    if (frameName.empty())
+        return shape;
+    const ScreenArt::Shape animated = art.shape(folder, o.fname, frameName, -1);
+    return animated.texture != 0 ? animated : shape;
 }
 
 } // namespace
@@ -225,13 +347,9 @@ int drawLabel(const LayoutObject& object, render::SpriteBatch& batch, const FeTe
             defaultFont = f < INT32_MIN || f > INT32_MAX ? -1 : static_cast<int>(f);
         }
     }
-    const int fontId = object.intProp("FONTID", defaultFont);
-    const formats::FfnFont* font = text.face(fontId);
+    const auto [font, texture] = slotFont(text, object.intProp("FONTID", defaultFont));
     if (!font)
-        font = &*text.faceFont;
-    uint32_t texture = text.faceTexture(fontId);
-    if (texture == 0)
-        texture = text.faceTextureId;
+        return 0;
     const float size = fontSize(*font);
 
     float x = float(object.x) + float(dx);
@@ -250,14 +368,9 @@ void drawCaption(const LayoutObject& object, std::string_view caption, render::S
 {
     if (caption.empty() || !textUsable(text))
         return;
-    const formats::FfnFont* font = text.face(fontId);
-    if (!font)
-        font = text.faceFont ? &*text.faceFont : nullptr;
+    const auto [font, texture] = slotFont(text, fontId);
     if (!font)
         return;
-    uint32_t texture = text.faceTexture(fontId);
-    if (texture == 0)
-        texture = text.faceTextureId;
     const std::vector<HudQuad> quads =
         layoutText(*font, caption, float(object.x) + dx, float(object.y), fontSize(*font), color);
     drawQuads(batch, texture, quads);
@@ -279,112 +392,24 @@ FeDrawStats composite(const formats::ScreenLayout& screen, render::SpriteBatch& 
             continue;
         }
 
-        bool hot = false;
-        const std::string* shapeName = nullptr;
-        auto disabledTest = [&] {
-            hot = false;
-            if (named(ui->disabled, o.name))
-                shapeName = search(o, kDisabledKeys);
-            if (!shapeName)
-                shapeName = search(o, kNormalKeys);
-        };
-        if (ui && isStateful(o.type)) {
-            if (!ui->pressed.empty() && iequals(ui->pressed, o.name)) {
-                hot = true;
-                shapeName = search(o, kPushedKeys);
-                if (!shapeName && isPane)
-                    shapeName = search(o, kHilitedKeys);
-                if (!shapeName)
-                    shapeName = search(o, kNormalKeys);
-            } else if (!ui->selected.empty() && iequals(ui->selected, o.name)) {
-                hot = true;
-                shapeName = search(o, kHilitedKeys);
-                if (!shapeName)
-                    shapeName = search(o, kNormalKeys);
-            } else {
-                hot = widgetHit(o, ui->pointerX, ui->pointerY);
-                if (hot || isPane) {
-                    shapeName = search(o, kHilitedKeys);
-                    if (!shapeName && hot)
-                        shapeName = search(o, kNormalKeys);
-                    else if (!shapeName)
-                        disabledTest();
-                } else {
-                    disabledTest();
-                }
-            }
-        } else if (ui) {
-            if (isPane)
-                shapeName = search(o, kHilitedKeys);
-            if (!shapeName)
-                disabledTest();
-        } else {
-            if (isPane)
-                shapeName = search(o, kHilitedKeys);
-            if (!shapeName)
-                shapeName = search(o, kNormalKeys);
-        }
-
+        const Look look = chooseLook(o, isPane, ui);
+        // Buttons, lists, check boxes and edit fields with a TEXTID have their
+        // captions painted by their screens.
         const bool labelled = text && !(ownsLabel(o.type) && o.prop("TEXTID"));
-        const std::string stem = lowerStem(o.fname);
-        if (stem.empty() || stem.starts_with("null") || stem == "rect") {
-            const std::string* colourText = nullptr;
-            for (const char* key : kBoxColourKeys)
-                if (const std::string* v = o.prop(key); v && !v->empty()) {
-                    colourText = v;
-                    break;
-                }
-            const uint32_t colour = colourText ? argbOf(*colourText) : 0;
-            const float w = float(o.width >= 1 ? o.width : o.intProp("BOXWIDTH", 0));
-            const float h = float(o.height >= 1 ? o.height : o.intProp("BOXHEIGHT", 0));
-            bool boxed = false;
-            if (w > 0 && h > 0 && colour != 0) {
-                const uint32_t c = swapRedBlue(colour);
-                const float x = float(o.x), y = float(o.y);
-                if (o.type == 13) {
-                    batch.draw(0, {x, y, w, 1}, {0, 0, 0, 0}, c);
-                    batch.draw(0, {x, y + h - 1, w, 1}, {0, 0, 0, 0}, c);
-                    batch.draw(0, {x, y, 1, h}, {0, 0, 0, 0}, c);
-                    batch.draw(0, {x + w - 1, y, 1, h}, {0, 0, 0, 0}, c);
-                } else {
-                    batch.draw(0, {x, y, w, h}, {0, 0, 0, 0}, c);
-                }
-                ++stats.boxes;
-                boxed = true;
-            }
-            const int glyphs = labelled ? drawLabel(o, batch, *text, isPane) : 0;
-            stats.texts += static_cast<uint32_t>(glyphs);
+        auto label = [&] { return labelled ? static_cast<uint32_t>(drawLabel(o, batch, *text, isPane)) : 0u; };
+
+        if (drawsBox(o)) {
+            const bool boxed = drawBox(o, batch);
+            const uint32_t glyphs = label();
+            stats.boxes += boxed ? 1 : 0;
+            stats.texts += glyphs;
             if (!boxed && glyphs == 0)
                 ++stats.blank;
             continue;
         }
 
-        const std::string* vpath = o.prop("VPATH");
-        const std::string folder = vpath ? *vpath : std::string();
-        ScreenArt::Shape shape =
-            shapeName ? art.shape(folder, o.fname, *shapeName, -1)
-                      : art.shape(folder, o.fname, "", o.intProp("SHAPEINDEX", o.intProp("DEFAULTSHAPENO", -1)));
-        if (shapeName && ui) {
-            if (const std::string* frames = o.prop("FRAMES")) {
-                if (const std::optional<long> frame = animationFrame(*frames, hot, ui->clock)) {
-                    const std::string frameName = frameShapeName(*shapeName, *frame);
-                    if (!frameName.empty()) {
-                        const ScreenArt::Shape animated = art.shape(folder, o.fname, frameName, -1);
-                        if (animated.texture != 0)
-                            shape = animated;
-                    }
-                }
-            }
-        }
-        if (shape.texture == 0) {
-            ++stats.missingArt;
-            continue;
-        }
-        batch.draw(shape.texture, {float(o.x), float(o.y), float(shape.width), float(shape.height)}, {0, 0, 1, 1},
-                   kWhite);
-        ++stats.shapes;
-        if (labelled)
-            stats.texts += static_cast<uint32_t>(drawLabel(o, batch, *text, isPane));
+        if (drawShape(batch, o, objectArt(o, art, look, ui), stats))
+            stats.texts += label();
     }
     return stats;
 }

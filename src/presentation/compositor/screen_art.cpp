@@ -10,7 +10,10 @@
 #include "core/files.hpp"
 #include "formats/layout.hpp"
 #include "formats/refpack.hpp"
+#include "formats/screen_layout.hpp"
+#include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/layout_source.hpp"
+#include "render/batches.hpp"
 #include "render/renderer.hpp"
 
 namespace vd26::presentation {
@@ -53,7 +56,7 @@ std::string trimNuls(const std::string& name)
     return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-// lowered(slashes(folder) + "/" + slashes(file)), built in one string: it is
+// asciiLowered(slashes(folder) + "/" + slashes(file)), built in one string: it is
 // made on every lookup of every frame.
 std::string fileKey(std::string_view folder, std::string_view file, size_t extra)
 {
@@ -69,18 +72,11 @@ std::string fileKey(std::string_view folder, std::string_view file, size_t extra
     return key;
 }
 
-bool isNullName(std::string_view name)
-{
-    return formats::iequals(name, "null");
-}
-
 } // namespace
 
-std::string lowered(std::string text)
+bool namesShape(std::string_view name)
 {
-    for (char& c : text)
-        c = asciiLower(c);
-    return text;
+    return !name.empty() && !formats::iequals(name, "null");
 }
 
 const formats::FshFile* ScreenArt::file(const std::string& folder, const std::string& file)
@@ -98,17 +94,17 @@ const formats::FshFile* ScreenArt::file(const std::string& folder, const std::st
     if (chosen.empty() && !indexRoot.empty()) {
         if (!indexed)
             indexTree();
-        const std::string stemKey = lowered(fs::path(slashes(file)).stem().native());
-        const std::string folderKey = lowered(fs::path(slashes(folder)).filename().native());
+        const std::string stemKey = asciiLowered(fs::path(slashes(file)).stem().native());
+        const std::string folderKey = asciiLowered(fs::path(slashes(folder)).filename().native());
         if (auto it = index.find(stemKey); it != index.end() && !it->second.empty()) {
             std::vector<fs::path> ranked = it->second;
             std::sort(ranked.begin(), ranked.end(),
                       [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
             auto score = [&](const fs::path& p) {
                 int s = 0;
-                if (!folderKey.empty() && lowered(p.parent_path().filename().native()) == folderKey)
+                if (!folderKey.empty() && asciiLowered(p.parent_path().filename().native()) == folderKey)
                     s -= 4;
-                if (lowered(p.extension().native()) == ".fsh")
+                if (asciiLowered(p.extension().native()) == ".fsh")
                     s -= 2;
                 return s;
             };
@@ -200,9 +196,9 @@ void ScreenArt::indexTree()
             }
             if (!regular)
                 continue;
-            const std::string ext = lowered(entry.path().extension().native());
+            const std::string ext = asciiLowered(entry.path().extension().native());
             if (ext == ".fsh" || ext == ".pak")
-                index[lowered(entry.path().stem().native())].push_back(entry.path());
+                index[asciiLowered(entry.path().stem().native())].push_back(entry.path());
         }
         // Visited in name order: pushed in reverse.
         for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
@@ -215,7 +211,7 @@ ScreenArt::Shape ScreenArt::shape(const std::string& folder, const std::string& 
 {
     std::string key = fileKey(folder, fileName, 1 + std::max<size_t>(name.size(), 11));
     key.push_back('#');
-    if (name.empty() || isNullName(name))
+    if (!namesShape(name))
         key += std::to_string(index);
     else
         for (char c : name)
@@ -249,6 +245,19 @@ ScreenArt::Shape ScreenArt::shape(const std::string& folder, const std::string& 
     }
     shapeCache.emplace(key, result);
     return result;
+}
+
+bool drawShape(render::SpriteBatch& batch, const formats::LayoutObject& object, const ScreenArt::Shape& shape,
+               FeDrawStats& stats)
+{
+    if (shape.texture == 0) {
+        ++stats.missingArt;
+        return false;
+    }
+    batch.draw(shape.texture, {float(object.x), float(object.y), float(shape.width), float(shape.height)},
+               {0, 0, 1, 1}, 0xFFFFFFFFu);
+    ++stats.shapes;
+    return true;
 }
 
 bool loadFeCursor(const fs::path& tree, FeCursor& cursor)

@@ -9,15 +9,22 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/fsh.hpp"
 
 namespace vd26::render {
 class Renderer;
+struct SpriteBatch;
+} // namespace vd26::render
+namespace vd26::formats {
+struct LayoutObject;
 }
 
 namespace vd26::presentation {
+
+struct FeDrawStats;
 
 // The owner creates it empty and sets the first three members before the
 // first lookup.
@@ -50,6 +57,12 @@ struct ScreenArt {
     void indexTree();
 };
 
+// The shape at the object's top left at its own size (the object's width and
+// height do not scale it), counted in stats.shapes; a shape without texture
+// draws nothing, is counted in stats.missingArt and gives false.
+bool drawShape(render::SpriteBatch& batch, const formats::LayoutObject& object, const ScreenArt::Shape& shape,
+               FeDrawStats& stats);
+
 // The front-end mouse cursor.
 struct FeCursor {
     int32_t width = 0; // 0: no cursor
@@ -64,7 +77,8 @@ struct FeCursor {
 // neither gives one.
 bool loadFeCursor(const std::filesystem::path& tree, FeCursor& cursor);
 
-// Every byte through C tolower.
-std::string lowered(std::string text);
+// A shape name as the layouts write it: empty and "null" (any case) name no
+// shape, and the shape goes by index instead.
+bool namesShape(std::string_view name);
 
 } // namespace vd26::presentation

@@ -51,11 +51,13 @@ int sliderValueAt(const formats::LayoutObject& o, float px, float py, int min, i
 {
     if (max <= min)
         return min;
-    const float offset = o.height > o.width ? py - float(o.y) : px - float(o.x);
+    const double offset = o.height > o.width ? double(py) - o.y : double(px) - o.x;
     const int length = std::max(o.width, o.height);
     if (length <= 0)
         return min;
-    const float t = std::clamp(offset / float(length), 0.0f, 1.0f);
+    // In double: a float t of 0.35 is 0.3499999940..., which takes a click
+    // exactly halfway between two values to the lower one.
+    const double t = std::clamp(offset / length, 0.0, 1.0);
     return static_cast<int>(min + static_cast<int64_t>(double(int64_t(max) - min) * t + 0.5));
 }
 
@@ -63,20 +65,13 @@ void paintCheckbox(render::SpriteBatch& batch, const formats::LayoutObject& o, b
                    FeDrawStats& stats)
 {
     const std::string* name = o.prop(ticked ? "HILITEDSHAPEIDON" : "HILITEDSHAPEIDOFF");
-    if (!name || name->empty() || formats::iequals(*name, "null"))
+    if (!name || !namesShape(*name))
         return;
     std::string file = o.fname;
     if (const size_t dot = file.rfind('.'); dot != std::string::npos)
         file.erase(dot);
     const std::string* vpath = o.prop("VPATH");
-    const ScreenArt::Shape shape = art.shape(vpath ? *vpath : std::string(), file, *name, -1);
-    if (shape.texture == 0) {
-        ++stats.missingArt;
-        return;
-    }
-    batch.draw(shape.texture, {float(o.x), float(o.y), float(shape.width), float(shape.height)}, {0, 0, 1, 1},
-               0xFFFFFFFFu);
-    ++stats.shapes;
+    drawShape(batch, o, art.shape(vpath ? *vpath : std::string(), file, *name, -1), stats);
 }
 
 void paintListRows(render::SpriteBatch& batch, const formats::LayoutObject& o, std::span<const std::string> rows,

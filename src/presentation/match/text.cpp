@@ -1,6 +1,7 @@
 #include "presentation/match/text.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -29,6 +30,15 @@ const formats::FfnFont::Glyph* glyphOf(const formats::FfnFont& font, unsigned ch
 float advanceOf(const formats::FfnFont::Glyph* glyph, float s)
 {
     return glyph ? (glyph->advance + 1.0f) * s : kMissingAdvance * s;
+}
+
+// The UI is drawn 1:1 with the nearest sampler: a glyph edge between two
+// pixels puts the pixel centres on texel edges, and a whole column or row of
+// the glyph drops out. Every glyph corner goes to the nearest whole pixel,
+// halves to the right and down, so centred text of an odd width loses nothing.
+float wholePixel(float v)
+{
+    return std::floor(v + 0.5f);
 }
 
 // The sum of all advances, the last glyph's trailing unit included.
@@ -62,9 +72,13 @@ std::vector<HudQuad> layoutText(const formats::FfnFont& font, std::string_view t
     for (const char c : text) {
         const auto* g = glyphOf(font, static_cast<unsigned char>(c));
         if (g && g->width != 0 && g->height != 0) {
+            const float left = wholePixel(pen + g->offsetX * s);
+            const float top = wholePixel(y + g->offsetY * s);
+            const float right = wholePixel(pen + (g->offsetX + g->width) * s);
+            const float bottom = wholePixel(y + (g->offsetY + g->height) * s);
             quads.push_back(HudQuad{
                 .tag = "font",
-                .dst = {pen + g->offsetX * s, y + g->offsetY * s, g->width * s, g->height * s},
+                .dst = {left, top, right - left, bottom - top},
                 .uv = {g->x / aw, g->y / ah, (g->x + g->width) / aw, (g->y + g->height) / ah},
                 .argb = argb,
             });

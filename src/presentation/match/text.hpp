@@ -27,7 +27,9 @@ struct HudQuad {
 // One glyph a byte, no line breaks. `size` is the wanted cell height in
 // pixels; a font without any height lays out at its own size.
 float textWidthPx(const formats::FfnFont& font, std::string_view text, float size);
-// (x, y) is the top left of the first glyph cell.
+// (x, y) is the top left of the first glyph cell. Each glyph's corners land
+// on the nearest whole pixel (halves right and down), as the UI is drawn 1:1
+// with the nearest sampler.
 std::vector<HudQuad> layoutText(const formats::FfnFont& font, std::string_view text, float x, float y,
                                 float size, uint32_t argb);
 std::vector<HudQuad> layoutTextCentered(const formats::FfnFont& font, std::string_view text, float cx,

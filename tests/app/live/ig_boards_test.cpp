@@ -67,7 +67,8 @@ protected:
                                                   std::abs(t->cx - cx) + std::abs(t->cy - cy)))
                 t = &candidate;
         ASSERT_NE(t, nullptr) << dump(r);
-        EXPECT_NEAR(t->cx, cx, 0.01f);
+        // Glyphs land on whole pixels: a centre moves by half a pixel at most.
+        EXPECT_NEAR(t->cx, cx, 0.5f);
         EXPECT_FLOAT_EQ(t->cy, cy);
         EXPECT_EQ(t->color, color);
     }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,9 +21,11 @@
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/layout_source.hpp"
+#include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/screen_art.hpp"
+#include "presentation/match/text.hpp"
 #include "render/batches.hpp"
 
 namespace {
@@ -201,6 +204,138 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
         const auto hover = vd26::fixtures::buttonFill(1);
         EXPECT_EQ(at(image, 320, 95), (Rgba{hover[0], hover[1], hover[2], 255}));
         EXPECT_EQ(at(image, 320, 440), (Rgba{0, 0, 0, 255}));
+    }
+}
+
+// The glyphs of one string as the font data places them: the pen on the
+// whole pixel nearest to where the text starts (halves go right), each
+// glyph's atlas rectangle copied texel for texel, blended over what is there.
+void paintGlyphs(Image& out, const Image& atlas, const vd26::formats::FfnFont& font, std::string_view text,
+                 float startX, float topY)
+{
+    int pen = int(std::floor(startX + 0.5f));
+    const int top = int(std::floor(topY + 0.5f));
+    for (const char c : text) {
+        const auto* g = &*std::find_if(font.glyphs.begin(), font.glyphs.end(),
+                                       [&](const auto& glyph) { return glyph.code == static_cast<unsigned char>(c); });
+        for (int j = 0; j < g->height; ++j)
+            for (int i = 0; i < g->width; ++i) {
+                const int px = pen + g->offsetX + i, py = top + g->offsetY + j;
+                if (px < 0 || py < 0 || px >= int(out.width) || py >= int(out.height))
+                    continue;
+                const uint8_t* t = &atlas.pixels[(size_t(g->y + j) * atlas.width + size_t(g->x + i)) * 4];
+                uint8_t* o = &out.pixels[(size_t(py) * out.width + size_t(px)) * 4];
+                const float a = float(t[3]) / 255;
+                for (int k = 0; k < 3; ++k)
+                    o[k] = uint8_t(std::lround(float(t[k]) * a + float(o[k]) * (1 - a)));
+            }
+        pen += g->advance + 1;
+    }
+}
+
+// The sum of the glyph advances, the last one's trailing unit left out.
+int widthOf(const vd26::formats::FfnFont& font, std::string_view text)
+{
+    int w = 0;
+    for (const char c : text)
+        for (const auto& g : font.glyphs)
+            if (g.code == static_cast<unsigned char>(c))
+                w += g.advance + 1;
+    return w - 1;
+}
+
+bool hasGlyphs(const vd26::formats::FfnFont& font, std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [&](char c) {
+        return std::any_of(font.glyphs.begin(), font.glyphs.end(),
+                           [&](const auto& g) { return g.code == static_cast<unsigned char>(c); });
+    });
+}
+
+// Each font of the front end, drawn at its own size as the screens draw it:
+// strings of odd and (where the font can make one) even pixel width,
+// left-aligned on a whole and on a half pixel (a caption offset of 40.5 is
+// common), and centred on a whole and on a half pixel, so that a centred
+// string starts on a half pixel whatever its width. With the nearest sampler
+// a glyph placed between pixels loses a column, so every glyph must match its
+// atlas rectangle exactly.
+TEST_F(CompositorGpu, TextGlyphsMatchTheAtlasWhereverTheTextStarts)
+{
+    const fs::path tree = vd26::fixtures::sharedTree();
+    testkit::RecordingRenderer recorder(&r());
+    const FeText text(recorder, tree, "eng");
+    ASSERT_TRUE(text.faceFont);
+
+    std::vector<std::pair<int, std::string>> fonts{{-1, "face"}};
+    for (int id = 0; id < kFontSlots; ++id)
+        if (text.face(id))
+            fonts.emplace_back(id, std::string(fontSlotStem(id)));
+    ASSERT_GT(fonts.size(), 1u);
+
+    const std::string candidates[] = {"0123456789%", "Play Match", "Quit", "Ab", "il", "W", "T1382"};
+    for (const auto& [id, stem] : fonts) {
+        SCOPED_TRACE(stem);
+        const vd26::formats::FfnFont& font = id < 0 ? *text.faceFont : *text.face(id);
+        ASSERT_NE(font.cellHeight, 0) << "drawn at its own size, one texel a pixel";
+        const uint32_t texture = id < 0 ? text.faceTextureId : text.faceTexture(id);
+        const Image& atlas = recorder.images.at(texture);
+
+        // The digits (the boards' figures) and a caption always, then the
+        // first string of even width the font can make.
+        std::vector<std::string> strings{candidates[0], candidates[1]};
+        for (const std::string& c : candidates)
+            if (hasGlyphs(font, c) && widthOf(font, c) % 2 == 0) {
+                strings.push_back(c);
+                break;
+            }
+
+        vd26::render::SpriteBatch batch;
+        Image expected{640, 480, std::vector<uint8_t>(size_t{640} * 480 * 4, 0)};
+        for (size_t i = 3; i < expected.pixels.size(); i += 4)
+            expected.pixels[i] = 255;
+        const float size = fontSize(font);
+        const int rowHeight = int(size) + 8;
+        int rowTop = 8;
+        FeDrawStats stats;
+        for (const std::string& s : strings) {
+            ASSERT_TRUE(hasGlyphs(font, s)) << s;
+            const int width = widthOf(font, s);
+            for (const float half : {0.0f, 0.5f}) {
+                const auto caption = testkit::layoutObject(0, "", 8, rowTop, 300, rowHeight);
+                drawCaption(caption, s, batch, text, id, half, 0xFFFFFFFFu, stats);
+                paintGlyphs(expected, atlas, font, s, 8 + half, float(rowTop));
+
+                const float cx = 480 + half, cy = float(rowTop) + size / 2;
+                for (const HudQuad& q : layoutTextCentered(font, s, cx, cy, size, 0xFFFFFFFFu))
+                    batch.draw(texture, {q.dst[0], q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
+                               q.argb);
+                paintGlyphs(expected, atlas, font, s, cx - float(width) / 2, cy - size / 2);
+                rowTop += rowHeight;
+            }
+        }
+        ASSERT_LE(rowTop, 480);
+
+        vd26::render::Frame frame;
+        frame.ui = &batch;
+        const Image image = r().renderOffscreen(frame, 640, 480);
+        const std::string name = "text_pixels_" + stem;
+        save(name, image);
+        ASSERT_EQ(image.pixels.size(), expected.pixels.size());
+        // Blending rounds on the driver: one step of a channel is allowed, a
+        // lost texel is far more.
+        size_t bad = 0;
+        std::string first;
+        for (size_t i = 0; i < image.pixels.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                if (std::abs(int(image.pixels[i + k]) - int(expected.pixels[i + k])) > 1) {
+                    if (bad++ == 0)
+                        first = vd26::format("({}, {})", i / 4 % 640, i / 4 / 640);
+                    break;
+                }
+        if (bad != 0) {
+            save(name + "-expected", expected);
+            ADD_FAILURE() << name << ": " << bad << " pixels differ, the first at " << first;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -250,10 +251,11 @@ TEST_F(CompositorText, LabelsPlaceColourAndFont)
     const auto& font0 = *text.face(0);
     const auto& font2 = *text.face(2);
     const auto& font4 = *text.face(4);
-    // "Teams" in slot 4, centred in 100 pixels, 5 right and 2 up.
+    // "Teams" in slot 4, centred in 100 pixels, 5 right and 2 up; glyphs
+    // land on whole pixels, a half going right.
     auto q = labelOf(obj(1, "l", 10, 20, 100, 0, {{"TEXTID", "7"}, {"TEXTXY", "5,-2,3"}}));
     ASSERT_EQ(q.size(), 5u);
-    EXPECT_FLOAT_EQ(q[0].dst.x, 15 + (100 - textWidthPx(font4, "Teams", 8)) * 0.5f);
+    EXPECT_FLOAT_EQ(q[0].dst.x, std::floor(15 + (100 - textWidthPx(font4, "Teams", 8)) * 0.5f + 0.5f));
     EXPECT_FLOAT_EQ(q[0].dst.y, 18);
     EXPECT_EQ(fonts.names.at(q[0].texture), "fe-ffn-eras11i");
     EXPECT_EQ(q[0].color, 0xFFFFFFFFu);
@@ -269,7 +271,7 @@ TEST_F(CompositorText, LabelsPlaceColourAndFont)
     // FONTID beats the TEXTID's slot; centring uses PIXELWIDTH without a width.
     q = labelOf(obj(1, "l", 0, 0, 0, 0, {{"TEXTID", "7,2"}, {"FONTID", "0"}, {"PIXELWIDTH", "50"},
                                          {"ALIGNMENT", "3"}}));
-    EXPECT_FLOAT_EQ(q[0].dst.x, (50 - textWidthPx(font0, "Teams", 8)) * 0.5f);
+    EXPECT_FLOAT_EQ(q[0].dst.x, std::floor((50 - textWidthPx(font0, "Teams", 8)) * 0.5f + 0.5f));
     // A slot without a font draws with the face font and its texture.
     q = labelOf(obj(1, "l", 0, 0, 0, 0, {{"TEXTID", "7,9"}}));
     EXPECT_EQ(q[0].texture, text.faceTextureId);

@@ -94,6 +94,28 @@ TEST(SliderValueAt, InvertsTheTrack)
     }
 }
 
+// Every click position of a 100-wide 0..10 track, halves included, lying
+// or standing: the value is the integer part of 10 t + 0.5 with t taken
+// exactly, so a click halfway between two values takes the upper one (25 ->
+// 3, 35 -> 4, 95 -> 10), and a click off either end clamps.
+TEST(SliderValueAt, EveryClickOfATrackGivesTheNearestValueHalvesUp)
+{
+    const LayoutObject lying = box(50, 20, 100, 10), standing = box(20, 50, 10, 100);
+    const std::pair<float, int> spot[] = {{25, 3}, {35, 4}, {45, 5}, {65, 7}, {94.5f, 9}, {95, 10}, {4.5f, 0}, {5, 1}};
+    for (const auto& [offset, value] : spot) {
+        EXPECT_EQ(sliderValueAt(lying, 50 + offset, 25, 0, 10), value) << offset;
+        EXPECT_EQ(sliderValueAt(standing, 25, 50 + offset, 0, 10), value) << offset;
+    }
+    for (int halves = -10; halves <= 210; ++halves) {
+        const float offset = float(halves) / 2;
+        // floor(offset / 10 + 0.5) in whole numbers, the offset clamped to the track.
+        const int value = (std::clamp(halves, 0, 200) + 10) / 20;
+        EXPECT_EQ(sliderValueAt(lying, 50 + offset, 25, 0, 10), value) << "lying, at " << offset;
+        EXPECT_EQ(sliderValueAt(standing, 25, 50 + offset, 0, 10), value) << "standing, at " << offset;
+        EXPECT_EQ(sliderValueAt(lying, 50 + offset, 25, -5, 5), value - 5) << "-5..5, at " << offset;
+    }
+}
+
 class WidgetsWithArt : public ::testing::Test {
 protected:
     void SetUp() override
@@ -207,7 +229,8 @@ TEST_F(WidgetsWithArt, RowLabelWithKitSquares)
     expectQuad(q[1], {102, 54.75f, 9.5f, 9.5f}, 0xFF2127AAu);
     expectQuad(q[2], {113.5f, 54.75f, 9.5f, 9.5f}, kNoKitColor);
     expectQuad(q[3], {125, 54.75f, 9.5f, 9.5f}, 0xFF282828u);
-    EXPECT_FLOAT_EQ(q[4].dst.x, 140.5f);
+    // The caption starts 40.5 right of x; its glyphs land on whole pixels.
+    EXPECT_FLOAT_EQ(q[4].dst.x, 141);
     EXPECT_FLOAT_EQ(q[4].dst.y, 50);
     EXPECT_EQ(q[4].color, kSelectedRowColor);
     EXPECT_EQ(stats.texts, 3u);
@@ -221,7 +244,7 @@ TEST_F(WidgetsWithArt, RowLabelWithKitSquares)
     const std::vector<Case> cases = {
         {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}}), nullptr, 102, 3},
         {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}, {"TRICOLOUR", "0"}}), &kit, 102, 3},
-        {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}}), &kit, 140.5f, 6},
+        {box(100, 50, 0, 0, {{"NORMALCOLOUR", "1"}}), &kit, 141, 6},
     };
     for (const Case& c : cases) {
         SpriteBatch b;

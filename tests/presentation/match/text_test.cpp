@@ -2,6 +2,7 @@
 // and read back to the bytes they draw.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -74,11 +75,13 @@ TEST(Text, WidthSumsAdvancesWithoutTheLastTrailingUnit)
 
 TEST(Text, ScaleFollowsTheHeightFieldElseTheAtlasElseOne)
 {
-    struct Case { const char* what; uint16_t cell; uint16_t atlas; float size; float scale; };
+    // The glyph (offsets 1, -1; 5 x 7) laid out at (0, 0): its corners go to
+    // whole pixels, so at scale 0.5 it spans 0.5..3 -> 1..3 by -0.5..3 -> 0..3.
+    struct Case { const char* what; uint16_t cell; uint16_t atlas; float size; float scale; float w, h; };
     const Case cases[] = {
-        {"height field", 10, 16, 20, 2},
-        {"no height field: the atlas height", 0, 16, 8, 0.5f},
-        {"neither: scale 1 whatever the size", 0, 0, 50, 1},
+        {"height field", 10, 16, 20, 2, 10, 14},
+        {"no height field: the atlas height", 0, 16, 8, 0.5f, 2, 3},
+        {"neither: scale 1 whatever the size", 0, 0, 50, 1, 5, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,8 +89,52 @@ TEST(Text, ScaleFollowsTheHeightFieldElseTheAtlasElseOne)
         EXPECT_FLOAT_EQ(textWidthPx(font, "A", c.size), 4 * c.scale);
         const auto quads = layoutText(font, "A", 0, 0, c.size, 0xFFFFFFFFu);
         ASSERT_EQ(quads.size(), 1u);
-        EXPECT_FLOAT_EQ(quads[0].dst[2], 5 * c.scale);
-        EXPECT_FLOAT_EQ(quads[0].dst[3], 7 * c.scale);
+        EXPECT_FLOAT_EQ(quads[0].dst[2], c.w);
+        EXPECT_FLOAT_EQ(quads[0].dst[3], c.h);
+    }
+}
+
+// The UI is drawn 1:1 with the nearest sampler: a glyph edge between two
+// pixels drops a column of texels. Wherever the text starts and whatever the
+// scale, every corner is a whole pixel within half a pixel of where the pen
+// puts it; at scale 1 a glyph keeps its size and the pen its spacing, and
+// scaled up no glyph is narrower or lower than its texels.
+TEST(Text, GlyphCornersLandOnWholePixels)
+{
+    const auto font = testFont(10, 16);
+    struct Case { float x, y, size; };
+    const Case cases[] = {
+        {100, 50, 10}, {100.5f, 50.5f, 10}, {100.25f, 49.75f, 10}, {99.5f, 50, 17.5f},
+        {-3.5f, -0.5f, 10}, {100.5f, 50, 20}, {100.3f, 50.2f, 5}, {0.5f, 0.5f, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " size " << c.size);
+        const float s = c.size / 10;
+        const auto quads = layoutText(font, "AB 1:", c.x, c.y, c.size, 0xFFFFFFFFu);
+        ASSERT_EQ(quads.size(), 4u);
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const auto& d = quads[i].dst;
+            // Pens of A, B, 1 and ':': a glyph advances 5, the space 4.
+            const float pen = c.x + s * std::array<float, 4>{0, 5, 14, 19}[i];
+            const float exact[4] = {pen + s, c.y - s, pen + 6 * s, c.y + 6 * s};
+            const float corner[4] = {d[0], d[1], d[0] + d[2], d[1] + d[3]};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(corner[k], std::floor(corner[k])) << "glyph " << i << " corner " << k;
+                // Half a pixel, and the pen's float rounding on top.
+                EXPECT_LE(std::abs(corner[k] - exact[k]), 0.501f) << "glyph " << i << " corner " << k;
+            }
+            if (s == 1) {
+                EXPECT_EQ(d[2], 5);
+                EXPECT_EQ(d[3], 7);
+                if (i > 0 && i != 2) {
+                    EXPECT_EQ(d[0] - quads[i - 1].dst[0], 5);
+                }
+            }
+            if (s >= 1) {
+                EXPECT_GE(d[2], 5);
+                EXPECT_GE(d[3], 7);
+            }
+        }
     }
 }
 
@@ -110,13 +157,18 @@ TEST(Text, CentredTextSpansItsWidthAroundTheCentre)
     const auto font = testFont(10, 16);
     EXPECT_TRUE(layoutTextCentered(font, "", 320, 240, 10, 0xFFFFFFFFu).empty());
 
-    // "AB" at scale 1: width 9, so the pen starts at 320 - 4.5; the cell's
-    // top is half the size above the centre.
+    // "AB" at scale 1: width 9, so the pen starts at 320 - 4.5, which puts A
+    // (x offset 1) at 316.5: on the next whole pixel. The cell's top is half
+    // the size above the centre.
     const auto quads = layoutTextCentered(font, "AB", 320, 240, 10, 0xFFFFFFFFu);
     ASSERT_EQ(quads.size(), 2u);
-    EXPECT_FLOAT_EQ(quads[0].dst[0], 320 - 4.5f + 1);
+    EXPECT_FLOAT_EQ(quads[0].dst[0], 317);
     EXPECT_FLOAT_EQ(quads[0].dst[1], 240 - 5 - 1);
-    EXPECT_FLOAT_EQ(quads[1].dst[0], 320 - 4.5f + 5 + 1);
+    EXPECT_FLOAT_EQ(quads[1].dst[0], 317 + 5);
+    // Width 14 (three advances of 5, less one): the start stays whole.
+    const auto even = layoutTextCentered(font, "A:B", 320, 240, 10, 0xFFFFFFFFu);
+    ASSERT_EQ(even.size(), 3u);
+    EXPECT_FLOAT_EQ(even[0].dst[0], 320 - 7 + 1);
 }
 
 TEST(Text, FormatClock)
