@@ -100,4 +100,16 @@ LineStyle lineStyle(float z0, float z1, float focal)
     return s;
 }
 
+float lineWidening(glm::vec3 along, glm::vec3 eye, glm::vec3 at)
+{
+    const glm::vec3 ray = at - eye;
+    // |ray x along| is the ray's extent across the line; its height over
+    // that is the sine of the plane's angle to the ground.
+    const float across = glm::length(glm::cross(ray, along));
+    if (!(across > 0))
+        return 1.0f; // looking along the line: its width is not what shows
+    const float sine = std::min(std::abs(ray.y) / across, 1.0f);
+    return 1.0f / std::max(sine, 0.2f);
+}
+
 } // namespace vd26::presentation
