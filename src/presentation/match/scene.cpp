@@ -231,13 +231,22 @@ void MatchScene::Impl::loadStadium()
                                                  setup.night == 1 ? 'N' : 'D');
         const auto fshBytes = data->member(archive, "stadium0.fsh");
         const auto textures = formats::FshFile::parse(fshBytes);
-        std::map<std::string, uint32_t> byName;
+        // Of two entries of one name the later is the one the stands show.
+        // Its texture is made under the name only once, since a second
+        // texture of a known debug name would come back as the first.
+        std::vector<std::pair<std::string, const formats::FshBitmap*>> latest;
         for (const auto& entry : textures.entries)
             if (entry.bitmap) {
                 const std::string name = trimTag(entry.name);
-                byName[name] = renderer->createTexture(toImage(*entry.bitmap), render::Wrap::Repeat,
-                                                       archive + ":" + name);
+                const auto same = std::find_if(latest.begin(), latest.end(), [&](const auto& e) { return e.first == name; });
+                if (same == latest.end())
+                    latest.emplace_back(name, &*entry.bitmap);
+                else
+                    same->second = &*entry.bitmap;
             }
+        std::map<std::string, uint32_t> byName;
+        for (const auto& [name, bitmap] : latest)
+            byName[name] = renderer->createTexture(toImage(*bitmap), render::Wrap::Repeat, archive + ":" + name);
         const glm::mat4 place = glm::scale(glm::mat4(1.0f), glm::vec3(-103.75f, 103.75f, 103.75f));
         for (const char* stand : {"stad_n.pc", "stad_s.pc", "stad_e.pc", "stad_w.pc"}) {
             const auto model = formats::PcmdModel::parse(data->member(archive, stand));
