@@ -222,7 +222,7 @@ void MatchScene::Impl::drawPlayer(const PlayerView& view, int index, int lod, fl
         // A material value past the list has no name and shows the checker.
         if (part.material < set.model.materials.size()) {
             const auto& material = set.model.materials[part.material];
-            const std::string name = trimTag(material.name);
+            const std::string name(trimTagS(material.name));
             if (material.valueA == 0) {
                 texture = greyTex();
             } else if (auto it = textures.find(name); it != textures.end()) {

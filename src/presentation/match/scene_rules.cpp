@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "presentation/match/float_to_int.hpp"
 #include "sim/players/motion.hpp"
 
 namespace vd26::presentation {
@@ -74,14 +75,14 @@ uint8_t ballFrame(float spin, int yaw16, int32_t frameRow)
                                                  {0x06, 0x8A, 0x01, 0x09, 0x05, 0x89, 0x02, 0x0A},
                                                  {0x05, 0x89, 0x02, 0x0A, 0x06, 0x8A, 0x01, 0x09},
                                                  {0x04, 0x88, 0x03, 0x0B, 0x07, 0x8B, 0x00, 0x08}};
-    const int column = ((static_cast<int>(std::trunc(spin)) + (yaw16 >> 6) + 64) >> 7) & 7;
+    const int column = ((toUnits(spin) + (yaw16 >> 6) + 64) >> 7) & 7;
     return kBallFrame[std::clamp(frameRow, 0, 3)][column];
 }
 
 int cameraYaw16(const render::Camera& camera)
 {
-    const int dx = static_cast<int>(camera.target.x - camera.eye.x);
-    const int dz = static_cast<int>(camera.target.z - camera.eye.z);
+    const int dx = toUnits(camera.target.x - camera.eye.x);
+    const int dz = toUnits(camera.target.z - camera.eye.z);
     return 64 * sim::atan2i(dx, dz);
 }
 

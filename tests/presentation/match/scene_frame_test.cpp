@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -60,6 +62,7 @@ TEST(SceneRules, BallFrameShadowAndLines)
     EXPECT_EQ(ballFrame(0, 0, 0), 0x07);
     EXPECT_EQ(ballFrame(128, 0, 0), 0x8B) << "column 1, frame 11 mirrored";
     EXPECT_EQ(ballFrame(0, 0, 9), 0x04) << "rows clamp to 3";
+    EXPECT_EQ(ballFrame(std::numeric_limits<float>::quiet_NaN(), 0, 0), 0x07) << "a spin that is no number reads as 0";
     render::Camera alongX = testkit::matchCamera({0, 100, 0}, {500, 0, 0}, 40);
     EXPECT_EQ(cameraYaw16(alongX), 16384);
 

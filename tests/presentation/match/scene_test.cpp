@@ -13,7 +13,6 @@
 #include "core/format.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/fsh.hpp"
-#include "presentation/match/scene_impl.hpp"
 #include "fixtures/big_writer.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/ffn_writer.hpp"
@@ -94,12 +93,12 @@ std::vector<uint8_t> filteredFsh(const std::filesystem::path& root, const char* 
     const auto file = formats::FshFile::parse(readFile(findCaseInsensitive(root, rel)));
     std::vector<fixtures::FshEntrySpec> entries;
     for (const auto& e : file.entries) {
-        if (!e.bitmap || !keep(trimTag(e.name)))
+        if (!e.bitmap || !keep(std::string(trimTagS(e.name))))
             continue;
         const auto& b = *e.bitmap;
         std::vector<formats::Rgba> px(b.rgba.size() / 4);
         std::memcpy(px.data(), b.rgba.data(), b.rgba.size());
-        entries.push_back({trimTag(e.name), {fixtures::fshBitmapRecord(0x7D, b.width, b.height,
+        entries.push_back({std::string(trimTagS(e.name)), {fixtures::fshBitmapRecord(0x7D, b.width, b.height,
                                                                         fixtures::fshEncodeDirect(0x7D, px))}});
     }
     entries.insert(entries.end(), extra.begin(), extra.end());
