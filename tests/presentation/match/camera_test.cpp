@@ -475,21 +475,6 @@ TEST(MatchCamera, LimitsComeFromTheKeyedEntryOrTheBox)
     }
 }
 
-TEST(MatchCamera, FastTurnTakesItsOwnLimitsWithoutAFocusPlayer)
-{
-    // No focus player, the ball at the -z end: the free yaw (20461 from
-    // (1700, 650, -2500)) lies far outside the table's 16768, so the fast
-    // turn's own limits (20000 at most) decide; a ball within the limits
-    // does not start one.
-    MatchCamera cam;
-    cam.tick(ballAt(0, 0, -3200), 1);
-    EXPECT_EQ(cam.state, MatchCamera::FastTurn);
-    EXPECT_EQ(cam.yaw, clampYaw16(aimAngles({1700, 650, -2500}, {0, 0, -3200}).first, 20000, 13000));
-    MatchCamera calm;
-    calm.tick(ballAt(0, 0, 0), 1);
-    EXPECT_EQ(calm.state, 0);
-}
-
 TEST(MatchCamera, LeadsByKeyDirectionAndKeeperHalf)
 {
     // A keeper's lead points out of his goal: back along z from the +z half,
@@ -524,6 +509,34 @@ TEST(MatchCamera, LeadsByKeyDirectionAndKeeperHalf)
         ASSERT_EQ(cam.pos, at);
         const int aimZ = c.keeperZ > 0 ? c.z - c.lead : c.z + c.lead;
         EXPECT_EQ(cam.yaw, aimAngles(at, {0, 0, aimZ}).first);
+    }
+}
+
+TEST(MatchCamera, FastTurnInEachMode)
+{
+    // Without a focus player, a ball well off to the side of the view: the
+    // free yaw lies far outside the mode's limits, so the fast turn starts
+    // and its own limits (the mode's fastYawMax, fastYawMin) decide. For
+    // tele the free yaw (21106 from (50, 650, -2500)) is beyond its 20000.
+    struct Case { CameraMode mode; glm::ivec3 ball; int fastMax, fastMin; };
+    const Case cases[] = {
+        {CameraMode::tele, {-1800, 0, -3400}, 20000, 13000},    {CameraMode::sideline, {-1800, 0, -3400}, 21000, 12000},
+        {CameraMode::action, {2600, 0, 1000}, 3000, 62000},     {CameraMode::end, {2600, 0, 1000}, 3500, 61000},
+        {CameraMode::stadium, {-1800, 0, -3400}, 10500, 4500},  {CameraMode::shoulder, {-1800, 0, -3400}, 8200, 3000},
+        {CameraMode::tower, {-1800, 0, -3400}, 19500, 13500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(cameraName(c.mode));
+        MatchCamera cam;
+        cam.setMode(c.mode);
+        cam.tick(ballAt(float(c.ball.x), float(c.ball.y), float(c.ball.z)), 1);
+        EXPECT_EQ(cam.state, MatchCamera::FastTurn);
+        EXPECT_EQ(cam.yaw, clampYaw16(aimAngles(cam.pos, c.ball).first, c.fastMax, c.fastMin));
+        // The ball on the centre spot, within the limits: none.
+        MatchCamera calm;
+        calm.setMode(c.mode);
+        calm.tick(ballAt(0, 0, 0), 1);
+        EXPECT_EQ(calm.state, 0);
     }
 }
 
