@@ -20,7 +20,7 @@ add_test(NAME presentation.rendercheck_match
 set_property(TEST presentation.rendercheck_match APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 vd26_gpu_tests(presentation rendercheck_match)
 # The broadcast camera driven by whole matches on the real simulation (the
-# harness of tools/); it writes its trace for comparing builds.
+# harness of tools/); it keeps its trace for a person to read.
 target_link_libraries(presentation_camera_match_test PRIVATE vd26_match_harness vd26_sim)
 target_compile_definitions(presentation_camera_match_test PRIVATE
     VD26_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/presentation")

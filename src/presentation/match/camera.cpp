@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "presentation/match/float_to_int.hpp"
+
 namespace vd26::presentation {
 
 namespace {
@@ -35,19 +37,6 @@ int signed16(int v)
 int clampInt(int v, int lo, int hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
-}
-
-// Snapshot floats truncated to whole units; a value no producer writes (not
-// finite, or far off any pitch) must not reach a float-to-int conversion
-// that has no defined result.
-int toUnits(float v)
-{
-    constexpr float kLimit = 1 << 24;
-    if (!(v > -kLimit))
-        return v != v ? 0 : -(1 << 24);
-    if (v > kLimit)
-        return 1 << 24;
-    return static_cast<int>(v);
 }
 
 int horizontalDistance(glm::ivec3 from, glm::ivec3 to)

@@ -20,25 +20,6 @@ fs::path resolve(const fs::path& root, std::string_view rel)
     return findCaseInsensitive(root, fs::path(std::string(rel)));
 }
 
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
-
-// Stored FSH names are padded to four bytes with NULs or blanks; the game
-// drops every trailing byte that is zero once its case bit is cleared.
-std::string_view trimmedFshName(std::string_view name)
-{
-    while (!name.empty() && (static_cast<uint8_t>(name.back()) & 0xDF) == 0)
-        name.remove_suffix(1);
-    return name;
-}
-
 // The archive read, unpacked when packed as a whole, and parsed strictly; the
 // bytes are kept because the directory refers into them.
 struct OpenArchive {
@@ -82,7 +63,7 @@ Bytes GameData::member(std::string_view archive, std::string_view memberName) co
 {
     const OpenArchive open = openArchive(*this, archive);
     for (const formats::BigEntry& entry : open.directory.entries)
-        if (sameLetters(entry.name, memberName))
+        if (asciiEqualNoCase(entry.name, memberName))
             return formats::refpack::decompressIfNeeded(formats::BigArchive::payload(open.bytes, entry));
     throw std::runtime_error("missing member " + std::string(memberName) + " in " + std::string(archive));
 }
@@ -104,11 +85,27 @@ render::Image toImage(const formats::FshBitmap& bitmap)
 
 std::optional<render::Image> fshImage(const formats::FshFile& file, std::string_view name)
 {
-    const std::string_view wanted = trimmedFshName(name);
+    const std::string_view wanted = trimTagS(name);
     for (const formats::FshFile::Entry& entry : file.entries)
-        if (entry.bitmap && sameLetters(trimmedFshName(entry.name), wanted))
+        if (entry.bitmap && asciiEqualNoCase(trimTagS(entry.name), wanted))
             return toImage(*entry.bitmap);
     return std::nullopt;
+}
+
+// Stored names are padded to four bytes with NULs or blanks.
+std::string_view trimTagS(std::string_view name)
+{
+    while (!name.empty() && (static_cast<uint8_t>(name.back()) & 0xDF) == 0)
+        name.remove_suffix(1);
+    return name;
+}
+
+const formats::FshBitmap* taggedBitmap(const formats::FshFile& file, std::string_view tag)
+{
+    for (const formats::FshFile::Entry& entry : file.entries)
+        if (entry.bitmap && trimTagS(entry.name) == tag)
+            return &*entry.bitmap;
+    return nullptr;
 }
 
 } // namespace vd26::presentation

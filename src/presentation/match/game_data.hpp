@@ -52,4 +52,12 @@ render::Image toImage(const formats::FshBitmap& bitmap);
 // ignoring trailing NULs and spaces on both sides.
 std::optional<render::Image> fshImage(const formats::FshFile& file, std::string_view name);
 
+// A stored FSH entry name without its padding: every trailing byte that is
+// zero once its case bit is cleared (NUL or space) goes. A view into `name`.
+std::string_view trimTagS(std::string_view name);
+
+// The first entry holding a bitmap whose trimmed name is `tag` byte for byte
+// (case-sensitive, unlike fshImage); null when there is none.
+const formats::FshBitmap* taggedBitmap(const formats::FshFile& file, std::string_view tag);
+
 } // namespace vd26::presentation

@@ -16,19 +16,22 @@ namespace vd26::presentation {
 struct MatchSnapshot;
 
 // Where the HUD goes and in which colours, in UI pixels unless said otherwise.
+// The defaults fit a 640x480 UI: the clock sits below the score inside a box
+// tall enough for both, and the radar, with the dots that may overhang its
+// edges, keeps the scoreboard's 4-pixel margin from the right of the screen.
 struct HudGeometry {
     float sbX = 268;  // scoreboard box
     float sbW = 104;
     float sbY = 4;
-    float sbH = 24;
+    float sbH = 30;
     float nameCx0 = 284; // horizontal centres of the two names
     float nameCx1 = 356;
     float scoreCx = 320; // horizontal centre of the score and the clock
-    float clockCy = 17;  // vertical centre of the clock
+    float clockCy = 25;  // vertical centre of the clock
     uint32_t boxColour = 0xE0000000u;   // ARGB
     uint32_t frameColour = 0xE0FFFFFFu; // the box's 2-pixel frame
     uint32_t textColour = 0xFFFFFFFFu;
-    float radarX = 533;
+    float radarX = 452;
     float radarY = 67;
     float radarW = 180; // for a pitch 5300 units long or longer
     float radarH = 120; // for a pitch 4000 units wide or wider

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/wrap.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/refpack.hpp"
 
@@ -18,31 +19,9 @@ std::string texPath(const std::string& stem)
     return "INGAME/PLAYER/TEXTURES/" + stem + ".FSH";
 }
 
-// Modulo that never goes negative.
-int wrap(int v, int m)
-{
-    return ((v % m) + m) % m;
-}
-
-std::string_view trimmedName(std::string_view name)
-{
-    while (!name.empty() && (static_cast<uint8_t>(name.back()) & 0xDF) == 0)
-        name.remove_suffix(1);
-    return name;
-}
-
-// Case-sensitive, unlike the look-ups by fshImage.
-const formats::FshBitmap* shape(const formats::FshFile& file, std::string_view name)
-{
-    for (const auto& entry : file.entries)
-        if (entry.bitmap && trimmedName(entry.name) == name)
-            return &*entry.bitmap;
-    return nullptr;
-}
-
 const formats::FshBitmap& need(const formats::FshFile& file, const std::string& name, const std::string& label)
 {
-    if (const auto* bitmap = shape(file, name))
+    if (const auto* bitmap = taggedBitmap(file, name))
         return *bitmap;
     throw std::runtime_error(fmt::format("{}: shape '{}' missing", label, name));
 }
@@ -52,7 +31,7 @@ void addImages(KitImages& images, const formats::FshFile& file)
 {
     for (const auto& entry : file.entries)
         if (entry.bitmap && !entry.bitmap->indices.empty())
-            images.emplace(std::string(trimmedName(entry.name)), toImage(*entry.bitmap));
+            images.emplace(std::string(trimTagS(entry.name)), toImage(*entry.bitmap));
 }
 
 // Sizes in 64 bits: two 16-bit sides times 4 wrap in 32.
@@ -91,10 +70,10 @@ void paint(render::Image& result, const formats::FshBitmap* layer)
 render::Image compositeStrips(const formats::FshFile& baseFile, std::string_view baseName,
                               const formats::FshFile& faceFile, const std::string& label, const Look& look)
 {
-    const formats::FshBitmap* base = shape(baseFile, baseName);
-    const auto& face = need(faceFile, fmt::format("fa{:02d}", wrap(look.face, 9)), label);
-    const auto& hair = need(faceFile, fmt::format("hr{:02d}", wrap(look.hair, 13)), label);
-    const auto& facialHair = need(faceFile, fmt::format("fh{:02d}", wrap(look.facialHair, 6)), label);
+    const formats::FshBitmap* base = taggedBitmap(baseFile, baseName);
+    const auto& face = need(faceFile, fmt::format("fa{:02d}", wrapIndex(look.face, 9)), label);
+    const auto& hair = need(faceFile, fmt::format("hr{:02d}", wrapIndex(look.hair, 13)), label);
+    const auto& facialHair = need(faceFile, fmt::format("fh{:02d}", wrapIndex(look.facialHair, 6)), label);
 
     render::Image result{face.width, face.height, {}};
     result.pixels.assign(pixelsOf(face) * 4, 0);
@@ -141,7 +120,7 @@ std::string KitTextures::kitFile(uint16_t kit, bool away) const
 
 std::string KitTextures::gkKitFile(int kit, int suffix) const
 {
-    return fmt::format("GK{:02d}_{:d}", wrap(kit, 6), suffix == 10 ? 30 : suffix);
+    return fmt::format("GK{:02d}_{:d}", wrapIndex(kit, 6), suffix == 10 ? 30 : suffix);
 }
 
 std::string KitTextures::officialKitFile(int which) const

@@ -44,14 +44,6 @@ std::pair<float, float> heightSpan(const formats::PcmdModel& model)
 
 } // namespace
 
-std::string trimTag(std::string_view name)
-{
-    size_t n = name.size();
-    while (n > 0 && (static_cast<uint8_t>(name[n - 1]) & 0xDF) == 0)
-        --n;
-    return std::string(name.substr(0, n));
-}
-
 MatchScene::MatchScene(render::Renderer& renderer, const GameData& data, const MatchSetup& setup)
     : impl_(std::make_unique<Impl>()), setup_(setup)
 {
@@ -129,12 +121,8 @@ void MatchScene::Impl::loadTextures()
 
     const formats::FshFile misc = parseFsh("INGAME/MISC/MISC8.FSH");
     for (const char* tag : kMisc8Tags)
-        for (const auto& entry : misc.entries)
-            if (entry.bitmap && trimTag(entry.name) == tag) {
-                misc8[tag] = renderer->createTexture(toImage(*entry.bitmap), render::Wrap::Clamp,
-                                                     std::string("misc8:") + tag);
-                break;
-            }
+        if (const formats::FshBitmap* bitmap = taggedBitmap(misc, tag))
+            misc8[tag] = renderer->createTexture(toImage(*bitmap), render::Wrap::Clamp, std::string("misc8:") + tag);
     for (size_t i = 0; i < kRequiredMisc8; ++i)
         if (!misc8.contains(kMisc8Tags[i]))
             throw std::runtime_error(std::string("MISC8.FSH: tag ") + kMisc8Tags[i] + " missing");
@@ -182,7 +170,7 @@ void MatchScene::Impl::placeStatic(const formats::PcmdModel& model, const glm::m
         // shows the checker.
         uint32_t texture = checkerTex();
         if (part.material < model.materials.size())
-            if (auto it = misc8.find(trimTag(model.materials[part.material].name)); it != misc8.end())
+            if (auto it = misc8.find(std::string(trimTagS(model.materials[part.material].name))); it != misc8.end())
                 texture = it->second;
         const uint32_t mesh = renderer->createMesh(part.mesh, vd26::format("{}#{:02x}", placement, part.material));
         staticItems.push_back(staticItem(mesh, texture, render::Blend::Translucent, 0.5f / 255.0f, true, matrix));
@@ -231,19 +219,28 @@ void MatchScene::Impl::loadStadium()
                                                  setup.night == 1 ? 'N' : 'D');
         const auto fshBytes = data->member(archive, "stadium0.fsh");
         const auto textures = formats::FshFile::parse(fshBytes);
-        std::map<std::string, uint32_t> byName;
+        // Of two entries of one name the later is the one the stands show.
+        // Its texture is made under the name only once, since a second
+        // texture of a known debug name would come back as the first.
+        std::vector<std::pair<std::string, const formats::FshBitmap*>> latest;
         for (const auto& entry : textures.entries)
             if (entry.bitmap) {
-                const std::string name = trimTag(entry.name);
-                byName[name] = renderer->createTexture(toImage(*entry.bitmap), render::Wrap::Repeat,
-                                                       archive + ":" + name);
+                const std::string name(trimTagS(entry.name));
+                const auto same = std::find_if(latest.begin(), latest.end(), [&](const auto& e) { return e.first == name; });
+                if (same == latest.end())
+                    latest.emplace_back(name, &*entry.bitmap);
+                else
+                    same->second = &*entry.bitmap;
             }
+        std::map<std::string, uint32_t> byName;
+        for (const auto& [name, bitmap] : latest)
+            byName[name] = renderer->createTexture(toImage(*bitmap), render::Wrap::Repeat, archive + ":" + name);
         const glm::mat4 place = glm::scale(glm::mat4(1.0f), glm::vec3(-103.75f, 103.75f, 103.75f));
         for (const char* stand : {"stad_n.pc", "stad_s.pc", "stad_e.pc", "stad_w.pc"}) {
             const auto model = formats::PcmdModel::parse(data->member(archive, stand));
             for (const ModelPart& part : buildStaticParts(model, {}, {})) {
                 const std::string name = part.material < model.materials.size()
-                                             ? trimTag(model.materials[part.material].name)
+                                             ? std::string(trimTagS(model.materials[part.material].name))
                                              : std::string();
                 uint32_t texture = checkerTex();
                 if (auto it = byName.find(name); it != byName.end())

@@ -42,9 +42,8 @@ public:
     // Throws std::out_of_range "no ANIM.MO clip at index <index>".
     const formats::AnimClip& clip(int index) const;
 
-    struct Impl;
-
 private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
     MatchSetup setup_;
 };

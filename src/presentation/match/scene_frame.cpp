@@ -9,6 +9,7 @@
 
 #include "core/format.hpp"
 #include "core/log.hpp"
+#include "presentation/match/float_to_int.hpp"
 #include "presentation/match/pose.hpp"
 #include "presentation/match/scene_impl.hpp"
 #include "presentation/match/scene_rules.hpp"
@@ -100,7 +101,7 @@ void MatchScene::Impl::buildSegments()
     segments.clear();
     const float b = pitch.y / 2, w = pitch.x / 2;
     const auto add = [&](float x0, float z0, float x1, float z1) {
-        segments.push_back({{x0, 0.01f, z0}, {x1, 0.01f, z1}});
+        segments.push_back({{x0, kLineHeight, z0}, {x1, kLineHeight, z1}});
     };
     for (float e : {1.0f, -1.0f}) {
         add(-1056, b * e, -1056, (b - 864) * e);
@@ -132,13 +133,35 @@ void MatchScene::Impl::drawLines(const render::Camera& camera, float focal)
     for (const LineSegment& seg : segments) {
         const float dx = seg.b.x - seg.a.x, dz = seg.b.z - seg.a.z;
         const float length = std::sqrt(dx * dx + dz * dz);
-        const float z0 = depth(seg.a), z1 = depth(seg.b);
-        if (length == 0 || (z0 <= 1 && z1 <= 1))
+        if (length == 0)
             continue;
-        const LineStyle style = lineStyle(z0, z1, focal);
+        const glm::vec3 along = glm::vec3(dx, 0, dz) / length;
         const glm::vec3 s = glm::vec3(-dz, 0, dx) / length;
-        world.quad(material, {seg.a + style.w0 * s, seg.a - style.w0 * s, seg.b - style.w1 * s, seg.b + style.w1 * s},
-                   {0, 0, 1, 1}, style.colour);
+        // The angle at which a line's width is seen changes along a long
+        // line (a touchline passes the camera), so the line is drawn in
+        // pieces, each widened for its own ends.
+        // (A pitch size from outside may be absurd: at most 64 pieces.)
+        const int pieces = std::clamp(toIntSaturated(std::ceil(length / kLinePiece)), 1, 64);
+        for (int k = 0; k < pieces; ++k) {
+            const glm::vec3 a = seg.a + (seg.b - seg.a) * (float(k) / float(pieces));
+            const glm::vec3 b = k + 1 == pieces ? seg.b : seg.a + (seg.b - seg.a) * (float(k + 1) / float(pieces));
+            const float z0 = depth(a), z1 = depth(b);
+            if (z0 <= 1 && z1 <= 1)
+                continue;
+            // Half a pixel and a bit at each end's depth, widened for the
+            // angle at which the width is seen, so that a line across the
+            // view does not thin out to nothing.
+            LineStyle style = lineStyle(z0, z1, focal);
+            style.w0 *= lineWidening(along, camera.eye, a);
+            style.w1 *= lineWidening(along, camera.eye, b);
+            // The segment's own ends reach on by half the width, so that
+            // where the markings meet at an angle (box corners, the circle's
+            // chords) no notch opens between them.
+            const glm::vec3 a1 = k == 0 ? a - along * style.w0 : a;
+            const glm::vec3 b1 = k + 1 == pieces ? b + along * style.w1 : b;
+            world.quad(material, {a1 + style.w0 * s, a1 - style.w0 * s, b1 - style.w1 * s, b1 + style.w1 * s},
+                       {0, 0, 1, 1}, style.colour);
+        }
     }
 }
 
@@ -199,7 +222,7 @@ void MatchScene::Impl::drawPlayer(const PlayerView& view, int index, int lod, fl
         // A material value past the list has no name and shows the checker.
         if (part.material < set.model.materials.size()) {
             const auto& material = set.model.materials[part.material];
-            const std::string name = trimTag(material.name);
+            const std::string name(trimTagS(material.name));
             if (material.valueA == 0) {
                 texture = greyTex();
             } else if (auto it = textures.find(name); it != textures.end()) {

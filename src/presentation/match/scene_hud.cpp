@@ -32,12 +32,9 @@ void MatchScene::Impl::loadHud()
             continue;
         try {
             const formats::FshFile misc = parseFsh("INGAME/MISC/MISC8.FSH");
-            for (const auto& entry : misc.entries)
-                if (entry.bitmap && trimTag(entry.name) == tag) {
-                    hudTextures[tag] = renderer->createTexture(toImage(*entry.bitmap), render::Wrap::Clamp,
-                                                               std::string("hud:") + tag);
-                    break;
-                }
+            if (const formats::FshBitmap* bitmap = taggedBitmap(misc, tag))
+                hudTextures[tag] =
+                    renderer->createTexture(toImage(*bitmap), render::Wrap::Clamp, std::string("hud:") + tag);
         } catch (const std::exception&) {
             log::warn("hud: MISC8.FSH tag {} not loaded", tag);
         }

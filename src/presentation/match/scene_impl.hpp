@@ -56,9 +56,6 @@ inline constexpr std::array<const char*, 14> kStadiumBases{"STDE", "STET", "CLAS
 inline constexpr std::array<const char*, 11> kHudTags{"rpit", "rpi2", "rsp0", "rsp1", "rsp2", "rsp3",
                                                       "rsp4", "rpl0", "rpl1", "ball", "sb00"};
 
-// Stored names lose trailing NULs and spaces before they are compared.
-std::string trimTag(std::string_view name);
-
 struct MatchScene::Impl {
     render::Renderer* renderer = nullptr;
     const GameData* data = nullptr;

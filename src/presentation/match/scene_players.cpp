@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "formats/fcdb.hpp"
 #include "presentation/match/scene_impl.hpp"
 #include "presentation/match/skin.hpp"
@@ -64,9 +65,8 @@ void MatchScene::Impl::loadPlayers()
 const std::map<std::string, uint32_t>& MatchScene::Impl::texturesFor(const std::string& kitStem, int suffix,
                                                                      const Look& look)
 {
-    const auto mod = [](int v, int m) { return ((v % m) + m) % m; };
-    const std::string key = vd26::format("{}:{}:{}:{}:{}", kitStem, suffix, mod(look.face, 9), mod(look.hair, 13),
-                                         mod(look.facialHair, 6));
+    const std::string key = vd26::format("{}:{}:{}:{}:{}", kitStem, suffix, wrapIndex(look.face, 9),
+                                         wrapIndex(look.hair, 13), wrapIndex(look.facialHair, 6));
     if (auto it = kitCache.find(key); it != kitCache.end())
         return it->second;
     std::map<std::string, uint32_t> ids;

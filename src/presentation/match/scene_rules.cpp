@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "presentation/match/float_to_int.hpp"
 #include "sim/players/motion.hpp"
 
 namespace vd26::presentation {
@@ -74,14 +75,14 @@ uint8_t ballFrame(float spin, int yaw16, int32_t frameRow)
                                                  {0x06, 0x8A, 0x01, 0x09, 0x05, 0x89, 0x02, 0x0A},
                                                  {0x05, 0x89, 0x02, 0x0A, 0x06, 0x8A, 0x01, 0x09},
                                                  {0x04, 0x88, 0x03, 0x0B, 0x07, 0x8B, 0x00, 0x08}};
-    const int column = ((static_cast<int>(std::trunc(spin)) + (yaw16 >> 6) + 64) >> 7) & 7;
+    const int column = ((toUnits(spin) + (yaw16 >> 6) + 64) >> 7) & 7;
     return kBallFrame[std::clamp(frameRow, 0, 3)][column];
 }
 
 int cameraYaw16(const render::Camera& camera)
 {
-    const int dx = static_cast<int>(camera.target.x - camera.eye.x);
-    const int dz = static_cast<int>(camera.target.z - camera.eye.z);
+    const int dx = toUnits(camera.target.x - camera.eye.x);
+    const int dz = toUnits(camera.target.z - camera.eye.z);
     return 64 * sim::atan2i(dx, dz);
 }
 
@@ -98,6 +99,18 @@ LineStyle lineStyle(float z0, float z1, float focal)
         s.w1 = std::max(s.w1, 1.25f);
     }
     return s;
+}
+
+float lineWidening(glm::vec3 along, glm::vec3 eye, glm::vec3 at)
+{
+    const glm::vec3 ray = at - eye;
+    // |ray x along| is the ray's extent across the line; its height over
+    // that is the sine of the plane's angle to the ground.
+    const float across = glm::length(glm::cross(ray, along));
+    if (!(across > 0))
+        return 1.0f; // looking along the line: its width is not what shows
+    const float sine = std::min(std::abs(ray.y) / across, 1.0f);
+    return 1.0f / std::max(sine, 0.2f);
 }
 
 } // namespace vd26::presentation

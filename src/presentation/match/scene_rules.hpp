@@ -54,5 +54,17 @@ struct LineStyle {
 inline constexpr uint32_t kFarLine = 0xEBFFFFFFu;  // white at alpha 235
 inline constexpr uint32_t kNearLine = 0x75FFFFFFu; // white at alpha 117
 LineStyle lineStyle(float z0, float z1, float focal);
+// A pitch line's width lies on the ground; seen from `eye`, it shrinks on
+// screen by the sine of the angle between the ground and the plane through
+// the line and the eye, which is small for a line across a low view. The
+// factor that undoes that at `at`, for a line running along `along` (unit,
+// level): 1 / max(sine, 0.2), so at most 5.
+float lineWidening(glm::vec3 along, glm::vec3 eye, glm::vec3 at);
+// Pitch markings lie this high over the grass: high enough that the depth
+// buffer tells them from it at the far end of the pitch, still under the
+// shadows (0.4 and 0.5).
+inline constexpr float kLineHeight = 0.3f;
+// Longest piece a pitch line is drawn in, in pitch units.
+inline constexpr float kLinePiece = 256.0f;
 
 } // namespace vd26::presentation

@@ -17,6 +17,7 @@
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
+#include "presentation/match/hud_layout.hpp"
 
 namespace vd26::app::demo_runs {
 
@@ -87,11 +88,13 @@ inline Picture readPng(const fs::path& path)
     return p;
 }
 
-// The scoreboard's 2-pixel white frame starts at x, below the names: the
-// box's left edge, its dark inside, and the picture beside it.
+// The scoreboard's 2-pixel white frame starts at x, in the box's last row
+// above its bottom bar, below the clock's text: the box's left edge, its dark
+// inside, and the picture beside it.
 inline void expectScoreboardAt(const Picture& p, uint32_t x)
 {
-    constexpr uint32_t y = 25;
+    const presentation::HudGeometry g;
+    const auto y = static_cast<uint32_t>(g.sbY + g.sbH) - 3;
     const auto bright = [](std::array<uint8_t, 3> c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
     const auto dark = [](std::array<uint8_t, 3> c) { return c[0] < 40 && c[1] < 40 && c[2] < 40; };
     EXPECT_TRUE(bright(p.at(x, y)) && bright(p.at(x + 1, y))) << "frame at " << x;

@@ -1,7 +1,7 @@
 // Every camera mode follows the first half of a whole computer match on the
-// synthetic tree. The trace (position, yaw, pitch, field of view) is written
-// to test-output/presentation/camera_trace.txt with a digest per mode; the
-// dev, release and clang builds must write the same file.
+// synthetic tree and stays in bounds. The trace (position, yaw, pitch, field
+// of view) is written to test-output/presentation/camera_trace.txt with a
+// digest per mode, for a person to look at or to compare runs by hand.
 #include <gtest/gtest.h>
 
 #include <cstdio>

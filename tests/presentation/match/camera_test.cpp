@@ -382,3 +382,236 @@ TEST(MatchCamera, TablesAreTheGamesTuning)
     EXPECT_EQ(sum(kModes[7].leadFwd), 2000);
     EXPECT_EQ(exe::kCamFov[0] + exe::kCamFov[3] + exe::kCamFov[7], 3200 + 2700 + 3900);
 }
+
+namespace {
+
+// (yaw, pitch) from `from` towards `to` by the camera's rules: the yaw from
+// the horizontal offsets, the pitch from the height over the truncated
+// horizontal distance, both as 16-bit angles.
+std::pair<int, int> aimAngles(glm::ivec3 from, glm::ivec3 to)
+{
+    const auto units = [](double radians) { return static_cast<int>(std::lround(radians * 65536.0 / (2 * M_PI))); };
+    const int dx = from.x - to.x, dz = from.z - to.z;
+    const int d = static_cast<int>(std::sqrt(double(dx) * dx + double(dz) * dz));
+    const int yaw = (dx == 0 && dz == 0) ? 32768 : (32768 - units(std::atan2(dx, dz))) & 0xFFFF;
+    const int e = from.y - to.y;
+    const int p = (e == 0 && d == 0) ? 0 : units(std::atan2(e, d));
+    return {yaw, p == 32768 ? 32768 : (-p) & 0xFFFF};
+}
+
+} // namespace
+
+TEST(MatchCamera, LimitsComeFromTheKeyedEntryOrTheBox)
+{
+    // A camera placed straight into its mode (a snap) stands at the ball plus
+    // the record's offsets, clamped to its ranges, and takes the aim's angles
+    // within the limits the case names. `bites` says which of the two limits
+    // must change the free angle, so that the case tells the entries apart.
+    // Where the yaw limit bites, a goalkeeper on the -z half is the focus
+    // player (else the fast turn would take over): the aim is the ball led
+    // by `lead` towards +z.
+    struct Limits { int upper, lower; };
+    struct Case {
+        const char* what;
+        CameraMode mode;
+        glm::ivec3 ball;
+        int lead; // -1: no focus player
+        glm::ivec3 camera;
+        Limits yaw, pitch;
+        const char* bites; // "yaw", "pitch" or "both"
+    };
+    const Case cases[] = {
+        // Tele: pitch tables keyed by the ball's x, yaw tables by its z.
+        {"tele, x key 0", CameraMode::tele, {-1500, 0, 0}, -1, {200, 650, 0}, {18768, 14000}, {60900, 60500}, "pitch"},
+        {"tele, x key 1 (z key would be 4)", CameraMode::tele, {-700, 0, 1500}, -1, {1000, 650, 1500}, {18768, 14000},
+         {61050, 60700}, "pitch"},
+        {"tele, x key 3", CameraMode::tele, {700, 0, -1500}, -1, {2400, 650, -1500}, {18768, 14000}, {61350, 61100},
+         "pitch"},
+        {"tele, x key 4", CameraMode::tele, {1500, 0, 0}, -1, {3200, 650, 0}, {18768, 14000}, {61500, 61300}, "pitch"},
+        // The lead at key 0 of the ball's z attacking +z: 300.
+        {"tele, z key 0 at the -z end", CameraMode::tele, {0, 0, -3200}, 300, {1700, 650, -2500}, {16768, 8192},
+         {61200, 60900}, "both"},
+        // Inside tele's box (-2000 < x < 2000, 3000 < z < 3500): fixed pitch
+        // limits. The lead at key 4: 100.
+        {"tele, in its box at the +z end", CameraMode::tele, {0, 0, 3200}, 100, {1700, 650, 2500}, {24576, 15500},
+         {62500, 61900}, "yaw"},
+        {"tele, on the box's far edge: tables", CameraMode::tele, {0, 0, 3500}, 100, {1700, 650, 2500}, {24576, 15500},
+         {61200, 60900}, "both"},
+        // Stadium: box A fixes the yaw limits, box B the pitch limits; its
+        // lead is 200 everywhere.
+        {"stadium, in box A only: pitch from the x-keyed table", CameraMode::stadium, {1300, 0, 0}, -1,
+         {2300, 700, -1100}, {13500, 6000}, {61500, 61000}, "pitch"},
+        {"stadium, in both boxes at z 3000", CameraMode::stadium, {0, 0, 3000}, 200, {1000, 700, 1350}, {13500, 6000},
+         {62000, 59500}, "yaw"},
+        {"stadium, out of both at z 3000: yaw from the z-keyed table", CameraMode::stadium, {1800, 0, 3000}, 200,
+         {2800, 700, 1350}, {11250, 7000}, {61500, 61000}, "yaw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchSnapshot s = ballAt(float(c.ball.x), float(c.ball.y), float(c.ball.z));
+        glm::ivec3 aim = c.ball;
+        if (c.lead >= 0) {
+            s.focus = 0;
+            s.players[0].role = 1;
+            s.players[0].position = {0, 0, -100};
+            aim.z += c.lead;
+        }
+        MatchCamera cam;
+        cam.setMode(c.mode);
+        cam.tick(s, 1);
+        ASSERT_EQ(cam.pos, c.camera);
+        const auto [yaw0, pitch0] = aimAngles(c.camera, aim);
+        const int yaw = clampYaw16(yaw0, c.yaw.upper, c.yaw.lower);
+        const int pitch = clampPitch16(pitch0, c.pitch.upper, c.pitch.lower);
+        EXPECT_EQ(cam.yaw, yaw);
+        EXPECT_EQ(cam.pitch, pitch);
+        const std::string bites = c.bites;
+        if (bites != "pitch") {
+            EXPECT_NE(yaw, yaw0) << "the yaw limit does not bite: the case proves nothing";
+        }
+        if (bites != "yaw") {
+            EXPECT_NE(pitch, pitch0) << "the pitch limit does not bite: the case proves nothing";
+        }
+    }
+}
+
+TEST(MatchCamera, LeadsByKeyDirectionAndKeeperHalf)
+{
+    // A keeper's lead points out of his goal: back along z from the +z half,
+    // forward from the -z half (z 0 counts as -z). The lead comes from the
+    // attacking direction's table at the key of the ball's z. Tele keeps
+    // these yaws within its limits, so the yaw shows the aim.
+    struct Case {
+        const char* what;
+        int z;            // the ball's
+        int8_t direction; // of the keeper's side
+        float keeperZ;
+        int lead;
+    };
+    const Case cases[] = {
+        {"key 0, attacking +z", -2000, 1, 100, 300},  {"key 0, attacking -z", -2000, -1, 100, 100},
+        {"key 1, attacking -z", -1000, -1, 100, 100}, {"key 2, attacking -z", 0, -1, 100, 200},
+        {"key 3, attacking +z", 1000, 1, 100, 100},   {"key 3, attacking -z", 1000, -1, 100, 300},
+        {"key 4, attacking +z", 1900, 1, 100, 100},   {"key 4, attacking -z, keeper on -z", 1900, -1, -100, 300},
+        {"key 1, attacking +z, keeper on z 0", -1000, 1, 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchSnapshot s = ballAt(0, 0, float(c.z));
+        s.focus = 0;
+        s.players[0].role = 1;
+        s.players[0].side = 0;
+        s.players[0].position = {0, 0, c.keeperZ};
+        s.direction = {c.direction, static_cast<int8_t>(-c.direction)};
+        MatchCamera cam;
+        cam.tick(s, 1);
+        const glm::ivec3 at{1700, 650, c.z};
+        ASSERT_EQ(cam.pos, at);
+        const int aimZ = c.keeperZ > 0 ? c.z - c.lead : c.z + c.lead;
+        EXPECT_EQ(cam.yaw, aimAngles(at, {0, 0, aimZ}).first);
+    }
+}
+
+TEST(MatchCamera, FastTurnInEachMode)
+{
+    // Without a focus player, a ball well off to the side of the view: the
+    // free yaw lies far outside the mode's limits, so the fast turn starts
+    // and its own limits (the mode's fastYawMax, fastYawMin) decide. For
+    // tele the free yaw (21106 from (50, 650, -2500)) is beyond its 20000.
+    struct Case { CameraMode mode; glm::ivec3 ball; int fastMax, fastMin; };
+    const Case cases[] = {
+        {CameraMode::tele, {-1800, 0, -3400}, 20000, 13000},    {CameraMode::sideline, {-1800, 0, -3400}, 21000, 12000},
+        {CameraMode::action, {2600, 0, 1000}, 3000, 62000},     {CameraMode::end, {2600, 0, 1000}, 3500, 61000},
+        {CameraMode::stadium, {-1800, 0, -3400}, 10500, 4500},  {CameraMode::shoulder, {-1800, 0, -3400}, 8200, 3000},
+        {CameraMode::tower, {-1800, 0, -3400}, 19500, 13500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(cameraName(c.mode));
+        MatchCamera cam;
+        cam.setMode(c.mode);
+        cam.tick(ballAt(float(c.ball.x), float(c.ball.y), float(c.ball.z)), 1);
+        EXPECT_EQ(cam.state, MatchCamera::FastTurn);
+        EXPECT_EQ(cam.yaw, clampYaw16(aimAngles(cam.pos, c.ball).first, c.fastMax, c.fastMin));
+        // The ball on the centre spot, within the limits: none.
+        MatchCamera calm;
+        calm.setMode(c.mode);
+        calm.tick(ballAt(0, 0, 0), 1);
+        EXPECT_EQ(calm.state, 0);
+    }
+}
+
+TEST(MatchCamera, HighBallAboveEachModesHeight)
+{
+    // Without a focus player a ball higher than the mode's own height turns
+    // the high-ball following on; at that height it stays off.
+    const std::pair<CameraMode, int> heights[] = {
+        {CameraMode::tele, 240},    {CameraMode::sideline, 100}, {CameraMode::action, 240}, {CameraMode::end, 160},
+        {CameraMode::stadium, 240}, {CameraMode::shoulder, 160}, {CameraMode::tower, 200},
+    };
+    for (const auto& [mode, height] : heights) {
+        SCOPED_TRACE(cameraName(mode));
+        MatchCamera cam;
+        cam.setMode(mode);
+        cam.tick(ballAt(0, 0, 0), 1);
+        MatchCamera at = cam, above = cam;
+        at.tick(ballAt(0, float(height), 0), 1);
+        EXPECT_EQ(at.state & MatchCamera::HighBall, 0);
+        above.tick(ballAt(0, float(height + 1), 0), 1);
+        EXPECT_EQ(above.state & MatchCamera::HighBall, MatchCamera::HighBall);
+    }
+}
+
+TEST(MatchCamera, RecordScalarsAreTheGamesTuning)
+{
+    // Every number of each record, in the record's order: flags, pitch and
+    // yaw limits, divisors, the two boxes, the high-ball and fast-turn
+    // values, height flags, offsets, divisors and ranges.
+    using R = ModeRecord;
+    const std::vector<int32_t R::*> scalars = {
+        &R::flags,     &R::pitchMax,  &R::pitchMin,     &R::yawMax,       &R::yawMin,       &R::yawDiv,
+        &R::pitchDiv,  &R::highY,     &R::highTurn,     &R::highPitchMin, &R::highPitchMax, &R::highPitchDiv,
+        &R::fastEnter, &R::fastExit,  &R::fastYawMin,   &R::fastYawMax,   &R::fastYawDiv,   &R::heightFlags,
+        &R::offsetX,   &R::height,    &R::offsetZ,      &R::posDiv,       &R::heightDiv,    &R::xMin,
+        &R::xMax,      &R::zMin,      &R::zMax};
+    struct Row { CameraMode mode; std::vector<int32_t> values; std::array<int32_t, 4> boxA, boxB; std::array<int32_t, 3> aim; };
+    const Row rows[] = {
+        {CameraMode::tele,
+         {0x14600, 62500, 61900, 24576, 8192, 50, 48, 240, 100, 59500, 62000, 30, 100, 5, 13000, 20000, 20, 2, 1700,
+          650, 0, 24, 64, 50, 3350, -2500, 2500},
+         {}, {-2000, 2000, 3000, 3500}, {0, -100, 0}},
+        {CameraMode::sideline,
+         {0x4200, 63000, 58000, 19200, 14000, 40, 30, 100, 100, 32768, 63500, 30, 50, 1, 12000, 21000, 20, 2, 1200,
+          550, 0, 20, 64, -200, 2800, -2700, 2700},
+         {}, {}, {0, -75, 0}},
+        {CameraMode::action,
+         {0x200, 62000, 60000, 1000, 64500, 50, 50, 240, 100, 32768, 62500, 40, 100, 5, 62000, 3000, 20, 0, 0, 700,
+          -1500, 20, 64, -1800, 1800, -3800, 800},
+         {}, {}, {}},
+        {CameraMode::end,
+         {0x200, 63000, 58000, 1500, 64000, 50, 50, 160, 100, 32768, 63200, 30, 50, 1, 61000, 3500, 20, 2, 0, 700,
+          -1350, 20, 64, -1800, 1800, -3900, 900},
+         {}, {}, {}},
+        {CameraMode::stadium,
+         {0x34600, 62000, 59500, 13500, 6000, 50, 40, 240, 100, 32768, 62200, 25, 100, 5, 4500, 10500, 20, 0, 1000,
+          700, -1100, 32, 64, 0, 2900, -3450, 1350},
+         {-2000, 1600, -3250, 3500}, {-2000, 1000, -4000, 4000}, {}},
+        {CameraMode::shoulder,
+         {0, 63000, 62000, 10500, 3000, 50, 50, 160, 100, 32768, 63500, 30, 50, 1, 3000, 8200, 20, 0, 950, 600, -1650,
+          24, 64, -750, 2750, -3850, 2450},
+         {}, {}, {}},
+        {CameraMode::tower,
+         {0x6000, 57500, 56500, 17600, 15000, 65, 50, 200, 100, 49152, 58500, 30, 150, 5, 13500, 19500, 25, 0, 1600,
+          1520, 0, 24, 64, -150, 3150, -2550, 2550},
+         {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(cameraName(row.mode));
+        const ModeRecord& r = kModes[static_cast<size_t>(row.mode)];
+        ASSERT_EQ(row.values.size(), scalars.size());
+        for (size_t i = 0; i < scalars.size(); ++i)
+            EXPECT_EQ(r.*scalars[i], row.values[i]) << "scalar " << i;
+        EXPECT_EQ(r.boxA, row.boxA);
+        EXPECT_EQ(r.boxB, row.boxB);
+        EXPECT_EQ(r.highAim, row.aim);
+    }
+}

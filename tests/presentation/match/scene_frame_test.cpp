@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -60,6 +62,7 @@ TEST(SceneRules, BallFrameShadowAndLines)
     EXPECT_EQ(ballFrame(0, 0, 0), 0x07);
     EXPECT_EQ(ballFrame(128, 0, 0), 0x8B) << "column 1, frame 11 mirrored";
     EXPECT_EQ(ballFrame(0, 0, 9), 0x04) << "rows clamp to 3";
+    EXPECT_EQ(ballFrame(std::numeric_limits<float>::quiet_NaN(), 0, 0), 0x07) << "a spin that is no number reads as 0";
     render::Camera alongX = testkit::matchCamera({0, 100, 0}, {500, 0, 0}, 40);
     EXPECT_EQ(cameraYaw16(alongX), 16384);
 
@@ -81,6 +84,24 @@ TEST(SceneRules, BallFrameShadowAndLines)
     EXPECT_EQ(mixed.colour, kNearLine);
     EXPECT_FLOAT_EQ(mixed.w1, 3000 * 0.6f / focal);
     EXPECT_EQ(lineStyle(-50, 1300, focal).w0, 1.25f);
+
+    // A line's width is seen at the angle between the ground and the plane
+    // through the line and the eye.
+    struct Widening { const char* what; glm::vec3 along; glm::vec3 eye; float factor; };
+    const float e30 = 1000 * std::tan(glm::radians(30.0f));
+    const Widening widenings[] = {
+        {"seen from straight above", {1, 0, 0}, {0, 500, 0}, 1},
+        {"along the view", {1, 0, 0}, {-1000, e30, 0}, 1},
+        {"across the view from 30 degrees up", {0, 0, 1}, {-1000, e30, 0}, 2},
+        {"across the view from the ground: at most 5", {0, 0, 1}, {-1000, 1, 0}, 5},
+        // The eye stands 1000 sin 45 to the side of the line and e30 high:
+        // the plane rises e30 over a slant of the two's hypotenuse.
+        {"at 45 degrees", glm::normalize(glm::vec3(1, 0, 1)), {-1000, e30, 0},
+         std::hypot(1000 * std::sqrt(0.5f), e30) / e30},
+        {"the eye on the line", {1, 0, 0}, {0, 0, 0}, 1},
+    };
+    for (const auto& c : widenings)
+        EXPECT_NEAR(lineWidening(c.along, c.eye, {0, 0, 0}), c.factor, 1e-4) << c.what;
 
     const glm::mat4 s = shadowSlant(10800, 8000 + 23040);
     const glm::vec4 p = s * glm::vec4(0, 10, 0, 1);
@@ -163,16 +184,27 @@ TEST_F(Frames, PitchLinesFollowThePitchSize)
 {
     MatchSnapshot snap = testkit::lineUp();
     render::Camera top = testkit::matchCamera({0, 9000, -10}, {0, 0, 0}, 60);
-    EXPECT_EQ(lineQuads(scene.build(snap, top, true)), 44u);
-    const auto halfway = [&](const render::Frame& f) {
-        // Quad 40 (after 14 box segments, the spot line and 24 chords) is the halfway line.
-        return std::abs(f.world->vertices[6 * 40].position.x);
+    // Every marking is drawn, long ones in pieces; the outermost reach the
+    // pitch's edges and overhang them by no more than a line's half width.
+    EXPECT_GE(lineQuads(scene.build(snap, top, true)), 44u);
+    const auto reach = [&](const render::Frame& f) {
+        glm::vec2 most{0, 0};
+        for (uint32_t i = 0; i < f.world->draws[0].count; ++i)
+            most = glm::max(most, glm::abs(glm::vec2(f.world->vertices[i].position.x, f.world->vertices[i].position.z)));
+        return most;
     };
-    EXPECT_EQ(halfway(scene.build(snap, top, true)), 3648 / 2.0f);
+    const auto expectReach = [&](glm::vec2 pitch) {
+        const glm::vec2 most = reach(scene.build(snap, top, true));
+        EXPECT_GE(most.x, pitch.x / 2);
+        EXPECT_LE(most.x, pitch.x / 2 + 20);
+        EXPECT_GE(most.y, pitch.y / 2);
+        EXPECT_LE(most.y, pitch.y / 2 + 20);
+    };
+    expectReach(pitchDimensions(testkit::defaultSetup().pitchType));
     snap.pitchSize = {3000, 4000};
-    EXPECT_EQ(halfway(scene.build(snap, top, true)), 1500);
+    expectReach({3000, 4000});
     snap.pitchSize = {0, 5000}; // not both above 0: the scene keeps its size
-    EXPECT_EQ(halfway(scene.build(snap, top, true)), 1500);
+    expectReach({3000, 4000});
 
     // Seen from near the ground the near lines are wide and faint, the far
     // ones thin and brighter.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <set>
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/format.hpp"
 #include "formats/fsh.hpp"
 #include "formats/refpack.hpp"
 #include "fixtures/tree_scene.hpp"
@@ -12,6 +15,7 @@
 #include "kit/scene_fixture.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/game_data.hpp"
+#include "presentation/match/hud_layout.hpp"
 #include "presentation/match/scene.hpp"
 #include "presentation/match/scene_rules.hpp"
 #include "render/probe.hpp"
@@ -135,6 +139,10 @@ TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
     }
     {
         // Steep, over the halfway line: lines 2.5 units wide at alpha 117.
+        // The radar moved down out of the figures' way, as a user may.
+        HudGeometry g;
+        g.radarY = 160;
+        scene.setHudGeometry(g);
         const render::Camera steep = testkit::matchCamera({0, 450, -120}, {0, 0, 100}, 40.0f);
         const render::Image image = r().renderOffscreen(scene.build(snap, steep, true), 640, 480);
         render::kit::savePng(kOutput / "match_frame_steep.png", image);
@@ -159,7 +167,7 @@ TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
         // A side-0 dot on the radar.
         const glm::vec3 home = snap.players[5].position;
         const float u = (5088 / 2.0f + home.z) / 5088, v = (3648 / 2.0f + home.x) / 3648;
-        checks.push_back({uint32_t(533 + u * 172.8f), uint32_t(67 + (1 - v) * 109.44f),
+        checks.push_back({uint32_t(g.radarX + u * 172.8f), uint32_t(g.radarY + (1 - v) * 109.44f),
                           treeColour(data, "INGAME/MISC/MISC8.FSH", "rpl0"), 1});
         render::kit::expectPixels("match_frame_steep", image, checks, kOutput);
     }
@@ -184,6 +192,118 @@ TEST_F(Scene, TeleCameraFrameDrawsOnThePitch)
         for (uint32_t x = 0; x < 640; x += 4)
             onGrass += render::kit::pixel(image, x, y) == grass;
     EXPECT_GT(onGrass, 640u * 480 / 16 / 10) << "a tenth of the picture is plain grass";
+}
+
+// Points along a world polyline where its projection shows a gap: a pixel
+// column (or row, for a steep projection) with nothing brighter than the
+// grass within a pixel and a half of the line's projected centre. Counts the
+// points looked at in `seen`; parts off the picture or behind the eye do not
+// count.
+std::vector<glm::vec2> gapsAlong(const render::Image& image, const render::Camera& camera, glm::vec3 a, glm::vec3 b,
+                                 Rgba grass, size_t& seen)
+{
+    const glm::mat4 m = camera.projection(4.0f / 3.0f) * camera.view();
+    const int grassSum = grass[0] + grass[1] + grass[2];
+    const auto lit = [&](int x, int y) {
+        const Rgba p = render::kit::pixel(image, uint32_t(x), uint32_t(y));
+        return p[0] + p[1] + p[2] >= grassSum + 90;
+    };
+    std::vector<glm::vec2> gaps;
+    std::set<std::pair<int, int>> done;
+    const int steps = 4000;
+    for (int i = 0; i <= steps; ++i) {
+        const glm::vec3 w = a + (b - a) * (float(i) / steps);
+        const glm::vec4 c = m * glm::vec4(w, 1.0f);
+        if (c.w <= 1.0f)
+            continue;
+        const glm::vec2 s = project(camera, w);
+        if (s.x < 4 || s.y < 4 || s.x > 636 || s.y > 476)
+            continue;
+        if (!done.insert({int(s.x), int(s.y)}).second)
+            continue;
+        // The projection's direction decides whether a column or a row is
+        // searched across it.
+        const glm::vec2 d = project(camera, w + (b - a) * 0.001f) - s;
+        const bool acrossRows = std::abs(d.x) >= std::abs(d.y);
+        bool found = false;
+        for (int k = -2; k <= 2 && !found; ++k) {
+            const float along = (acrossRows ? s.y : s.x) + float(k);
+            if (std::abs(std::floor(along) + 0.5f - (acrossRows ? s.y : s.x)) > 1.5f)
+                continue;
+            found = acrossRows ? lit(int(s.x), int(std::floor(along))) : lit(int(std::floor(along)), int(s.y));
+        }
+        ++seen;
+        if (!found)
+            gaps.push_back(s);
+    }
+    return gaps;
+}
+
+TEST_F(Scene, PitchLinesUnbrokenFromTheBroadcastCameras)
+{
+    // The pitch alone, seen as a match sees it: touchlines lie across the
+    // view and far away, where a thin line breaks into dashes or loses to
+    // the grass in the depth buffer.
+    const GameData data(fixtures::sharedTree());
+    const MatchSetup setup = testkit::defaultSetup();
+    MatchScene scene(r(), data, setup);
+    MatchSnapshot snap = testkit::lineUp();
+    for (auto& p : snap.players)
+        p.visible = 0;
+    snap.ball.visible = 0;
+    snap.showRadar = 0;
+    snap.showScoreboard = 0;
+    const Rgba grass = rgb(fixtures::sceneTurfColour(1));
+    const glm::vec2 pitch = pitchDimensions(setup.pitchType);
+    const float w = pitch.x / 2, b = pitch.y / 2;
+    // Clear of the goals and corner flags.
+    const float reach = b - 300;
+
+    struct Line { const char* what; std::vector<glm::vec3> points; };
+    std::vector<Line> lines = {
+        {"touchline -x", {{-w, kLineHeight, -reach}, {-w, kLineHeight, reach}}},
+        {"touchline +x", {{w, kLineHeight, -reach}, {w, kLineHeight, reach}}},
+        {"centre circle", {}},
+    };
+    // The circle as the scene draws it: 24 chords.
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i * 2 * std::numbers::pi / 24;
+        lines[2].points.push_back({float(480 * std::sin(t)), kLineHeight, float(480 * std::cos(t))});
+    }
+
+    const std::pair<CameraMode, const char*> modes[] = {{CameraMode::tele, "tele"}, {CameraMode::sideline, "sideline"}};
+    // The ball towards the far touchline, then towards the near one.
+    const std::pair<glm::vec3, const char*> focus[] = {{{-1300, 0, 600}, "far"}, {{1400, 0, -600}, "near"}};
+    for (const auto& [mode, name] : modes) {
+        std::vector<size_t> seen(lines.size());
+        for (const auto& [ball, side] : focus) {
+            SCOPED_TRACE(testing::Message() << name << ", ball towards the " << side << " touchline");
+            snap.ball.position = ball;
+            MatchCamera camera;
+            camera.pos = {0, 650, 0};
+            camera.setMode(mode);
+            camera.tick(snap, 600);
+            for (int i = 0; i < 10; ++i)
+                camera.tick(snap, 2);
+            const render::Camera view = camera.camera();
+            const render::Image image = r().renderOffscreen(scene.build(snap, view, true), 640, 480);
+            render::kit::savePng(kOutput / vd26::format("match_lines_{}_{}.png", name, side), image);
+            for (size_t l = 0; l < lines.size(); ++l) {
+                SCOPED_TRACE(lines[l].what);
+                std::vector<glm::vec2> gaps;
+                for (size_t i = 0; i + 1 < lines[l].points.size(); ++i) {
+                    const auto more =
+                        gapsAlong(image, view, lines[l].points[i], lines[l].points[i + 1], grass, seen[l]);
+                    gaps.insert(gaps.end(), more.begin(), more.end());
+                }
+                EXPECT_TRUE(gaps.empty()) << gaps.size() << " pixels unlit, the first at "
+                                          << (gaps.empty() ? 0 : gaps[0].x) << "," << (gaps.empty() ? 0 : gaps[0].y);
+            }
+        }
+        // Each line was in the pictures for a good stretch.
+        for (size_t l = 0; l < lines.size(); ++l)
+            EXPECT_GE(seen[l], 300u) << name << ": " << lines[l].what;
+    }
 }
 
 TEST_F(Scene, FortyScenesOfDifferentTeamsOnOneRenderer)

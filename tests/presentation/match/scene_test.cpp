@@ -11,8 +11,8 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "formats/fcdb_names.hpp"
 #include "formats/fsh.hpp"
-#include "presentation/match/scene_impl.hpp"
 #include "fixtures/big_writer.hpp"
 #include "fixtures/fcdb_writer.hpp"
 #include "fixtures/ffn_writer.hpp"
@@ -93,12 +93,12 @@ std::vector<uint8_t> filteredFsh(const std::filesystem::path& root, const char* 
     const auto file = formats::FshFile::parse(readFile(findCaseInsensitive(root, rel)));
     std::vector<fixtures::FshEntrySpec> entries;
     for (const auto& e : file.entries) {
-        if (!e.bitmap || !keep(trimTag(e.name)))
+        if (!e.bitmap || !keep(std::string(trimTagS(e.name))))
             continue;
         const auto& b = *e.bitmap;
         std::vector<formats::Rgba> px(b.rgba.size() / 4);
         std::memcpy(px.data(), b.rgba.data(), b.rgba.size());
-        entries.push_back({trimTag(e.name), {fixtures::fshBitmapRecord(0x7D, b.width, b.height,
+        entries.push_back({std::string(trimTagS(e.name)), {fixtures::fshBitmapRecord(0x7D, b.width, b.height,
                                                                         fixtures::fshEncodeDirect(0x7D, px))}});
     }
     entries.insert(entries.end(), extra.begin(), extra.end());
@@ -180,6 +180,36 @@ TEST(SceneLoad, VariantTrees)
              EXPECT_NE(r.meshId("INGAME/STADIUM/STET___D.BIG#stad_w.pc#01"), 0u);
              EXPECT_EQ(log, "");
          }},
+        {"stadium textures: a later entry of a name wins, a missing one warns and shows the checker",
+         [](VariantTree& t, Setup& s) {
+             s.stadium = 1;
+             s.loadStadium = 1;
+             const GameData data(t.root());
+             const char* archive = "INGAME/STADIUM/STET___D.BIG";
+             fixtures::BigWriter big;
+             big.add("stadium0.fsh", fixtures::fshFile(std::vector<fixtures::FshEntrySpec>{
+                                           {"stnd", solid({1, 2, 3, 255})}, {"stnd  ", solid({4, 5, 6, 255})}}));
+             for (const char* stand : {"stad_n.pc", "stad_s.pc", "stad_e.pc", "stad_w.pc"})
+                 big.add(stand, data.member(archive, stand));
+             t.tree.file(archive, big.build());
+         },
+         nullptr,
+         [](const RecordingRenderer& r, MatchScene& scene, const std::string& log) {
+             EXPECT_THAT(log, HasSubstr("INGAME/STADIUM/STET___D.BIG: stadium texture 'roof' not found"));
+             const auto& frame = scene.build(testkit::lineUp(), testkit::matchCamera({0, 500, -3000}, {}, 40), true);
+             const auto textureOf = [&](const char* mesh) {
+                 const unsigned id = r.meshId(mesh);
+                 const auto it = std::find_if(frame.items.begin(), frame.items.end(),
+                                              [&](const render::DrawItem& i) { return i.mesh == id; });
+                 return it == frame.items.end() ? ~0u : it->texture;
+             };
+             // The stands' material 0 is "stnd", 1 is "roof".
+             const unsigned stnd = textureOf("INGAME/STADIUM/STET___D.BIG#stad_n.pc#00");
+             ASSERT_NE(stnd, ~0u);
+             EXPECT_EQ(std::vector<uint8_t>(r.texture(stnd).image.pixels.begin(), r.texture(stnd).image.pixels.begin() + 3),
+                       (std::vector<uint8_t>{4, 5, 6}));
+             EXPECT_EQ(textureOf("INGAME/STADIUM/STET___D.BIG#stad_n.pc#01"), r.textureId("checker"));
+         }},
         {"a missing stadium only warns",
          [](VariantTree&, Setup& s) {
              s.stadium = 2;
@@ -190,6 +220,12 @@ TEST(SceneLoad, VariantTrees)
              EXPECT_THAT(log, HasSubstr("stadium art disabled: missing game file INGAME/STADIUM/CLAS___D.BIG"));
          }},
         {"away team past the database", [](VariantTree&, Setup& s) { s.awayTeam = 40; }, "team index out of range"},
+        {"no ANIM.MO", [](VariantTree& t, Setup&) { t.remove("COMMON/ANIM.MO"); }, "sim::loadMatchAnimData failed"},
+        {"clips load but no HIG_30.PC for the rig",
+         [](VariantTree& t, Setup&) { t.remove("INGAME/PLAYER/MODELS/HIG_30.PC"); },
+         "player rig (INGAME/PLAYER/MODELS/HIG_30.PC) not loaded"},
+        {"an ANIM.MO without a clip", [](VariantTree& t, Setup&) { t.tree.file("COMMON/ANIM.MO", fixtures::BigWriter().build()); },
+         "ANIM.MO: no full-channel clip decoded"},
         {"a flat corner flag stands unscaled",
          [](VariantTree& t, Setup&) {
              fixtures::BigWriter big;
@@ -354,6 +390,131 @@ TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
         keys.insert(name.substr(7, name.rfind(':') - 7));
     }
     EXPECT_EQ(keys, (std::set<std::string>{"PK045H:30:3:4:1", "PK045H:30:5:0:0"}));
+}
+
+TEST(SceneKits, AKitThatFailedIsTriedAgainOnTheNextFrame)
+{
+    VariantTree tree;
+    const auto kit = tree.tree.written().at("INGAME/PLAYER/TEXTURES/PK044A.FSH");
+    const auto aside = tree.dir / "kit-aside";
+    std::filesystem::rename(kit, aside);
+    const GameData data(tree.root());
+    RecordingRenderer r;
+    MatchScene scene(r, data, testkit::defaultSetup());
+    const auto camera = testkit::matchCamera({0, 500, -3000}, {}, 40);
+    const auto kitTextures = [](const RecordingRenderer& of) {
+        std::set<std::string> names;
+        for (const std::string& n : of.created)
+            if (n.starts_with("player:PK044A:"))
+                names.insert(n);
+        return names;
+    };
+    EXPECT_THROW(scene.build(testkit::lineUp(), camera, true), std::runtime_error);
+    EXPECT_TRUE(kitTextures(r).empty()) << "nothing is kept of a kit that failed";
+
+    // Once the file is back, the next frame makes every texture of that kit
+    // that a scene over the whole tree makes.
+    std::filesystem::rename(aside, kit);
+    EXPECT_NO_THROW(scene.build(testkit::lineUp(), camera, true));
+    RecordingRenderer whole;
+    MatchScene reference(whole, sharedData(), testkit::defaultSetup());
+    reference.build(testkit::lineUp(), camera, true);
+    EXPECT_FALSE(kitTextures(whole).empty());
+    EXPECT_EQ(kitTextures(r), kitTextures(whole));
+}
+
+TEST(SceneLoad, GoalsAtBothEndsAndFlagsOnTheCorners)
+{
+    // Goals 152 high, the -z one turned half round; flags 96 high with their
+    // foot on the ground: scales and lifts from the tree's own models.
+    RecordingRenderer r;
+    const MatchSetup setup = testkit::defaultSetup();
+    MatchScene scene(r, sharedData(), setup);
+    const auto& frame = scene.build(testkit::lineUp(), testkit::matchCamera({0, 500, -3000}, {}, 40), true);
+    const glm::vec2 pitch = pitchDimensions(setup.pitchType);
+    const auto span = [&](const char* name) {
+        const auto model = formats::PcmdModel::parse(sharedData().member("INGAME/PLAYER/MODELS/MODELS2.PAK", name));
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& node : model.nodes)
+            for (const auto& v : node.vertices) {
+                lo = std::min(lo, v[1]);
+                hi = std::max(hi, v[1]);
+            }
+        return std::pair<float, float>{hi - lo, lo};
+    };
+    const auto modelOf = [&](const std::string& mesh) {
+        const unsigned id = r.meshId(mesh);
+        const auto it = std::find_if(frame.items.begin(), frame.items.end(),
+                                     [&](const render::DrawItem& i) { return i.mesh == id; });
+        EXPECT_NE(it, frame.items.end()) << mesh;
+        return it == frame.items.end() ? glm::mat4(0.0f) : it->model;
+    };
+    const auto expectNear = [](const glm::mat4& got, const glm::mat4& want, const std::string& what) {
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(got[c][k], want[c][k], 1e-3f) << what << " column " << c << " row " << k;
+    };
+
+    const float s = 152 / span("net.pc").first;
+    glm::mat4 plusZ(s);
+    plusZ[3] = {0, 0, pitch.y / 2, 1};
+    glm::mat4 minusZ(s);
+    minusZ[0][0] = -s;
+    minusZ[2][2] = -s;
+    minusZ[3] = {0, 0, -pitch.y / 2, 1};
+    expectNear(modelOf("models2:net.pc#0#00"), plusZ, "+z goal");
+    expectNear(modelOf("models2:net.pc#1#00"), minusZ, "-z goal");
+
+    const auto [flagSpan, flagLow] = span("cflag.pc");
+    const float f = 96 / flagSpan;
+    const glm::vec2 corners[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        glm::mat4 want(f);
+        want[3] = {corners[i].x * pitch.x / 2, -flagLow * f, corners[i].y * pitch.y / 2, 1};
+        expectNear(modelOf(vd26::format("models2:cflag.pc#{}#00", i)), want, vd26::format("flag {}", i));
+    }
+}
+
+TEST(SceneHud, ColoursReachTheSpritesAndEmptyNamesShowTheAbbreviations)
+{
+    RecordingRenderer r;
+    MatchScene scene(r, sharedData(), testkit::defaultSetup());
+    const auto camera = testkit::matchCamera({0, 500, -3000}, {}, 40);
+    MatchSnapshot snap = testkit::lineUp();
+    snap.showRadar = 0;
+    for (auto& p : snap.players)
+        p.shirtNumber = 0; // no shirt numbers: the scoreboard alone
+
+    // 0xAARRGGBB in the geometry, red in the low byte on a sprite.
+    HudGeometry g;
+    g.boxColour = 0x80112233u;
+    g.textColour = 0xFF0000FFu;
+    scene.setHudGeometry(g);
+    snap.names = {"A", "B"};
+    const auto& ui = *scene.build(snap, camera, true).ui;
+    ASSERT_FALSE(ui.vertices.empty());
+    EXPECT_EQ(ui.vertices.front().color, 0x80332211u) << "the box";
+    EXPECT_EQ(ui.vertices.back().color, 0xFFFF0000u) << "the clock's last glyph";
+
+    // Empty names draw what the abbreviations of the two teams draw.
+    const auto names = formats::FcdbNames::parse(sharedData().file("COMMON/FCDB_ENG.DBI"));
+    const MatchSetup setup = testkit::defaultSetup();
+    const auto shown = [&](std::array<std::string, 2> n) {
+        snap.names = n;
+        const auto& batch = *scene.build(snap, camera, true).ui;
+        std::vector<glm::vec3> corners;
+        for (const auto& v : batch.vertices)
+            corners.push_back(v.position);
+        return corners;
+    };
+    const auto upper = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        return t;
+    };
+    const auto abbreviations = shown({upper(names.teamNames[setup.homeTeam].abbreviation),
+                                      upper(names.teamNames[setup.awayTeam].abbreviation)});
+    EXPECT_EQ(shown({"", ""}), abbreviations);
+    EXPECT_NE(shown({"", "X"}), abbreviations);
 }
 
 TEST(SceneLoad, RefusedBeforeAnyFileAndBadClips)

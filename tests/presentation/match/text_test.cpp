@@ -185,7 +185,7 @@ TEST(HudGeometry, Defaults)
     const HudGeometry g;
     const float floats[] = {g.sbX,    g.sbW,    g.sbY,    g.sbH,     g.nameCx0, g.nameCx1,     g.scoreCx, g.clockCy,
                             g.radarX, g.radarY, g.radarW, g.radarH, g.dotHalf, g.shirtHeadPx, g.shirtSize};
-    const float expected[] = {268, 104, 4, 24, 284, 356, 320, 17, 533, 67, 180, 120, 4, 20, 14};
+    const float expected[] = {268, 104, 4, 30, 284, 356, 320, 25, 452, 67, 180, 120, 4, 20, 14};
     for (size_t i = 0; i < std::size(floats); ++i)
         EXPECT_EQ(floats[i], expected[i]) << i;
     EXPECT_EQ(g.boxColour, 0xE0000000u);
@@ -219,11 +219,11 @@ TEST(Scoreboard, BoxAndFrameThenNamesScoreAndClock)
     const auto bare = layoutScoreboard(view, font, g);
     ASSERT_GE(bare.size(), 5u);
     const std::array<float, 4> uv{0, 0, 1, 1};
-    EXPECT_EQ(bare[0], (HudQuad{"", {268, 4, 104, 24}, uv, 0xE0000000u}));
+    EXPECT_EQ(bare[0], (HudQuad{"", {268, 4, 104, 30}, uv, 0xE0000000u}));
     EXPECT_EQ(bare[1], (HudQuad{"", {268, 4, 104, 2}, uv, 0xE0FFFFFFu}));
-    EXPECT_EQ(bare[2], (HudQuad{"", {268, 26, 104, 2}, uv, 0xE0FFFFFFu}));
-    EXPECT_EQ(bare[3], (HudQuad{"", {268, 4, 2, 24}, uv, 0xE0FFFFFFu}));
-    EXPECT_EQ(bare[4], (HudQuad{"", {370, 4, 2, 24}, uv, 0xE0FFFFFFu}));
+    EXPECT_EQ(bare[2], (HudQuad{"", {268, 32, 104, 2}, uv, 0xE0FFFFFFu}));
+    EXPECT_EQ(bare[3], (HudQuad{"", {268, 4, 2, 30}, uv, 0xE0FFFFFFu}));
+    EXPECT_EQ(bare[4], (HudQuad{"", {370, 4, 2, 30}, uv, 0xE0FFFFFFu}));
     // Score, then the clock floored to whole seconds.
     EXPECT_EQ(drawnText(bare, 5), "2-101:29");
 
@@ -234,7 +234,7 @@ TEST(Scoreboard, BoxAndFrameThenNamesScoreAndClock)
     // Side 0's name centred on nameCx0 at size 14, score on scoreCx.
     const auto name0 = layoutTextCentered(font, "ABC", 284, 12, 14, 0xFFFFFFFFu);
     EXPECT_EQ(named[5], name0[0]);
-    const auto clock = layoutTextCentered(font, "01:29", 320, 17, 12, 0xFFFFFFFFu);
+    const auto clock = layoutTextCentered(font, "01:29", 320, 25, 12, 0xFFFFFFFFu);
     EXPECT_EQ(named.back(), clock.back());
 }
 
