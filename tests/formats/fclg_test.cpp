@@ -9,7 +9,7 @@
 #include "fixtures/expect.hpp"
 #include "fixtures/fclg_writer.hpp"
 #include "fixtures/tree.hpp"
-#include "fixtures/tree_database.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "formats/fclg.hpp"
 
 using vd26::FormatError;
