@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "fixtures/expect.hpp"
 #include "fixtures/ffn_writer.hpp"
 #include "fixtures/tree.hpp"
+#include "fixtures/tree_fonts.hpp"
 #include "formats/ffn.hpp"
 
 using testing::ElementsAre;
@@ -161,13 +164,66 @@ TEST(Ffn, RejectsDamagedFonts)
     EXPECT_TRUE(FfnFont::isFfn(twoGlyphFont(0x7D).serialize()));
 }
 
-TEST(Ffn, SyntheticTreeFontParses)
+TEST(Ffn, SyntheticTreeFontIsAProportionalTypeface)
 {
     const auto path = vd26::findCaseInsensitive(sharedTree(), "FE/ERAS10.FFN");
     ASSERT_FALSE(path.empty());
     const auto font = FfnFont::parse(vd26::readFile(path));
-    ASSERT_EQ(font.glyphs.size(), 95u);
+    EXPECT_EQ(font.cellHeight, vd26::fixtures::kHudFont.cell);
+    ASSERT_FALSE(font.glyphs.empty());
     EXPECT_EQ(font.glyphs.front().code, ' ');
-    EXPECT_EQ(font.glyphs.back().code, '~');
-    EXPECT_EQ(font.cellHeight, 8);
+    EXPECT_EQ(font.glyphs.back().code, 0xFF);
+    std::map<unsigned, const FfnFont::Glyph*> byCode;
+    for (size_t i = 0; i < font.glyphs.size(); ++i) {
+        if (i > 0)
+            EXPECT_LT(font.glyphs[i - 1].code, font.glyphs[i].code) << "codes ascend for the bisection";
+        byCode[font.glyphs[i].code] = &font.glyphs[i];
+    }
+    for (unsigned c = ' '; c <= '~'; ++c)
+        ASSERT_TRUE(byCode.count(c)) << c;
+    ASSERT_TRUE(byCode.count(0xE9)); // é, as player names have it
+    const auto advance = [&](unsigned char c) { return byCode.at(c)->advance + 1; };
+
+    // Widths as a typeface has them: narrow i and l, wide M and W, digits of
+    // one advance (the 1 narrow in ink only).
+    for (unsigned char d = '1'; d <= '9'; ++d)
+        EXPECT_EQ(advance(d), advance('0')) << d;
+    EXPECT_LT(byCode.at('1')->width, byCode.at('0')->width);
+    for (unsigned char narrow : {'i', 'l', 'I', '.'})
+        EXPECT_LT(advance(narrow), advance('n')) << narrow;
+    for (unsigned char wide : {'M', 'W', 'm'})
+        EXPECT_GT(advance(wide), advance('n')) << wide;
+    EXPECT_EQ(byCode.at(' ')->width, 0);
+    EXPECT_GT(advance(' '), 1);
+    // Every ASCII glyph lies in its cell: capitals and ascenders from the
+    // same line, descenders below the baseline.
+    for (unsigned c = '!'; c <= '~'; ++c) {
+        const FfnFont::Glyph& g = *byCode.at(c);
+        EXPECT_GE(g.offsetY, 0) << c;
+        EXPECT_LE(g.offsetY + g.height, int(font.cellHeight)) << c;
+    }
+    EXPECT_EQ(byCode.at('H')->offsetY, byCode.at('h')->offsetY);
+    EXPECT_EQ(byCode.at('H')->offsetY + byCode.at('H')->height, byCode.at('x')->offsetY + byCode.at('x')->height);
+    EXPECT_GT(byCode.at('g')->offsetY + byCode.at('g')->height, byCode.at('x')->offsetY + byCode.at('x')->height);
+}
+
+TEST(Ffn, SyntheticTreeFontsHaveTheCellsTheirSizesAskFor)
+{
+    using vd26::fixtures::TreeFont;
+    std::vector<TreeFont> fonts = {vd26::fixtures::kFaceFont, vd26::fixtures::kIngameSmallFont};
+    for (const char* stem : {"eras10", "eras12", "eras20", "eras36", "eras11i", "eras8i", "eras11bi", "eras14bi",
+                             "eras20bi"}) {
+        ASSERT_NE(vd26::fixtures::frontEndFont(stem), nullptr) << stem;
+        fonts.push_back(*vd26::fixtures::frontEndFont(stem));
+    }
+    for (const TreeFont& f : fonts) {
+        SCOPED_TRACE(std::string(f.stem) + " " + std::to_string(f.cell));
+        const auto font = FfnFont::parse(vd26::fixtures::typefaceFont(f));
+        EXPECT_EQ(font.cellHeight, f.cell);
+        // The line fills most of the cell: capitals reach at least half of it.
+        const auto h = std::find_if(font.glyphs.begin(), font.glyphs.end(), [](const auto& g) { return g.code == 'H'; });
+        ASSERT_NE(h, font.glyphs.end());
+        EXPECT_GE(2 * h->height, f.cell);
+        EXPECT_LE(h->offsetY + h->height, int(f.cell));
+    }
 }

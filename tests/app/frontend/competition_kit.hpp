@@ -2,6 +2,7 @@
 // Shared by the competition and slot screen tests: a front end on the
 // synthetic tree with a pool of 40 teams whose ids are their slots, and the
 // painted quads read back.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +59,11 @@ inline bool drawsText(const std::vector<Quad>& quads, const formats::FfnFont& fo
         bool all = true;
         for (size_t g = 0; g < want.size() && all; ++g) {
             const Quad& q = quads[i + g];
-            all = q.texture == texture && q.color == color && q.dst.x == want[g].dst[0] &&
-                  q.dst.y == want[g].dst[1] && q.dst.z == want[g].dst[2] && q.dst.w == want[g].dst[3];
+            // The batch keeps corners, so a size at a scale such as 13/14
+            // comes back a few units in the last place off.
+            const auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+            all = q.texture == texture && q.color == color && near(q.dst.x, want[g].dst[0]) &&
+                  near(q.dst.y, want[g].dst[1]) && near(q.dst.z, want[g].dst[2]) && near(q.dst.w, want[g].dst[3]);
         }
         if (all)
             return true;

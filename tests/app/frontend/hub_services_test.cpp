@@ -8,6 +8,7 @@
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "fixtures/tree.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "formats/palette.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -21,6 +22,12 @@
 
 namespace vd26::app {
 namespace {
+
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
 
 using formats::LayoutObject;
 using formats::ScreenLayout;
@@ -92,9 +99,9 @@ TEST(FePaint, HelpPaneShowsTheNamedStringCentredInItsPane)
         std::string string;
     };
     const Case cases[] = {
-        {"the layout's help object", "SAVE", 100, 440, 400 + 7, "T25"},
-        {"a pane that does not exist: the object itself", "own", 50, 100, 50 + 12, "T26"},
-        {"a named pane; (17 - 16) / 2 truncates to 0", "side", 10, 200, 200, "T27"},
+        {"the layout's help object", "SAVE", 100, 440, 400 + 7, word(25)},
+        {"a pane that does not exist: the object itself", "own", 50, 100, 50 + 12, word(26)},
+        {"a named pane; (17 - 16) / 2 truncates to 0", "side", 10, 200, 200, word(27)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,10 +109,12 @@ TEST(FePaint, HelpPaneShowsTheNamedStringCentredInItsPane)
         FeDrawStats stats;
         fe().drawHelpPane(layout, batch, stats, c.selected);
         const auto quads = quadsOf(batch);
-        ASSERT_EQ(quads.size(), c.string.size());
         EXPECT_EQ(stats, (FeDrawStats{.texts = 1}));
         const FontPick pick = pickFont(&text, 4);
         const auto expected = presentation::layoutText(*pick.font, c.string, 0, c.y, 14, 0xFF60E8FFu);
+        // A glyph a byte, spaces left out.
+        ASSERT_EQ(quads.size(), c.string.size() - size_t(std::count(c.string.begin(), c.string.end(), ' ')));
+        ASSERT_EQ(quads.size(), expected.size());
         const auto [left, right] = extent(quads);
         EXPECT_NEAR(left - c.paneX, c.paneX + c.paneW - right, 0.01);
         for (size_t i = 0; i < quads.size(); ++i) {

@@ -10,11 +10,18 @@
 #include "app/frontend/screen_text.hpp"
 #include "app/frontend/slider_thumb.hpp"
 #include "core/format.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
 
 namespace {
+
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
 
 using namespace vd26::app;
 using testkit::containsRun;
@@ -265,9 +272,9 @@ TEST_F(League, Screen72ButtonsAndCaptions)
         EXPECT_TRUE(std::any_of(quads.begin(), quads.end(),
                                 [&](const Quad& q) { return q.texture == shape.texture && q.dst == box; }));
         const float size = vd26::presentation::fontSize(*font.font);
-        const float width = vd26::presentation::textWidthPx(*font.font, "T233", size);
+        const float width = vd26::presentation::textWidthPx(*font.font, word(233), size);
         const std::vector<Quad> caption = quadsOfCall([&](SpriteBatch& b) {
-            drawText(b, font, "T233", float(o.x) + (float(o.width) - width) * 0.5f,
+            drawText(b, font, word(233), float(o.x) + (float(o.width) - width) * 0.5f,
                      float(o.y) + (float(o.height) - size) * 0.5f, size, 0xFFEBEBEBu);
         });
         ASSERT_FALSE(caption.empty());

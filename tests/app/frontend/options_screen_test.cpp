@@ -11,12 +11,19 @@
 #include "app/frontend/slider_thumb.hpp"
 #include "config/settings.hpp"
 #include "fixtures/tree_fe_options.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
 
 namespace {
+
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
 
 using namespace vd26::app;
 using testkit::containsRun;
@@ -153,10 +160,10 @@ TEST_F(OptionsScreen, RowsLabelsValuesAndTheBar)
         uint32_t color;
     };
     const Text texts[] = {
-        {"volume label", "T1186", 68, 120, kLabel}, {"volume as percent", "85%", 430, 120, kValue},
-        {"second label", "T1200", 68, 150, kLabel}, {"chosen value", "T1202", 430, 150, kValue},
-        {"third label", "T1210", 68, 180, kLabel},  {"last of three", "T1213", 430, 180, kValue},
-        {"label without value", "T1220", 68, 210, kLabel},
+        {"volume label", word(1186), 68, 120, kLabel}, {"volume as percent", "85%", 430, 120, kValue},
+        {"second label", word(1200), 68, 150, kLabel}, {"chosen value", word(1202), 430, 150, kValue},
+        {"third label", word(1210), 68, 180, kLabel},  {"last of three", word(1213), 430, 180, kValue},
+        {"label without value", word(1220), 68, 210, kLabel},
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(t.what);
@@ -176,9 +183,9 @@ TEST_F(OptionsScreen, ChoiceIndexIsClampedAndVolumeNeedsSettings)
         bool volumeShown;
     };
     const Case cases[] = {
-        {"-3 shows the first", -3, true, "T1201", true},
-        {"past the end shows the last", 7, true, "T1202", true},
-        {"no settings: volume row shows its label only", 0, false, "T1201", false},
+        {"-3 shows the first", -3, true, word(1201), true},
+        {"past the end shows the last", 7, true, word(1202), true},
+        {"no settings: volume row shows its label only", 0, false, word(1201), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +194,7 @@ TEST_F(OptionsScreen, ChoiceIndexIsClampedAndVolumeNeedsSettings)
         const std::vector<Quad> quads = paint();
         EXPECT_TRUE(containsRun(quads, textAt(c.value, 430, 150, kValue)));
         EXPECT_EQ(containsRun(quads, textAt("85%", 430, 120, kValue)), c.volumeShown);
-        EXPECT_TRUE(containsRun(quads, textAt("T1186", 68, 120, kLabel)));
+        EXPECT_TRUE(containsRun(quads, textAt(word(1186), 68, 120, kLabel)));
     }
 }
 
@@ -205,7 +212,7 @@ TEST_F(OptionsScreen, MissingListDrawsNoRows)
     std::erase_if(fe.layout15.objects, [](const auto& o) { return o.name == "lst4"; });
     const std::vector<Quad> quads = paint();
     EXPECT_TRUE(plainQuads(quads, 0x3060E0FFu).empty());
-    EXPECT_FALSE(containsRun(quads, textAt("T1280", 68, 120, kLabel)));
+    EXPECT_FALSE(containsRun(quads, textAt(word(1280), 68, 120, kLabel)));
 }
 
 class IgPage : public testing::Test {
@@ -245,8 +252,8 @@ TEST_F(IgPage, ShowsAWindowOfRowsAroundTheCursor)
     fe.igCursor = 7;
     fe.igChoices[3] = 5; // 5 mod 3 choices: the third
     const std::vector<Quad> quads = paint();
-    const std::vector<std::string> window = {"T1330  T1333", "T1340  T1341", "T1350", "T1360  T1361",
-                                             "T1370  T1371"};
+    const std::vector<std::string> window = {word(1330) + "  " + word(1333), word(1340) + "  " + word(1341), word(1350), word(1360) + "  " + word(1361),
+                                             word(1370) + "  " + word(1371)};
     EXPECT_TRUE(containsRun(quads, listRows(window, 4)));
     // The slider: bar art over the track, the plain thumb 7/9 down.
     const std::vector<Quad> thumb = plainQuads(quads, kFeThumbColor);
@@ -254,8 +261,8 @@ TEST_F(IgPage, ShowsAWindowOfRowsAroundTheCursor)
     EXPECT_NEAR(thumb[0].dst.y, 120 + 7.0f / 9.0f * 192.0f, 0.01);
 
     fe.igCursor = 1;
-    EXPECT_TRUE(containsRun(paint(), listRows({"T1300  T1301", "T1310  T1311", "T1320", "T1330  T1333",
-                                               "T1340  T1341"},
+    EXPECT_TRUE(containsRun(paint(), listRows({word(1300) + "  " + word(1301), word(1310) + "  " + word(1311), word(1320), word(1330) + "  " + word(1333),
+                                               word(1340) + "  " + word(1341)},
                                               1)));
 }
 
@@ -266,8 +273,8 @@ TEST_F(IgPage, ZeroRowHeightTakesTheDefault)
         if (o.name == "list")
             o.props["ROWHEIGHT"] = "0";
     const std::vector<Quad> quads = paint();
-    EXPECT_TRUE(containsRun(quads, listRows({"T1300  T1301", "T1310  T1311", "T1320", "T1330  T1331",
-                                             "T1340  T1341"},
+    EXPECT_TRUE(containsRun(quads, listRows({word(1300) + "  " + word(1301), word(1310) + "  " + word(1311), word(1320), word(1330) + "  " + word(1331),
+                                             word(1340) + "  " + word(1341)},
                                             0)));
 }
 
@@ -289,10 +296,10 @@ TEST_F(IgPage, TitlesReadEightDigitsAndButtonsCountMissingArt)
         if (o.name == "3")
             o.props["TEXTID"] = "000000301"; // nine digits: the first eight read 30
     const std::vector<Quad> quads = paint();
-    EXPECT_TRUE(containsRun(quads, title("2", "T30")));
-    EXPECT_TRUE(containsRun(quads, title("3", "T30")));
-    EXPECT_FALSE(containsRun(quads, title("3", "T301")));
-    EXPECT_TRUE(containsRun(quads, title("04", "T32")));
+    EXPECT_TRUE(containsRun(quads, title("2", word(30))));
+    EXPECT_TRUE(containsRun(quads, title("3", word(30))));
+    EXPECT_FALSE(containsRun(quads, title("3", word(301))));
+    EXPECT_TRUE(containsRun(quads, title("04", word(32))));
 
     const uint32_t missing = stats.missingArt;
     std::erase_if(fe.igLayouts[0].objects, [](const auto& o) { return o.name == "defa"; });

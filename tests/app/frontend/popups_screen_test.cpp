@@ -14,10 +14,17 @@
 #include "app/frontend/paints_like.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
 
 namespace {
+
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
 
 using namespace vd26::app;
 using testkit::containsRun;
@@ -116,7 +123,7 @@ TEST_F(Screens, QuitPopupsSelectTheirButtonByChoice)
         };
         EXPECT_EQ(shapeAt(c.selected), shapeOf(sel, "HILITEDSHAPEID"));
         EXPECT_EQ(shapeAt(c.other), shapeOf(oth, "SHAPEID"));
-        EXPECT_TRUE(containsRun(quads, caption(layout, "txt0", vd26::format("T{}", c.message))));
+        EXPECT_TRUE(containsRun(quads, caption(layout, "txt0", word(c.message))));
         EXPECT_TRUE(containsRun(quads, quadsOfCall([&](SpriteBatch& b) {
             FeDrawStats s;
             fe.drawHelpPane(layout, b, s, c.selected);
@@ -157,7 +164,7 @@ TEST_F(Screens, InGameConfirmationShowsItsButtonShapeByChoice)
         EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [&](const Quad& q) {
             return q.texture == shape && q.dst == glm::vec4(okay->x, okay->y, 96, 24);
         }));
-        EXPECT_TRUE(containsRun(quads, caption(fe.popupLayout, "okay", "T1256")));
+        EXPECT_TRUE(containsRun(quads, caption(fe.popupLayout, "okay", word(1256))));
     }
     // Without the art the shape counts as missing, once. The art file is
     // found from anywhere in the tree, so it leaves the tree's index as well.
@@ -219,8 +226,8 @@ TEST_F(Screens, ControllerPopupBarsAndTexts)
     EXPECT_EQ(bars[1].dst, glm::vec4(224, 212, 153, 3));
     EXPECT_EQ(bars[2].dst, glm::vec4(224, 252, 4, 3));
     EXPECT_EQ(bars[3].dst, glm::vec4(224, 292, 121, 3));
-    for (const auto& [name, s] : std::vector<std::pair<const char*, const char*>>{
-             {"grv0", "80%"}, {"grv2", "65%"}, {"ctx0", "T258"}, {"npll", "3"}, {"nplr", "5"}}) {
+    for (const auto& [name, s] : std::vector<std::pair<const char*, std::string>>{
+             {"grv0", "80%"}, {"grv2", "65%"}, {"ctx0", word(258)}, {"npll", "3"}, {"nplr", "5"}}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(containsRun(quads, caption(fe.popupLayout, name, s)));
     }
@@ -330,7 +337,7 @@ TEST_F(Screens, CreditsLinesAndTheirLifetime)
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const std::vector<Quad> line = quadsOfCall(
-            [&](SpriteBatch& b) { drawText(b, font, vd26::format("T{}", 508 + i), 180, float(240 + 22 * i), 13, 0xFFEBEBEBu); });
+            [&](SpriteBatch& b) { drawText(b, font, word(508 + i), 180, float(240 + 22 * i), 13, 0xFFEBEBEBu); });
         ASSERT_FALSE(line.empty());
         EXPECT_TRUE(containsRun(quads, line));
     }

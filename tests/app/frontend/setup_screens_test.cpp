@@ -9,9 +9,16 @@
 #include "app/frontend/screen_text.hpp"
 #include "fixtures/tree_fe_setup.hpp"
 #include "fixtures/tree_frontend.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "presentation/compositor/fe_text.hpp"
 
 namespace {
+
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
 
 using namespace vd26::app;
 using testkit::containsRun;
@@ -115,7 +122,7 @@ TEST_F(Setup, TwoTeamNamesShieldsAndCaptions)
     EXPECT_TRUE(containsRun(quads, text(4, fe.poolNames[1], float(ltnm.x), float(ltnm.y), 14, kText)));
     EXPECT_TRUE(containsRun(quads, text(4, "team 0", float(rtnm.x), float(rtnm.y), 14, kText)));
     for (int i = 0; i < 5; ++i) {
-        const std::string caption = "T" + std::to_string(std::array{1691, 1330, 1741, 573, 1278}[size_t(i)]);
+        const std::string caption = word(std::array{1691, 1330, 1741, 573, 1278}[size_t(i)]);
         EXPECT_TRUE(containsRun(quads, text(4, caption, 300, float(347 + 15 * i), 12, kText))) << caption;
     }
     EXPECT_EQ(stats.texts - layoutOnly(fe.layout07, &fe.draw07).texts, 7u); // two names, five captions
@@ -201,8 +208,8 @@ TEST_F(Setup, StadiumMarkersFrameAndName)
     EXPECT_EQ(plainQuads(quads, kFrame).size(), 4u);
     EXPECT_EQ(stats.shapes, 10u); // the layout's own objects are plain boxes
     const auto& help = object(fe.layout08, "help");
-    EXPECT_TRUE(containsRun(quads, text(4, "T1315", 320, 191, 14, 0xFFC8EBF5u)));
-    EXPECT_TRUE(containsRun(quads, text(4, "T1315", float(help.x + 12), float(help.y + 4), 13, kText)));
+    EXPECT_TRUE(containsRun(quads, text(4, word(1315), 320, 191, 14, 0xFFC8EBF5u)));
+    EXPECT_TRUE(containsRun(quads, text(4, word(1315), float(help.x + 12), float(help.y + 4), 13, kText)));
     const uint32_t title = layoutOnly(fe.layout08, &fe.draw08).texts;
     EXPECT_EQ(stats.texts - title, 2u);
 

@@ -9,11 +9,18 @@
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
 #include "fixtures/tree_fe_setup.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
 
 namespace {
+
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
 
 using namespace vd26::app;
 using testkit::containsRun;
@@ -220,7 +227,7 @@ TEST_F(Teams, SquadGridPagesBandsAndLabels)
     // The help text of "save" (string 1234) in the help strip.
     const auto& help = object(fe.layout43, "help");
     const FontPick font = pickFont(fe.text.get(), 4);
-    auto glyphs = vd26::presentation::layoutText(*font.font, "T1234", 0, float(help.y + (help.height - 16) / 2), 14,
+    auto glyphs = vd26::presentation::layoutText(*font.font, word(1234), 0, float(help.y + (help.height - 16) / 2), 14,
                                                  0xFF60E8FFu);
     EXPECT_EQ(std::count_if(quads.begin(), quads.end(),
                             [&](const Quad& q) { return q.color == 0xFF60E8FFu && q.texture == font.texture; }),
@@ -260,8 +267,8 @@ TEST_F(Teams, SquadGridPositionsAndShortSquads)
     };
     // No player names: "#" and the number. Position 15 reads as 14.
     EXPECT_TRUE(containsRun(quads, rowLabel("v000", "#10", 0, true)));
-    EXPECT_TRUE(containsRun(quads, rowLabel("v004", "T1070", 4, false)));
-    EXPECT_TRUE(containsRun(quads, rowLabel("v005", "T1801", 4, false)));
+    EXPECT_TRUE(containsRun(quads, rowLabel("v004", word(1070), 4, false)));
+    EXPECT_TRUE(containsRun(quads, rowLabel("v005", word(1801), 4, false)));
     EXPECT_TRUE(containsRun(quads, rowLabel("tmnm", "team 500", 4, false)));
     const auto& sbar = object(fe.layout43, "sbar");
     auto thumb = [&](int page, int last) {

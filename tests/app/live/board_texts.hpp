@@ -73,17 +73,17 @@ inline BoardRead readBoard(const render::SpriteBatch& batch, const presentation:
     struct Font {
         const formats::FfnFont* font;
         int slot;
-        std::map<std::pair<int, int>, char> glyphs; // atlas texel of the uv's corner -> byte
+        // atlas texel of the uv's corner -> the glyph drawn from there
+        std::map<std::pair<int, int>, const formats::FfnFont::Glyph*> glyphs;
     };
     std::map<unsigned, Font> fonts;
     auto addFont = [&](const formats::FfnFont* f, unsigned texture, int slot) {
         if (!f || texture == 0 || fonts.count(texture))
             return;
         Font entry{f, slot, {}};
-        for (int c = 33; c < 127; ++c)
-            for (const auto& q : presentation::layoutText(*f, std::string(1, char(c)), 0, 0, 16, 0))
-                entry.glyphs[{int(std::lround(q.uv[0] * f->atlas.width)), int(std::lround(q.uv[1] * f->atlas.height))}] =
-                    char(c);
+        for (const auto& g : f->glyphs)
+            if (g.width > 0 && g.height > 0)
+                entry.glyphs[{int(g.x), int(g.y)}] = &g;
         fonts.emplace(texture, std::move(entry));
     };
     for (int slot = 0; slot < presentation::kFontSlots; ++slot)
@@ -91,13 +91,16 @@ inline BoardRead readBoard(const render::SpriteBatch& batch, const presentation:
     if (text.faceFont)
         addFont(&*text.faceFont, text.faceTextureId, 99);
 
+    // Glyphs are put back on their pen positions and cell tops (the quads
+    // carry each glyph's own offsets), so a word is a run of glyphs on one
+    // line whose pens follow each other by their advances.
     BoardRead out;
     bool open = false;
     unsigned lastTexture = 0;
-    float lastRight = 0, lastTop = 0, left = 0;
+    float nextPen = 0, lastTop = 0, left = 0, right = 0;
     auto close = [&] {
         if (open)
-            out.texts.back().cx = (left + lastRight) / 2;
+            out.texts.back().cx = (left + right) / 2;
         open = false;
     };
     for (const auto& q : presentation::testkit::quadsOf(batch)) {
@@ -110,24 +113,29 @@ inline BoardRead readBoard(const render::SpriteBatch& batch, const presentation:
             continue;
         }
         const formats::FfnFont& font = *f->second.font;
-        const auto g = f->second.glyphs.find(
+        const auto it = f->second.glyphs.find(
             {int(std::lround(q.uv.x * font.atlas.width)), int(std::lround(q.uv.y * font.atlas.height))});
-        const char c = g == f->second.glyphs.end() ? '?' : g->second;
-        const float gap = q.dst.x - lastRight;
-        const bool same = open && q.texture == lastTexture && std::abs(q.dst.y - lastTop) < 0.01f &&
-                          gap >= -0.01f && gap < q.dst.w * 3;
+        const formats::FfnFont::Glyph* g = it == f->second.glyphs.end() ? nullptr : it->second;
+        const float s = g ? q.dst.z / float(g->width) : 1.0f;
+        const float pen = q.dst.x - (g ? float(g->offsetX) * s : 0.0f);
+        const float top = q.dst.y - (g ? float(g->offsetY) * s : 0.0f);
+        const float advance = g ? float(g->advance + 1) * s : q.dst.z;
+        const float gap = pen - nextPen;
+        const bool same = open && q.texture == lastTexture && std::abs(top - lastTop) < 0.01f && gap >= -0.01f &&
+                          gap < advance * 3;
         if (!same) {
             close();
-            out.texts.push_back({"", 0, q.dst.y + presentation::fontSize(font) / 2, q.color, f->second.slot});
-            left = q.dst.x;
+            out.texts.push_back({"", 0, top + float(font.cellHeight) * s / 2, q.color, f->second.slot});
+            left = pen;
             open = true;
-        } else if (gap > q.dst.w * 0.75f) {
+        } else if (gap > 0.01f) {
             out.texts.back().text += ' ';
         }
-        out.texts.back().text += c;
+        out.texts.back().text += g ? char(g->code) : '?';
         lastTexture = q.texture;
-        lastRight = q.dst.x + q.dst.z;
-        lastTop = q.dst.y;
+        nextPen = pen + advance;
+        right = nextPen - s; // the last glyph's trailing unit is not part of the text
+        lastTop = top;
     }
     close();
     return out;

@@ -17,6 +17,7 @@
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_database.hpp"
 #include "fixtures/tree_ingame.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/widgets.hpp"
@@ -26,6 +27,12 @@
 namespace vd26::app {
 namespace {
 
+// The tree's text of a string id.
+std::string word(int id)
+{
+    return vd26::fixtures::syntheticText(id);
+}
+
 namespace fs = std::filesystem;
 using presentation::testkit::layoutObject;
 using testing::BoardRead;
@@ -33,7 +40,6 @@ using testing::readBoard;
 
 constexpr uint32_t kText = 0xFFBEECFFu;
 constexpr uint32_t kHot = 0xFF5AECFFu;
-constexpr float kCell = 8; // the synthetic tree's slot fonts 0 and 4 have 8-pixel cells
 
 formats::LayoutObject obj(std::string name, int x, int y, int w = 0, int h = 0)
 {
@@ -54,6 +60,13 @@ protected:
         batch = {};
     }
     BoardRead read() const { return readBoard(batch, *boards.text, renderer); }
+    // The cell height of the list rows' font (slot 4) and the row labels' one
+    // (slot 0), which the tree gives the same height.
+    float cell() const
+    {
+        EXPECT_EQ(boards.text->face(0)->cellHeight, boards.text->face(4)->cellHeight);
+        return float(boards.text->face(4)->cellHeight);
+    }
 
     // A text is where and how the board means it: the centre of its glyphs,
     // its line and its colour.
@@ -158,12 +171,19 @@ TEST_F(Boards, CentredTextIsCutToItsWidthButNeverEmpty)
     const presentation::FeText* text = boards.text.get();
     render::SpriteBatch b;
     EXPECT_EQ(ig::paintCentered(text, b, "ABCDEFGHIJ", 320, 100, 1000, kText), 10);
-    // Six pixels a glyph in the 8-pixel font: 30 pixels hold five.
-    EXPECT_EQ(ig::paintCentered(text, b, "ABCDEFGHIJ", 320, 100, 30, kText), 5);
+    // 30 pixels hold the longest start of the text that is no wider.
+    const auto& font = *text->face(ig::kBoardFont);
+    const std::string letters = "ABCDEFGHIJ";
+    size_t fits = letters.size();
+    while (fits > 1 && presentation::textWidthPx(font, letters.substr(0, fits), presentation::fontSize(font)) > 30)
+        --fits;
+    ASSERT_GT(fits, 1u);
+    ASSERT_LT(fits, letters.size());
+    EXPECT_EQ(ig::paintCentered(text, b, letters, 320, 100, 30, kText), int(fits));
     EXPECT_EQ(ig::paintCentered(text, b, "ABCDEFGHIJ", 320, 100, 1, kText), 1);
     EXPECT_EQ(ig::paintCentered(text, b, "", 320, 100, 100, kText), 0);
     EXPECT_EQ(ig::paintCentered(nullptr, b, "A", 320, 100, 100, kText), 0);
-    EXPECT_EQ(ig::boardText(text, 1382), "T1382");
+    EXPECT_EQ(ig::boardText(text, 1382), word(1382));
     EXPECT_EQ(ig::boardText(text, 100000), "");
     EXPECT_EQ(ig::boardText(text, 100000, "PAGE"), "PAGE");
     EXPECT_EQ(ig::boardText(nullptr, 1382, "PAGE"), "PAGE");
@@ -233,28 +253,28 @@ TEST_F(Boards, StatisticsColumnsPagesAndHeader)
     struct Case {
         int kind;
         float label, team0, team1;
-        const char* title;
+        int title;
     };
-    for (const Case c : {Case{1, 346, 232, 460, "T28"}, Case{2, 340.5f, 218, 463, "T858"}}) {
+    for (const Case c : {Case{1, 346, 232, 460, 28}, Case{2, 340.5f, 218, 463, 858}}) {
         SCOPED_TRACE(c.kind);
         show(c.kind, statsObjects());
         boards.draw(batch, m);
         const BoardRead r = read();
-        expectText(r, c.title, 320, 32);
-        expectText(r, "T1382", c.label, 158);
+        expectText(r, word(c.title), 320, 32);
+        expectText(r, word(1382), c.label, 158);
         expectText(r, "57%", c.team0, 158);
         expectText(r, "43%", c.team1, 158);
-        expectText(r, "T516", c.label, 188);
+        expectText(r, word(516), c.label, 188);
         expectText(r, "10", c.team0, 188); // stats[0][0]
         expectText(r, "20", c.team1, 188);
-        expectText(r, "T354", c.label, 278);
+        expectText(r, word(354), c.label, 278);
         expectText(r, "13", c.team0, 278); // stats[0][3]
         expectText(r, "Home", 110, 64);
         expectText(r, "Away", 430, 64);
         expectText(r, "2", 282 + 13, 65); // box4 + 13
         expectText(r, "1", 326 + 6, 65);  // no box5: nmb2 + 6
-        expectText(r, "T1771", 234, 408, kHot);
-        expectText(r, "T329", 414, 408, kText);
+        expectText(r, word(1771), 234, 408, kHot);
+        expectText(r, word(329), 414, 408, kText);
         EXPECT_EQ(r.art("#btnd").size(), 1u);
         EXPECT_EQ(r.art("#btnd")[0]->x, 150);
         EXPECT_EQ(r.art("#f000").size(), 2u);
@@ -265,14 +285,14 @@ TEST_F(Boards, StatisticsColumnsPagesAndHeader)
     show(1, statsObjects(), 1);
     boards.draw(batch, m);
     const BoardRead r = read();
-    expectText(r, "T781", 346, 158);
+    expectText(r, word(781), 346, 158);
     expectText(r, "14", 232, 158);
     expectText(r, "24", 460, 158);
-    expectText(r, "T1708", 346, 188);
+    expectText(r, word(1708), 346, 188);
     expectText(r, "15", 232, 188);
-    EXPECT_EQ(r.find("T758"), nullptr);
-    EXPECT_EQ(r.find("T1382"), nullptr);
-    expectText(r, "T329", 414, 408, kHot);
+    EXPECT_EQ(r.find(word(758)), nullptr);
+    EXPECT_EQ(r.find(word(1382)), nullptr);
+    expectText(r, word(329), 414, 408, kHot);
     EXPECT_EQ(r.art("#btnd")[0]->x, 330);
 }
 
@@ -287,10 +307,10 @@ TEST_F(Boards, SummaryGoalLists)
     auto stats = boards.draw(batch, m);
     BoardRead r = read();
     // Headers at y 143 whatever the lists' y; a narrow list centres on 45 / 2.
-    expectText(r, "T1862", 150, 143);
-    expectText(r, "T1351", 260 + 22.5f, 143);
-    expectText(r, "T1603", 490, 143);
-    expectText(r, "T1553", 320, 32);
+    expectText(r, word(1862), 150, 143);
+    expectText(r, word(1351), 260 + 22.5f, 143);
+    expectText(r, word(1603), 490, 143);
+    expectText(r, word(1553), 320, 32);
     EXPECT_EQ(r.texts.size(), 4u) << dump(r);
     EXPECT_EQ(stats.missingArt, 0u); // no flags asked for without their objects
 
@@ -308,10 +328,10 @@ TEST_F(Boards, SummaryGoalLists)
         SCOPED_TRACE(s);
         const testing::BoardText* t = r.find(s);
         ASSERT_NE(t, nullptr) << dump(r);
-        EXPECT_FLOAT_EQ(t->cy, 200 + row * float(n) + kCell / 2);
+        EXPECT_FLOAT_EQ(t->cy, 200 + row * float(n) + cell() / 2);
         EXPECT_EQ(t->color, 0xFFFFFFFFu);
     }
-    expectText(r, "T776", 320, 32);
+    expectText(r, word(776), 320, 32);
 }
 
 TEST_F(Boards, HeaderFlagsWithoutArtAndKindZero)
@@ -352,7 +372,7 @@ IgMgmtData teams(int homeStarters, int homeSubs, int awayStarters)
 TEST_F(Boards, TeamPages)
 {
     const IgMgmtData d = teams(11, 3, 11);
-    const float rowCy = kCell / 2; // captions are drawn from the row's top
+    const float rowCy = cell() / 2; // captions are drawn from the row's top
     {
         SCOPED_TRACE("formation marks: p001 and P002, not p1; equal y ordered by x");
         show(8, {obj("vit0", 60, 36), obj("p001", 300, 200, 32, 32), obj("P002", 100, 200, 32, 32),
@@ -361,7 +381,7 @@ TEST_F(Boards, TeamPages)
         const BoardRead r = read();
         expectText(r, "Home", 144, 43);
         expectText(r, "90%", 212, 43);
-        expectText(r, "T748", 400, 26);
+        expectText(r, word(748), 400, 26);
         expectText(r, "#1", 116, 216);
         expectText(r, "#2", 316, 216);
         EXPECT_EQ(r.find("#3"), nullptr);
@@ -409,8 +429,8 @@ TEST_F(Boards, TeamPages)
             const auto thumb = r.plain(presentation::kSliderThumbColor);
             ASSERT_EQ(thumb.size(), 1u);
             EXPECT_FLOAT_EQ(thumb[0]->x, 200 + offset); // (240 - 20) x value / maximum
-            expectText(r, "T573", 80, 104);
-            expectText(r, "T249", 480, 104);
+            expectText(r, word(573), 80, 104);
+            expectText(r, word(249), 480, 104);
         }
     }
     {
@@ -457,12 +477,12 @@ TEST_F(Boards, MarkingListHubAndDefaults)
             if (t.text.starts_with("#"))
                 rows.push_back(t.text);
         EXPECT_EQ(rows, c.shown);
-        EXPECT_FLOAT_EQ(r.find(c.shown.front())->cy, 132 + kCell / 2);
+        EXPECT_FLOAT_EQ(r.find(c.shown.front())->cy, 132 + cell() / 2);
         EXPECT_EQ(r.find(c.selected)->color, presentation::kSelectedRowColor);
         const auto thumb = r.plain(presentation::kSliderThumbColor);
         ASSERT_EQ(thumb.size(), 1u);
         EXPECT_FLOAT_EQ(thumb[0]->y, c.thumbY);
-        expectText(r, "T1025", 400, 26);
+        expectText(r, word(1025), 400, 26);
         if (c.starters == 11) {
             expectText(r, "H10 <-> A0", 210, 269);
             EXPECT_EQ(r.find("H12 <-> A2"), nullptr); // 9 + 2 is no starter of eleven
@@ -475,8 +495,8 @@ TEST_F(Boards, MarkingListHubAndDefaults)
     boards.row = 2;
     boards.draw(batch, teams(11, 3, 11));
     BoardRead r = read();
-    expectText(r, "T748", 189 + 131, 112);
-    expectText(r, "T1379", 289, 203);
+    expectText(r, word(748), 189 + 131, 112);
+    expectText(r, word(1379), 289, 203);
     const auto bar = r.plain(presentation::kHighlightBarColor);
     ASSERT_EQ(bar.size(), 1u);
     EXPECT_EQ((std::array{bar[0]->x, bar[0]->y, bar[0]->w, bar[0]->h}), (std::array{186.f, 186.f, 206.f, 34.f}));
@@ -502,10 +522,10 @@ TEST_F(Boards, CameraAndPractice)
         boards.row = 4;
         boards.draw(batch, m, cam);
         const BoardRead r = read();
-        expectText(r, "T353", 320, 39);
-        expectText(r, "T1468", 250, 154);
+        expectText(r, word(353), 320, 39);
+        expectText(r, word(1468), 250, 154);
         expectText(r, "Shoulder L", 470, 154 + 68);
-        EXPECT_EQ(r.find("T1546"), nullptr);
+        EXPECT_EQ(r.find(word(1546)), nullptr);
         const auto marker = r.plain(kHot);
         ASSERT_EQ(marker.size(), 1u);
         EXPECT_EQ((std::array{marker[0]->x, marker[0]->y}), (std::array{168.f, 146.f + 136}));
@@ -519,8 +539,8 @@ TEST_F(Boards, CameraAndPractice)
         boards.row = 0;
         boards.draw(batch, m, cam);
         const BoardRead r = read();
-        expectText(r, "T1711", 320, 180 + 8 + 96, kHot);
-        expectText(r, "T175", 320, 188);
+        expectText(r, word(1711), 320, 180 + 8 + 96, kHot);
+        expectText(r, word(175), 320, 188);
         const auto marker = r.plain(kHot);
         ASSERT_EQ(marker.size(), 1u);
         EXPECT_EQ((std::array{marker[0]->x, marker[0]->y}), (std::array{120.f, 180.f + 2 + 96}));
@@ -535,12 +555,12 @@ TEST_F(Boards, CameraAndPractice)
         show(19, practice, 1);
         boards.draw(batch, m, prac);
         const BoardRead r = read();
-        expectText(r, "T1249", 320, 167);
+        expectText(r, word(1249), 320, 167);
         expectText(r, "Home", 110, 64);
         expectText(r, "2", 296, 65); // the short header: nmb1 + 6, box4 not looked at
         expectText(r, "2", 320, 167);
-        expectText(r, "T295", 225, 389);
-        EXPECT_EQ(r.find("T1920"), nullptr);
+        expectText(r, word(295), 225, 389);
+        EXPECT_EQ(r.find(word(1920)), nullptr);
         EXPECT_EQ(r.count("2"), 2) << dump(r);
         EXPECT_EQ(r.art("#btnd")[0]->x, 444); // page 1: forw
         EXPECT_EQ(r.art("#btnn").size(), 1u);
@@ -552,10 +572,10 @@ TEST_F(Boards, CameraAndPractice)
         boards.row = 1;
         boards.draw(batch, m, prac);
         const BoardRead r = read();
-        expectText(r, "T1920", 250, 265, kHot);
-        expectText(r, "T374", 250, 288);
-        EXPECT_EQ(r.count("T1267"), 2);
-        expectText(r, "T1249", 320, 167);
+        expectText(r, word(1920), 250, 265, kHot);
+        expectText(r, word(374), 250, 288);
+        EXPECT_EQ(r.count(word(1267)), 2);
+        expectText(r, word(1249), 320, 167);
         EXPECT_EQ(r.art("#btnd").size(), 0u); // page 2: neither
         EXPECT_EQ(r.art("#btnn").size(), 4u); // back, forw, on, off; btn1 is kind 18's
     }
@@ -599,9 +619,9 @@ TEST_F(Boards, HighlightRowsAndSelection)
         const BoardRead r = read();
         expectText(r, "rply0003.dat", 200, 209, 0xFF200808u);
         expectText(r, "SLOT 0003", 167, 249, 0xFF200808u);
-        expectText(r, "T899", 320, 100);
-        expectText(r, "T1484", 240, 306);
-        expectText(r, "T885", 416, 346);
+        expectText(r, word(899), 320, 100);
+        expectText(r, word(1484), 240, 306);
+        expectText(r, word(885), 416, 346);
     }
     {
         SCOPED_TRACE("no rows: nothing chosen");

@@ -13,6 +13,7 @@
 #include "fixtures/fsh_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_screens.hpp"
+#include "fixtures/tree_texts.hpp"
 #include "formats/layout.hpp"
 #include "formats/palette.hpp"
 #include "formats/png.hpp"
@@ -173,8 +174,11 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
         vd26::render::SpriteBatch batch;
         const FeDrawStats stats = composite(screen, batch, art, &text, nullptr, &ui);
         EXPECT_THAT(art.problems, ::testing::IsEmpty());
-        // "Play Match" (9 glyphs), "T1382", "Play Match" again, "Quit".
-        EXPECT_EQ(stats, (FeDrawStats{.shapes = 9, .boxes = 3, .hidden = 1, .texts = 9 + 5 + 9 + 4}));
+        // "Play Match" (9 glyphs), string 1382, "Play Match" again, "Quit"; a
+        // space draws no glyph.
+        const std::string label1382 = vd26::fixtures::syntheticText(1382);
+        const auto glyphs1382 = static_cast<uint32_t>(label1382.size() - std::count(label1382.begin(), label1382.end(), ' '));
+        EXPECT_EQ(stats, (FeDrawStats{.shapes = 9, .boxes = 3, .hidden = 1, .texts = 9 + glyphs1382 + 9 + 4}));
 
         std::map<std::string, std::string> shown; // object position -> shape key
         for (const testkit::Quad& q : testkit::quadsOf(batch))

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -251,12 +252,19 @@ TEST_F(CompositorText, LabelsPlaceColourAndFont)
     const auto& font0 = *text.face(0);
     const auto& font2 = *text.face(2);
     const auto& font4 = *text.face(4);
+    // Labels are drawn at their font's own height: the first quad is the
+    // glyph "T" at the pen plus its offsets, as wide as the glyph.
+    const auto glyphT = [](const vd26::formats::FfnFont& f) {
+        return *std::find_if(f.glyphs.begin(), f.glyphs.end(), [](const auto& g) { return g.code == 'T'; });
+    };
+    const auto width = [](const vd26::formats::FfnFont& f) { return textWidthPx(f, "Teams", f.cellHeight); };
     // "Teams" in slot 4, centred in 100 pixels, 5 right and 2 up; glyphs
     // land on whole pixels, a half going right.
+    const auto whole = [](float v) { return std::floor(v + 0.5f); };
     auto q = labelOf(obj(1, "l", 10, 20, 100, 0, {{"TEXTID", "7"}, {"TEXTXY", "5,-2,3"}}));
     ASSERT_EQ(q.size(), 5u);
-    EXPECT_FLOAT_EQ(q[0].dst.x, std::floor(15 + (100 - textWidthPx(font4, "Teams", 8)) * 0.5f + 0.5f));
-    EXPECT_FLOAT_EQ(q[0].dst.y, 18);
+    EXPECT_FLOAT_EQ(q[0].dst.x, whole(15 + (100 - width(font4)) * 0.5f + float(glyphT(font4).offsetX)));
+    EXPECT_FLOAT_EQ(q[0].dst.y, whole(18 + float(glyphT(font4).offsetY)));
     EXPECT_EQ(fonts.names.at(q[0].texture), "fe-ffn-eras11i");
     EXPECT_EQ(q[0].color, 0xFFFFFFFFu);
     EXPECT_EQ(stats.texts, 5u);
@@ -264,18 +272,18 @@ TEST_F(CompositorText, LabelsPlaceColourAndFont)
     // Right-aligned to x + offset, in slot 2 from the TEXTID, PIXELWIDTH unused.
     q = labelOf(obj(1, "l", 300, 40, 0, 0, {{"TEXTID", "7,2"}, {"TEXTXOFFSET", "4"}, {"ALIGNMENT", "2"}}));
     ASSERT_EQ(q.size(), 5u);
-    EXPECT_FLOAT_EQ(q[0].dst.x, 304 - textWidthPx(font2, "Teams", 16));
+    EXPECT_FLOAT_EQ(q[0].dst.x, 304 - width(font2) + float(glyphT(font2).offsetX));
     EXPECT_EQ(fonts.names.at(q[0].texture), "fe-ffn-eras20");
-    EXPECT_FLOAT_EQ(q[0].dst.z, 10); // 5 pixels at scale 2
+    EXPECT_FLOAT_EQ(q[0].dst.z, float(glyphT(font2).width));
 
     // FONTID beats the TEXTID's slot; centring uses PIXELWIDTH without a width.
     q = labelOf(obj(1, "l", 0, 0, 0, 0, {{"TEXTID", "7,2"}, {"FONTID", "0"}, {"PIXELWIDTH", "50"},
                                          {"ALIGNMENT", "3"}}));
-    EXPECT_FLOAT_EQ(q[0].dst.x, std::floor((50 - textWidthPx(font0, "Teams", 8)) * 0.5f + 0.5f));
+    EXPECT_FLOAT_EQ(q[0].dst.x, whole((50 - width(font0)) * 0.5f + float(glyphT(font0).offsetX)));
     // A slot without a font draws with the face font and its texture.
     q = labelOf(obj(1, "l", 0, 0, 0, 0, {{"TEXTID", "7,9"}}));
     EXPECT_EQ(q[0].texture, text.faceTextureId);
-    EXPECT_FLOAT_EQ(q[0].dst.z, 15);
+    EXPECT_FLOAT_EQ(q[0].dst.z, float(glyphT(*text.faceFont).width));
 
     struct Colour {
         std::vector<std::pair<std::string, std::string>> props;

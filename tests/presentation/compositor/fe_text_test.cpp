@@ -7,6 +7,7 @@
 #include "fixtures/fclg_writer.hpp"
 #include "fixtures/tree.hpp"
 #include "fixtures/tree_fonts.hpp"
+#include "formats/ffn.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 using namespace vd26::fixtures;
 using vd26::formats::LayoutObject;
+namespace formats = vd26::formats;
 using vd26::presentation::FeText;
 using vd26::presentation::testkit::RecordingRenderer;
 
@@ -35,7 +37,8 @@ TEST(FeText, LoadsSlotsFaceStringsAndMessagesFromTheTree)
     ASSERT_TRUE(text.messages.has_value());
     EXPECT_EQ(text.fontsLoaded, 10u);
     ASSERT_TRUE(text.faceFont.has_value());
-    EXPECT_EQ(text.faceFont->cellHeight, 8 * kFaceFontScale);
+    const auto cellOf = [](const TreeFont& f) { return formats::FfnFont::parse(typefaceFont(f)).cellHeight; };
+    EXPECT_EQ(text.faceFont->cellHeight, cellOf(kFaceFont));
     EXPECT_EQ(renderer.names.at(text.faceTextureId), "fe-ffn-face");
 
     struct Slot {
@@ -44,8 +47,11 @@ TEST(FeText, LoadsSlotsFaceStringsAndMessagesFromTheTree)
     };
     // Slot 7 comes from the front-end archive although the in-game one has a
     // font of that name; slot 8 only from the in-game archive.
-    for (const Slot& s : {Slot{-1, 0}, Slot{0, 8}, Slot{3, 24}, Slot{7, 16}, Slot{8, 8}, Slot{9, 0},
-                          Slot{10, 16}, Slot{11, 0}}) {
+    const unsigned eras14bi = cellOf(*frontEndFont("eras14bi"));
+    ASSERT_NE(eras14bi, text.faceFont->cellHeight);
+    for (const Slot& s : {Slot{-1, 0}, Slot{0, cellOf(*frontEndFont("eras10"))}, Slot{3, cellOf(*frontEndFont("eras36"))},
+                          Slot{7, eras14bi}, Slot{8, cellOf(kIngameSmallFont)}, Slot{9, 0},
+                          Slot{10, cellOf(*frontEndFont("eras20bi"))}, Slot{11, 0}}) {
         SCOPED_TRACE(s.id);
         const auto* font = text.face(s.id);
         EXPECT_EQ(font ? font->cellHeight : 0u, s.cellHeight);
@@ -69,8 +75,8 @@ TEST(FeText, LabelsFollowTextIds)
         std::string label;
     };
     const std::vector<Case> cases = {
-        {"1", "Play Match"},       {"12,3", "Quit"},           {"1382", "T1382"},
-        {"1920", "T1920"},         {"1921", ""},               {"0", ""},
+        {"1", "Play Match"},       {"12,3", "Quit"},           {"1382", "Possession"},
+        {"1920", "User Keeper"},      {"1921", ""},               {"0", ""},
         {"-4", ""},                {"MSG_OPTIONS", "Friendly"}, {"msg_play,3", "Play Match"},
         {"MSG_PLAY 2", "Play Match"}, {"NOSUCH", ""},          {"", ""},
         {nullptr, ""},             {"+7", "Teams"},

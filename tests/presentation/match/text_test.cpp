@@ -2,11 +2,17 @@
 // and read back to the bytes they draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 
+#include "core/files.hpp"
+#include "fixtures/tree.hpp"
+#include "fixtures/tree_database.hpp"
 #include "formats/ffn.hpp"
 #include "presentation/match/hud_layout.hpp"
 #include "presentation/match/text.hpp"
@@ -257,6 +263,44 @@ TEST(Scoreboard, ClockFromAnyFloat)
         const auto quads = layoutScoreboard(view, font, HudGeometry{});
         EXPECT_EQ(drawnText(quads, 5), "0-0" + c.shown) << c.clock;
     }
+}
+
+TEST(Scoreboard, TheTreesTeamNamesAndScoreLeaveAGap)
+{
+    // The HUD font of the synthetic tree at the default geometry: every team's
+    // abbreviation on either side clears any one-digit score.
+    const auto font =
+        vd26::formats::FfnFont::parse(vd26::readFile(vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "FE/ERAS10.FFN")));
+    const HudGeometry g;
+    const auto right = [](std::span<const HudQuad> q) {
+        float r = -1e9f;
+        for (const HudQuad& h : q)
+            r = std::max(r, h.dst[0] + h.dst[2]);
+        return r;
+    };
+    const auto left = [](std::span<const HudQuad> q) {
+        float l = 1e9f;
+        for (const HudQuad& h : q)
+            l = std::min(l, h.dst[0]);
+        return l;
+    };
+    float narrowest = 1e9f;
+    for (const auto& team : vd26::fixtures::syntheticLeague().teamNames) {
+        SCOPED_TRACE(team.abbreviation);
+        HudView view;
+        view.score = {8, 8};
+        view.names = {team.abbreviation, team.abbreviation};
+        view.showNames = 1;
+        const auto quads = layoutScoreboard(view, font, g);
+        const size_t n = team.abbreviation.size(); // letters and a digit, one glyph each
+        ASSERT_EQ(quads.size(), 5 + 2 * n + 3 + 5);
+        const std::span<const HudQuad> all(quads);
+        const auto name0 = all.subspan(5, n), name1 = all.subspan(5 + n, n), score = all.subspan(5 + 2 * n, 3);
+        const float gap = std::min(left(score) - right(name0), left(name1) - right(score));
+        EXPECT_GE(gap, 2.0f);
+        narrowest = std::min(narrowest, gap);
+    }
+    std::printf("narrowest gap between a name and the score: %.2f px\n", narrowest);
 }
 
 } // namespace
