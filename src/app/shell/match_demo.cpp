@@ -24,6 +24,7 @@
 #include "formats/png.hpp"
 #include "input/input.hpp"
 #include "platform/live_events.hpp"
+#include "platform/stop_signals.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/scene.hpp"
 #include "presentation/match/text.hpp"
@@ -197,6 +198,9 @@ void DemoRun::capture(const char* label)
 
 void DemoRun::step(int t, sim::World& w, bool forced)
 {
+    // TERM or INT: the demo did not play its match out.
+    if (platform::stopRequested())
+        throw DemoStop{1};
     if (forced)
         out_ << demo::kWatchdogLine << '\n';
     const int ticks = static_cast<int>(w.timing.tickCount - lastTickCount_);

@@ -6,11 +6,13 @@
 #include <iostream>
 #include <vector>
 
+#include "app/shell/run_args.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/slot.hpp"
+#include "platform/stop_signals.hpp"
 #include "tournament/bracket.hpp"
 #include "tournament/run.hpp"
 #include "tournament/schedule.hpp"
@@ -40,13 +42,6 @@ constexpr uint16_t kResourceTeams = 40;
 constexpr size_t kResourcePairBytes = 2340;
 constexpr int kLastSavedSlot = 19;
 
-// Leading decimal digits as strtol reads them (sign and leading blanks
-// allowed); no digits read as 0.
-int leadingNumber(const char* text)
-{
-    return static_cast<int>(std::strtol(text, nullptr, 10));
-}
-
 std::string userTeamName(const fs::path& tree, uint16_t id)
 {
     try {
@@ -68,6 +63,9 @@ std::string userTeamName(const fs::path& tree, uint16_t id)
     }
     return vd26::format("team {}", id);
 }
+
+// Thrown by a stage when the program is asked to stop.
+struct Stopped {};
 
 // A failure line numbered by the rule it breaks, counted per run.
 struct Failures {
@@ -297,6 +295,9 @@ void Demo::playKnockouts()
 
 void Demo::save(const char* stage)
 {
+    // The stages are the demo's steps: TERM or INT ends it before the next.
+    if (platform::stopRequested())
+        throw Stopped{};
     if (static_cast<unsigned>(options_.saveSlot) > static_cast<unsigned>(kLastSavedSlot))
         return;
     state_.groupResults.clear();
@@ -424,8 +425,7 @@ TournamentDemoOptions tournamentDemoOptionsFromEnv(int pick)
     o.pick = pick;
     if (const char* tree = std::getenv("VD26_TREE"); tree && *tree)
         o.tree = fs::path(tree);
-    if (const char* slot = std::getenv("VD26_SAVE_SLOT"); slot && *slot)
-        o.saveSlot = leadingNumber(slot);
+    o.saveSlot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT")).value_or(-1);
     if (static_cast<unsigned>(o.saveSlot) <= static_cast<unsigned>(kLastSavedSlot))
         o.slotDir = defaultSlotDir();
     return o;
@@ -434,7 +434,11 @@ TournamentDemoOptions tournamentDemoOptionsFromEnv(int pick)
 int runTournamentDemo(const TournamentDemoOptions& options, std::ostream& out, std::ostream& err)
 {
     Demo demo(options, out, err);
-    return demo.run();
+    try {
+        return demo.run();
+    } catch (const Stopped&) {
+        return 1;
+    }
 }
 
 int runTournamentDemo(int pick)

@@ -13,13 +13,13 @@
 #include "formats/palette.hpp"
 #include "formats/png.hpp"
 #include "platform/playback_events.hpp"
+#include "platform/stop_signals.hpp"
 #include "platform/vulkan_surface.hpp"
 #include "platform/window.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "render/batches.hpp"
 #include "render/renderer.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,25 +34,6 @@ namespace vd26::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-extern "C" void onStopSignal(int)
-{
-    gStop = 1;
-}
-
-// The launcher ends a running game with TERM and expects its settings saved:
-// the signal becomes a quit the loop sees, not the default death.
-void catchStopSignals()
-{
-    gStop = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 constexpr int kAspectWide[] = {0, 0, 1, 1, 1}; // auto, 4:3, 16:9, 16:10, 21:9
 
@@ -284,17 +265,11 @@ bool validationWanted(const config::Settings& settings)
     return settings.validation || std::getenv("VD26_VK_VALIDATE") != nullptr;
 }
 
-bool stopRequested()
-{
-    return gStop != 0;
-}
-
 int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
 {
     const EntryRuns gameRuns = hooks.runs ? EntryRuns{} : gameEntryRuns();
     const EntryRuns& runs = hooks.runs ? *hooks.runs : gameRuns;
     const bool scripted = a.frameBudget != 0 || a.navGiven;
-    catchStopSignals();
 
     fs::path tree;
     if (a.feMode) {
@@ -316,6 +291,9 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
         if (!a.noIntro && !a.present && !scripted)
             playIntros(a, tree);
     }
+    // From here on TERM and INT are a quit (the intro films answer them as
+    // SDL's own quit event).
+    platform::catchStopSignals();
 
     std::unique_ptr<platform::Window> window;
     try {
@@ -333,12 +311,7 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
     config.validationCounter = std::make_shared<uint32_t>(0);
     config.instanceExtensions = window->vulkanInstanceExtensions();
     platform::Window* w = window.get();
-    config.createSurface = [w](VkInstance instance) {
-        VkSurfaceKHR surface = platform::createVulkanSurface(*w, instance);
-        if (!surface)
-            log::error("SDL_Vulkan_CreateSurface: {}", platform::lastSdlError());
-        return surface;
-    };
+    config.createSurface = [w](VkInstance instance) { return platform::createVulkanSurface(*w, instance); };
     config.drawableSize = [w] { return w->pixelSize(); };
     const std::shared_ptr<uint32_t> counter = config.validationCounter;
 
@@ -428,7 +401,7 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
         if (hooks.events)
             hooks.events(iteration, fe.get(), events);
         ++iteration;
-        if (events.quit || stopRequested())
+        if (events.quit || platform::stopRequested())
             break;
 
         render::Frame shown;
@@ -458,7 +431,9 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
             for (int b : events.padButtons)
                 if (!frontEndPadButton(*fe, b, run))
                     return stopNow(run.entryResult);
-            if (fe->quitRequested)
+            // A signal that ended a launched entry ends the run before another
+            // frame is drawn.
+            if (fe->quitRequested || platform::stopRequested())
                 break;
         }
 
@@ -475,11 +450,16 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
         ++frame;
     }
 
+    // A signal ends the run as a closed window would, without the entry and
+    // checks that follow; a scripted run did not get to show what it was
+    // asked to.
+    if (platform::stopRequested())
+        return stopNow(scripted ? 1 : 0);
     if (fe && fe->settingsDirty)
         config::save(config::defaultPath(), settings);
 
     if (a.navEntry != -1 && run.entryResult == -1) {
-        const int slot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT"), 7);
+        const int slot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT")).value_or(7);
         const int result = a.navEntry == 2 ? runs.tournamentLoadVerify(slot)
                                            : launchEntry(a.navEntry, tree, a.outPrefix, a.pick, false, nullptr,
                                                          nullptr, false, runs);

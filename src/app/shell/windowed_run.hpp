@@ -44,7 +44,4 @@ std::string captureFileName(const std::string& outPrefix, int frame);
 // nothing.
 bool validationWanted(const config::Settings& settings);
 
-// Set by SIGTERM and SIGINT once runWindowed has started; read as a quit.
-bool stopRequested();
-
 } // namespace vd26::app

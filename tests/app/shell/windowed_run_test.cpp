@@ -2,6 +2,9 @@
 // driver: empty frames, the front end's scripted frames and their captures,
 // and when the settings the front end changed are saved.
 #include "app/frontend/fe_flow.hpp"
+#include "app/live/live_loop.hpp"
+#include "app/live/live_script.hpp"
+#include "app/live/replay.hpp"
 #include "app/shell/run_args.hpp"
 #include "app/shell/windowed_run.hpp"
 #include "config/settings.hpp"
@@ -10,7 +13,9 @@
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <filesystem>
 #include <string>
@@ -60,6 +65,18 @@ std::vector<std::string> filesIn(const fs::path& folder)
             names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A player's front end at 640 x 480, without the intro films.
+RunArgs playersFrontEnd(const config::Settings& settings, const fs::path& tree)
+{
+    RunArgs a = defaultRunArgs(settings);
+    a.width = 640;
+    a.height = 480;
+    a.feMode = true;
+    a.noIntro = true;
+    a.tree = tree.string();
+    return a;
 }
 
 TEST(WindowedRun, WithoutTheFrontEndItPresentsEmptyFramesAndCapturesNothing)
@@ -154,12 +171,7 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
         SCOPED_TRACE(static_cast<int>(leave));
         Home home;
         config::Settings settings;
-        RunArgs a = defaultRunArgs(settings);
-        a.width = 640;
-        a.height = 480;
-        a.feMode = true;
-        a.noIntro = true;
-        a.tree = fixtures::sharedTree().string();
+        const RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
         bool safetyQuit = false;
         WindowedHooks hooks;
         hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
@@ -200,6 +212,101 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
         ASSERT_TRUE(fs::exists(home.settingsFile));
         EXPECT_EQ(config::load(home.settingsFile).settings.music, 85);
     }
+}
+
+size_t replaysIn(const fs::path& folder)
+{
+    size_t n = 0;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder))
+            n += e.path().filename().string().rfind("rply", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
+{
+    render::kit::pinDriver();
+    Home home;
+    // A tree of its own: the match's replay is saved into the tree's user folder.
+    fixtures::TempDir treeDir;
+    fixtures::TreeBuilder builder(treeDir.path());
+    fixtures::writeSyntheticTree(builder);
+    const fs::path user = userFolderOf(treeDir.path());
+    const size_t replaysBefore = replaysIn(user);
+
+    config::Settings settings;
+    RunArgs a = playersFrontEnd(settings, treeDir.path());
+    a.recordReplay = true;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point signalled{};
+    uint64_t lastStep = 0;
+    int liveResult = -1;
+    bool liveReturned = false;
+    int iterationsAfterLive = 0;
+    EntryRuns runs = gameEntryRuns();
+    // The front end's own live match, watched step by step: TERM arrives two
+    // seconds of play after kick-off, from outside the loop's own code.
+    runs.liveLoop = [&](const fs::path& tree, const std::string& prefix, platform::Window* window,
+                        render::Renderer* renderer, bool record) {
+        const auto io = windowIo(*window, *renderer);
+        const auto menu = makeMenu();
+        LiveScript script(*menu);
+        LiveRun run{tree, prefix, 0, record, false, 0, {}};
+        run.onStep = [&](uint64_t step, uint64_t) {
+            lastStep = step;
+            if (step == 100) {
+                signalled = Clock::now();
+                std::raise(SIGTERM);
+            }
+            // A match that plays on would hold the test for its whole length.
+            if (step == 1000) {
+                std::fputs("the live match ignored TERM\n", stderr);
+                std::abort();
+            }
+        };
+        liveResult = runLiveLoop(run, *io, script);
+        liveReturned = true;
+        return liveResult;
+    };
+    WindowedHooks hooks;
+    hooks.runs = &runs;
+    hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
+        ASSERT_NE(fe, nullptr);
+        iterationsAfterLive += liveReturned ? 1 : 0;
+        if (i == 0) {
+            fe->settings->music = 85;
+            fe->settingsDirty = true;
+        }
+        if (i == 1) {
+            // The last set-up screen before kick-off: Return starts the
+            // exhibition on the front end's own window.
+            fe->hubActive = false;
+            fe->startRow = 0;
+            fe->stadOpen = true;
+            events.keys.push_back(40);
+        }
+        if (i == 200)
+            events.quit = true; // a front end that plays on after the match
+    };
+    Printed printed;
+    const int status = runCaptured(a, settings, hooks, printed);
+    const auto stopTime = Clock::now() - signalled;
+    EXPECT_EQ(status, 0) << printed.err;
+    EXPECT_EQ(liveResult, 0);
+    // The match stops within the frame the signal came in (a frame runs at
+    // most five steps) and the front end draws nothing more.
+    EXPECT_LE(lastStep, 105u);
+    EXPECT_EQ(iterationsAfterLive, 0);
+    // Only a bound against hanging: the time itself depends on the machine.
+    EXPECT_LT(stopTime, std::chrono::seconds(5));
+    std::printf("TERM to the end of the run: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(stopTime).count()));
+    EXPECT_NE(printed.out.find("live: sim advanced clock"), std::string::npos) << printed.out;
+    EXPECT_NE(printed.out.find("fe: entry 0 returned 0\n"), std::string::npos) << printed.out;
+    EXPECT_EQ(replaysIn(user), replaysBefore + 1) << printed.out << printed.err;
+    ASSERT_TRUE(fs::exists(home.settingsFile));
+    EXPECT_EQ(config::load(home.settingsFile).settings.music, 85);
 }
 
 TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
@@ -243,6 +350,7 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         {"tournament-load", "", 2, "load 7", 0},
         {"tournament", "abc", 77, "load 0", 0},
         {"tournament", "12", 1, "load 12", 1},
+        {"tournament", "4294967303", 0, "load 7", 0},
         {"practise", std::nullopt, 0, "demo _fe_practise", 0},
         {"league", std::nullopt, 3, "demo _fe_league", 3},
         {"exhibition", std::nullopt, 2, "demo _fe_exhibition", 0},
