@@ -314,6 +314,8 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
     config.createSurface = [w](VkInstance instance) { return platform::createVulkanSurface(*w, instance); };
     config.drawableSize = [w] { return w->pixelSize(); };
     const std::shared_ptr<uint32_t> counter = config.validationCounter;
+    if (hooks.validation)
+        hooks.validation(counter);
 
     std::unique_ptr<render::Renderer> renderer = render::createVulkanRenderer(config, renderSettingsOf(settings));
     log::info("device: {}", renderer->deviceName());

@@ -4,7 +4,9 @@
 // window closes, the frame budget is spent or the player quits.
 #include "app/shell/launch_entry.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/window.hpp"
@@ -24,6 +26,9 @@ class FeFlow;
 struct WindowedHooks {
     const EntryRuns* runs = nullptr;
     std::function<void(int iteration, FeFlow* fe, platform::Window::Events& events)> events;
+    // The renderer's count of validation messages, once the renderer is made:
+    // a test raises it where no driver would report anything.
+    std::function<void(const std::shared_ptr<uint32_t>& counter)> validation;
 };
 
 // settings is the run's own copy: the front end edits it and it is saved back

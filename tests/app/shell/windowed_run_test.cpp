@@ -18,6 +18,10 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -389,6 +393,111 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         EXPECT_EQ(log, std::vector<std::string>{c.run});
         EXPECT_NE(printed.out.find(format("fe: entry {} returned {}\n", a.navEntry, c.result)), std::string::npos)
             << printed.out;
+    }
+}
+
+// The synthetic tree without the files under the given canonical prefixes.
+void writeTreeWithout(const fs::path& root, std::initializer_list<std::string_view> prefixes)
+{
+    fixtures::TreeBuilder builder(root);
+    fixtures::writeSyntheticTree(builder);
+    for (const auto& [name, path] : builder.written())
+        for (std::string_view prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0)
+                fs::remove(path);
+}
+
+TEST(WindowedRun, StatusesOfTheRun)
+{
+    render::kit::pinDriver();
+    fixtures::TempDir trees;
+    writeTreeWithout(trees / "no-art", {"FE/GLOBAL/"});
+    writeTreeWithout(trees / "no-fonts", {"FE/ERAS10.FFN", "FE/PACK/FEFONTS.BIG", "FE/PACK/IGFONTS.BIG"});
+    EntryRuns failing;
+    failing.matchDemo = [](const std::vector<std::string>&) { return 1; };
+    const auto twoMessages = [](const std::shared_ptr<uint32_t>& counter) { *counter += 2; };
+    const auto quitAt = [](int at) {
+        return [at](int i, FeFlow*, platform::Window::Events& events) { events.quit = events.quit || i == at; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(RunArgs&, WindowedHooks&)> setUp;
+        int status;
+        std::string out; // expected within standard output
+        std::string err; // expected within standard error
+        const char* notInErr = nullptr;
+    };
+    const Case cases[] = {
+        {"validation messages after the window closed",
+         [&](RunArgs&, WindowedHooks& h) { h.validation = twoMessages; h.events = quitAt(0); }, 3, "",
+         "[error] 2 validation messages\n"},
+        {"validation messages after a confirmed quit",
+         [&](RunArgs&, WindowedHooks& h) {
+             h.validation = twoMessages;
+             h.events = [](int i, FeFlow* fe, platform::Window::Events& events) {
+                 fe->hubActive = true;
+                 fe->hubCursor = 7; // "quit", then confirm
+                 fe->popupChoice = i == 0 ? fe->popupChoice : 1;
+                 events.keys.push_back(40);
+                 events.quit = i > 5;
+             };
+         },
+         3, "", "[error] 2 validation messages\n"},
+        {"an entry's 1 under navigation stays 1 with validation messages",
+         [&](RunArgs& a, WindowedHooks& h) {
+             a.navGiven = true;
+             h.runs = &failing;
+             h.validation = twoMessages;
+             h.events = [](int, FeFlow* fe, platform::Window::Events& events) {
+                 fe->hubActive = false;
+                 fe->startRow = 1; // league: the headless demo
+                 fe->stadOpen = true;
+                 events.keys.push_back(40);
+             };
+         },
+         1, "fe: entry 1 returned 1\n", "", "validation messages"},
+        // The tournament's screens have nothing to show without their art.
+        {"presentation screens without art",
+         [&](RunArgs& a, WindowedHooks& h) {
+             a.present = true;
+             a.tree = (trees / "no-art").string();
+             h.events = quitAt(0);
+         },
+         1, "FE-PRESENT FEFLOW35: shapes=0 ", "presentation screen drew nothing\n"},
+        {"a capture screen that does not load",
+         [](RunArgs& a, WindowedHooks&) {
+             a.frameBudget = 1;
+             a.captureScreen = "NOSUCH";
+         },
+         2, "", "fe-screen NOSUCH: "},
+        {"a first frame without art",
+         [&](RunArgs& a, WindowedHooks&) {
+             a.frameBudget = 1;
+             a.tree = (trees / "no-art").string();
+         },
+         1, ": shapes=0 ", "FE screen drew no shapes\n"},
+        {"a first frame without text",
+         [&](RunArgs& a, WindowedHooks&) {
+             a.frameBudget = 1;
+             a.tree = (trees / "no-fonts").string();
+         },
+         1, " texts=0 ", "FE screen drew no text quads\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        config::Settings settings;
+        RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+        a.outPrefix = (home.dir / "fe").string();
+        WindowedHooks hooks;
+        c.setUp(a, hooks);
+        Printed printed;
+        EXPECT_EQ(runCaptured(a, settings, hooks, printed), c.status) << printed.out << printed.err;
+        EXPECT_NE(printed.out.find(c.out), std::string::npos) << printed.out;
+        EXPECT_NE(printed.err.find(c.err), std::string::npos) << printed.err;
+        if (c.notInErr) {
+            EXPECT_EQ((printed.out + printed.err).find(c.notInErr), std::string::npos) << printed.out << printed.err;
+        }
     }
 }
 
