@@ -39,9 +39,6 @@ int runWindowed(const RunArgs& args, config::Settings& settings, const WindowedH
 // there is reported on standard error and the rest still apply.
 void applyScreenJumps(const RunArgs& args, FeFlow& fe);
 
-// The quoted form of a path in messages: quotes and backslashes escaped.
-std::string quotedPath(const std::string& path);
-
 // The capture of frame n: "<prefix>_fe" and n in at least two digits.
 std::string captureFileName(const std::string& outPrefix, int frame);
 

@@ -5,6 +5,7 @@
 #include "app/live/live_loop.hpp"
 #include "app/live/live_script.hpp"
 #include "app/live/replay.hpp"
+#include "app/shell/quoted_path.hpp"
 #include "app/shell/run_args.hpp"
 #include "app/shell/windowed_run.hpp"
 #include "config/settings.hpp"
