@@ -3,6 +3,7 @@
 // and when the settings the front end changed are saved.
 #include "app/frontend/fe_flow.hpp"
 #include "app/live/live_loop.hpp"
+#include "app/live/live_match.hpp"
 #include "app/live/live_script.hpp"
 #include "app/live/replay.hpp"
 #include "app/shell/quoted_path.hpp"
@@ -13,6 +14,7 @@
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
+#include "platform/stop_signals.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -312,6 +314,33 @@ TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
     EXPECT_EQ(replaysIn(user), replaysBefore + 1) << printed.out << printed.err;
     ASSERT_TRUE(fs::exists(home.settingsFile));
     EXPECT_EQ(config::load(home.settingsFile).settings.music, 85);
+}
+
+TEST(WindowedRun, TermEndsAScriptedLiveMatchAtItsNextFrameWithItsFailureStatus)
+{
+    render::kit::pinDriver();
+    Home home;
+    const std::string tree = fixtures::sharedTree().string();
+    const std::string prefix = (home.dir / "live").string();
+    std::vector<std::string> args{"vd26-native", "--live-match-smoke", "600", "--tree", tree, "--out-prefix", prefix};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    uint64_t lastStep = 0;
+    platform::catchStopSignals();
+    testing::internal::CaptureStdout();
+    const int status = runLiveMatch(static_cast<int>(args.size()), argv.data(), [&](uint64_t step, uint64_t) {
+        lastStep = step;
+        if (step == 200)
+            std::raise(SIGTERM);
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    platform::catchStopSignals();
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(lastStep, 200u) << "a scripted run steps once a frame";
+    EXPECT_NE(out.find("live: sim advanced clock"), std::string::npos) << out;
+    EXPECT_EQ(out.find(": live match ran"), std::string::npos) << out;
 }
 
 TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
