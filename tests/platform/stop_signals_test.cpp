@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "platform/playback_events.hpp"
 #include "platform/stop_signals.hpp"
 
 namespace {
@@ -22,6 +23,15 @@ TEST(StopSignals, EitherSignalIsARequestThatCatchingAgainClears)
     }
     catchStopSignals();
     EXPECT_FALSE(stopRequested());
+}
+
+TEST(StopSignals, AFilmStopsAtItsNextFrame)
+{
+    catchStopSignals();
+    EXPECT_FALSE(vd26::platform::drainForStop());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(vd26::platform::drainForStop());
+    catchStopSignals();
 }
 
 } // namespace

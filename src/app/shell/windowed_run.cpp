@@ -71,7 +71,7 @@ void playIntros(const RunArgs& a, const fs::path& tree)
 {
     for (const char* name : {"VIDEO/INT_QKLB.DCT", "VIDEO/INT_ZARN.DCT"}) {
         const fs::path film = findCaseInsensitive(tree, name);
-        if (film.empty())
+        if (film.empty() || platform::stopRequested())
             continue;
         std::printf("intro: playing %s\n", name);
         std::fflush(stdout);
@@ -390,12 +390,14 @@ std::optional<int> WindowedRun::openFrontEnd()
 
 std::optional<int> WindowedRun::start()
 {
+    // From here on TERM and INT are a quit, from the intro films on.
+    platform::catchStopSignals();
     if (a_.feMode)
         if (const auto status = findTree())
             return status;
-    // From here on TERM and INT are a quit (the intro films answer them as
-    // SDL's own quit event).
-    platform::catchStopSignals();
+    // Stopped during the films: nothing was changed, nothing is left to show.
+    if (platform::stopRequested())
+        return scripted_ ? 1 : 0;
 
     if (const auto status = openWindow())
         return status;

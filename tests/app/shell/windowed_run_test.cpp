@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,33 @@ TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
     a.noIntro = true;
     EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
     EXPECT_EQ(printed.out.find("intro: "), std::string::npos) << printed.out;
+}
+
+TEST(WindowedRun, TermDuringTheIntroFilmsEndsThePlayersRunThere)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+    a.noIntro = false;
+    WindowedHooks hooks;
+    bool loopRan = false;
+    hooks.events = [&](int, FeFlow*, platform::Window::Events& events) {
+        loopRan = true;
+        events.quit = true;
+    };
+    // Early in the first film: its window and renderer take longer than this.
+    std::thread term([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::raise(SIGTERM);
+    });
+    Printed printed;
+    const int status = runCaptured(a, settings, hooks, printed);
+    term.join();
+    EXPECT_EQ(status, 0) << printed.err;
+    EXPECT_EQ(printed.out.find("intro: playing VIDEO/INT_ZARN.DCT"), std::string::npos) << printed.out;
+    EXPECT_EQ(printed.out.find("fe: menu music"), std::string::npos) << printed.out;
+    EXPECT_FALSE(loopRan);
 }
 
 TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
