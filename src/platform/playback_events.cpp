@@ -1,5 +1,7 @@
 #include "platform/playback_events.hpp"
 
+#include "platform/stop_signals.hpp"
+
 #include <SDL.h>
 
 namespace vd26::platform {
@@ -17,7 +19,8 @@ bool drainForStop()
         if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE))
             stop = true;
     }
-    return stop;
+    // TERM and INT stop a film as the player's Escape does.
+    return stop || stopRequested();
 }
 
 std::string lastSdlError()

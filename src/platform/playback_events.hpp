@@ -11,7 +11,8 @@ namespace vd26::platform {
 void delayMs(uint32_t ms);
 
 // Drains SDL's event queue; true when a quit event or an Escape key press was
-// among the events. Every other event is dropped.
+// among the events, or TERM or INT has come (stopRequested). Every other
+// event is dropped.
 bool drainForStop();
 
 // SDL_GetError().

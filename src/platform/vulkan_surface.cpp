@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
+#include <cstdio>
+#include <mutex>
+
 #include "core/log.hpp"
 #include "platform/window.hpp"
 
@@ -12,7 +15,10 @@ VkSurfaceKHR createVulkanSurface(const Window& window, VkInstance instance)
 {
     VkSurfaceKHR surface = nullptr;
     if (!SDL_Vulkan_CreateSurface(window.window, instance, &surface)) {
-        log::error("SDL_Vulkan_CreateSurface: {}", SDL_GetError());
+        // SDL's own line, bare: no log level in front of it. The log's lock
+        // keeps it whole beside log lines of other threads.
+        std::lock_guard lock(log::mutex());
+        std::fprintf(stderr, "SDL_Vulkan_CreateSurface: %s\n", SDL_GetError());
         return nullptr;
     }
     return surface;

@@ -13,9 +13,9 @@ namespace vd26::platform {
 class Window;
 
 // The surface of `window` for `instance`, which must have the window's
-// vulkanInstanceExtensions() enabled. Null when SDL cannot make it: the log
-// then holds "SDL_Vulkan_CreateSurface: " and SDL's reason, and the renderer
-// refuses the null surface.
+// vulkanInstanceExtensions() enabled. Null when SDL cannot make it, after the
+// line "SDL_Vulkan_CreateSurface: " and SDL's reason on standard error; the
+// renderer refuses the null surface.
 VkSurfaceKHR createVulkanSurface(const Window& window, VkInstance instance);
 
 } // namespace vd26::platform

@@ -73,6 +73,20 @@ foreach(case IN ITEMS "usage|" "option|x --x" "tree|x --tree /nowhere")
         COMMAND sh -c "\"$0\" $1 >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:vd26-match-demo> "${args}")
     set_tests_properties(shell.match_demo_program_${name} PROPERTIES LABELS shell ENVIRONMENT VD26_TREE=)
 endforeach()
+# Without a display: a scripted run is skipped with status 2 and its line,
+# a player's run ends with the error line and status 1.
+foreach(case IN ITEMS "scripted|--smoke 1|2|^skip: no display (" "player||1|^\\[error\\] ")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 name)
+    list(GET parts 1 args)
+    list(GET parts 2 status)
+    list(GET parts 3 line)
+    add_test(NAME shell.no_display_${name}
+        COMMAND sh -c "out=$(\"$0\" $1 2>&1); test $? -eq $2 && printf '%s\\n' \"$out\" | grep -q \"$3\""
+            $<TARGET_FILE:vd26-native> "${args}" ${status} "${line}")
+    set_tests_properties(shell.no_display_${name} PROPERTIES LABELS shell
+        ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=x11;VD26_CONFIG=${CMAKE_BINARY_DIR}/no-settings.ini")
+endforeach()
 # The front end: construction, the screen orders, navigation, accept and
 # clicks on the synthetic tree and on small archives; its screens on decoded
 # quads; a walk through the screens and each screen family drawn on a real

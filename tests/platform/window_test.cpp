@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "fixtures/virtual_pads.hpp"
+#include "platform/vulkan_surface.hpp"
 #include "platform/window.hpp"
 
 using vd26::fixtures::VirtualPad;
@@ -112,6 +115,16 @@ TEST_F(WindowTest, QuitResizeAndSurfaceExtensions)
     for (const char* n : window->vulkanInstanceExtensions())
         names.emplace_back(n);
     EXPECT_THAT(names, testing::UnorderedElementsAre("VK_KHR_surface", "VK_KHR_xlib_surface"));
+}
+
+TEST_F(WindowTest, ASurfaceSdlCannotMakeIsOneBareLineOnStandardError)
+{
+    // SDL refuses a null instance before it looks for the surface call.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vd26::platform::createVulkanSurface(*window, nullptr), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("SDL_Vulkan_CreateSurface: ") + SDL_GetError() + "\n");
+    EXPECT_GT(std::strlen(SDL_GetError()), 0u);
 }
 
 TEST_F(WindowTest, PadsNavigateMenus)

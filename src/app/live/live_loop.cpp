@@ -9,6 +9,7 @@
 #include "core/format.hpp"
 #include "input/input.hpp"
 #include "platform/playback_events.hpp"
+#include "platform/stop_signals.hpp"
 #include "platform/window.hpp"
 #include "sim/control/input.hpp"
 #include "sim/match/match_events.hpp"
@@ -246,6 +247,9 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
             if (m.menuState == 0 && e.raw)
                 m.input->handle(*e.raw);
         });
+        // TERM or INT: the match ends as the player's own quit would.
+        if (platform::stopRequested())
+            m.quit = true;
         if (m.quit)
             break;
 
@@ -305,7 +309,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
               << " commentary sentences=" << m.commentary->sentencesStarted
               << " decodes=" << m.commentary->phrasesDecoded << " whistle=" << m.matchAudio->whistles
               << " kicks=" << m.matchAudio->kicks << " crowd=" << (m.matchAudio->crowdVoice != 0 ? 1 : 0) << '\n';
-    if (m.scripted && !hooks.closingChecks(m))
+    if (m.scripted && (platform::stopRequested() || !hooks.closingChecks(m)))
         return 1;
     std::cout << run.outPrefix << ": live match ran " << m.frame << " frames\n";
     return 0;

@@ -8,6 +8,7 @@
 #include "app/shell/windowed_run.hpp"
 #include "config/settings.hpp"
 #include "core/log.hpp"
+#include "platform/stop_signals.hpp"
 #include "platform/window.hpp"
 #include "tournament/state.hpp"
 
@@ -62,6 +63,9 @@ int runGame(int argc, char** argv)
         std::printf("gamepads=%d\n", platform::connectedGamepadCount());
         return 0;
     case RunMode::LiveMatch:
+        // Its loop reads TERM and INT as a quit, so a stopped run still ends
+        // with its status.
+        platform::catchStopSignals();
         return runLiveMatch(argc, argv);
     case RunMode::Video:
         return runVideoPlay(a.videoFile, 0, a.width, a.height, a.fullscreen);

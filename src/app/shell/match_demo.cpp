@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "app/live/loop_parts.hpp"
 #include "app/live/match_boot.hpp"
 #include "app/live/snapshot.hpp"
+#include "app/shell/quoted_path.hpp"
 #include "app/media/commentary.hpp"
 #include "audio/mixer.hpp"
 #include "config/settings.hpp"
@@ -24,6 +23,7 @@
 #include "formats/png.hpp"
 #include "input/input.hpp"
 #include "platform/live_events.hpp"
+#include "platform/stop_signals.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/scene.hpp"
 #include "presentation/match/text.hpp"
@@ -43,13 +43,6 @@ constexpr int kCaptureHeight = 480;
 struct DemoStop {
     int status;
 };
-
-std::string quoted(const fs::path& path)
-{
-    std::ostringstream s;
-    s << std::quoted(path.string());
-    return s.str();
-}
 
 // Everything of one run that outlives the steps; released in the reverse of
 // the order it was made.
@@ -189,7 +182,7 @@ void DemoRun::capture(const char* label)
     try {
         writeFile(path, png);
     } catch (const std::exception&) {
-        err_ << "cannot write " << quoted(path) << '\n';
+        err_ << "cannot write " << quotedPath(path.string()) << '\n';
         throw DemoStop{1};
     }
     out_ << path.string() << ": " << png.size() << " bytes\n";
@@ -197,6 +190,9 @@ void DemoRun::capture(const char* label)
 
 void DemoRun::step(int t, sim::World& w, bool forced)
 {
+    // TERM or INT: the demo did not play its match out.
+    if (platform::stopRequested())
+        throw DemoStop{1};
     if (forced)
         out_ << demo::kWatchdogLine << '\n';
     const int ticks = static_cast<int>(w.timing.tickCount - lastTickCount_);
@@ -267,7 +263,7 @@ int runMatchDemo(const MatchDemoOptions& options, std::ostream& out, std::ostrea
 {
     std::error_code ec;
     if (options.tree.empty() || !fs::is_directory(options.tree, ec)) {
-        err << "game tree not found: " << quoted(options.tree) << '\n';
+        err << "game tree not found: " << quotedPath(options.tree.string()) << '\n';
         return 2;
     }
     MatchBoot boot;

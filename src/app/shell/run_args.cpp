@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -234,19 +235,20 @@ RunMode modeOf(const RunArgs& a)
     return RunMode::Windowed;
 }
 
-int saveSlotFrom(const char* value, int fallback)
+std::optional<int> saveSlotFrom(const char* value)
 {
     if (!value || !*value)
-        return fallback;
+        return std::nullopt;
     errno = 0;
     char* end = nullptr;
     const long n = std::strtol(value, &end, 10);
     if (end == value)
         return 0;
-    if (n > INT_MAX)
-        return INT_MAX;
-    if (n < INT_MIN)
-        return INT_MIN;
+    if (errno == ERANGE || n > INT_MAX || n < INT_MIN) {
+        std::fprintf(stderr, "VD26_SAVE_SLOT: not a slot number: %s\n", value);
+        std::fflush(stderr);
+        return std::nullopt;
+    }
     return static_cast<int>(n);
 }
 

@@ -2,6 +2,7 @@
 // The game program's command line: every option read into one set of values
 // before any mode starts, so a bad argument anywhere means nothing runs.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,8 +81,12 @@ RunArgs parseRunArgs(std::span<const std::string> args, const config::Settings& 
 enum class RunMode { SaveLoadCheck, SelfTest, PadCheck, LiveMatch, Video, Windowed };
 RunMode modeOf(const RunArgs& args);
 
-// The leading decimal number of a save-slot variable: unset or empty gives the
-// fallback, text without a leading number gives 0.
-int saveSlotFrom(const char* value, int fallback);
+// The slot VD26_SAVE_SLOT names, for every run that reads it: none when unset
+// or empty; otherwise its leading decimal number (blanks and a sign before it
+// allowed, text after it ignored), 0 for text that does not begin with one.
+// A number beyond the range of int is no slot: it is refused with the line
+// "VD26_SAVE_SLOT: not a slot number: <value>" on standard error and reads as
+// none.
+std::optional<int> saveSlotFrom(const char* value);
 
 } // namespace vd26::app

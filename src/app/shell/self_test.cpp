@@ -55,17 +55,17 @@ int integerPart(int32_t fixed1616)
 // Drives controller 0 of one runner: each step ticks and then stores the
 // word, so a word takes effect from the next step.
 struct Driver {
-    sim::SimRunner& run;
+    SelfTestMatch& match;
     sim::World& w;
     bool over = false;
 
-    explicit Driver(sim::SimRunner& runner) : run(runner), w(runner.world) {}
+    explicit Driver(SelfTestMatch& m) : match(m), w(m.world()) {}
 
     void store(uint32_t word) { w.controllers[0].actionWord = word; }
     // One step; false once the match is over (and on every later call).
     bool step()
     {
-        if (!run.tick())
+        if (!match.tick())
             over = true;
         return !over;
     }
@@ -127,7 +127,7 @@ void kickOff(Driver& d, SelfTestMeasures& m)
                 word = pass;
             }
             if (forceWait > 0 && --forceWait == 0)
-                sim::Match_dispatchEvent(w, sim::kMatchEventOpenPlay, w.match.restartTeam);
+                d.match.dispatch(sim::kMatchEventOpenPlay, w.match.restartTeam);
         } else if (passHold > 0) {
             word = pass;
             --passHold;
@@ -279,10 +279,34 @@ void measure(Driver& d, SelfTestMeasures& m)
     m.nearestEnd = nearestOpponent(w, p3);
 }
 
+// The game's own match: the simulation's runner.
+class RunnerMatch final : public SelfTestMatch {
+public:
+    explicit RunnerMatch(sim::SimRunner& runner) : runner_(runner) {}
+    sim::World& world() override { return runner_.world; }
+    bool tick() override { return runner_.tick(); }
+    void dispatch(int event, int team) override { sim::Match_dispatchEvent(runner_.world, event, team); }
+
+private:
+    sim::SimRunner& runner_;
+};
+
 constexpr std::array<const char*, 10> kStepNames = {"movement", "sprint",  "turning", "dribbling",  "passing",
                                                     "shooting", "physics", "ai",      "goalkeeper", "match-state"};
 
 } // namespace
+
+void selfTestKickOff(SelfTestMatch& match, SelfTestMeasures& m)
+{
+    Driver d(match);
+    kickOff(d, m);
+}
+
+void selfTestMeasure(SelfTestMatch& match, SelfTestMeasures& m)
+{
+    Driver d(match);
+    measure(d, m);
+}
 
 std::vector<SelfTestStep> evaluateSelfTest(const SelfTestMeasures& m)
 {
@@ -353,7 +377,8 @@ bool measureSelfTest(const fs::path& tree, SelfTestMeasures& m, std::ostream& ou
     sim::Input_assignController(w, 0, 1, 0);
     m.startClock = w.match.totalSeconds;
 
-    Driver d(*runner);
+    RunnerMatch match(*runner);
+    Driver d(match);
     kickOff(d, m);
     if (m.kickoffPossession && m.carrier >= 0) {
         // Settling: the word is cleared before the steps. The diagnostic

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace vd26::sim {
+struct World;
+}
+
 namespace vd26::app {
 
 // What one run measured, in pitch units and steps (SimRunner::tick calls).
@@ -36,6 +40,27 @@ struct SelfTestMeasures {
     int phase = 0;
     int startClock = 0, clock = 0;
 };
+
+// The match the self-test drives: its world, one step of it (false once the
+// match is over) and a match event sent to it. The game's is the
+// simulation's runner; a test puts in a world whose every step it knows.
+class SelfTestMatch {
+public:
+    virtual ~SelfTestMatch() = default;
+    virtual sim::World& world() = 0;
+    virtual bool tick() = 0;
+    virtual void dispatch(int event, int team) = 0;
+};
+
+// The scripted kick-off (at most 1500 steps) and the carrier it leaves bound:
+// kickoffPossession, kicked and carrier.
+void selfTestKickOff(SelfTestMatch& match, SelfTestMeasures& m);
+// From a settled match with the carrier bound: the up, right and sprint runs,
+// the receiver choice, the pass and the shot with the ball's flight, each
+// word stored after its step so that it acts from the next. Fills every
+// measure but possessor, phase and the clocks. Once a step finds the match
+// over, every loop that follows ends at its first step.
+void selfTestMeasure(SelfTestMatch& match, SelfTestMeasures& m);
 
 struct SelfTestStep {
     const char* name;

@@ -6,11 +6,14 @@
 #include <iostream>
 #include <vector>
 
+#include "app/shell/run_args.hpp"
+#include "app/shell/tournament_steps.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/slot.hpp"
+#include "platform/stop_signals.hpp"
 #include "tournament/bracket.hpp"
 #include "tournament/run.hpp"
 #include "tournament/schedule.hpp"
@@ -40,13 +43,6 @@ constexpr uint16_t kResourceTeams = 40;
 constexpr size_t kResourcePairBytes = 2340;
 constexpr int kLastSavedSlot = 19;
 
-// Leading decimal digits as strtol reads them (sign and leading blanks
-// allowed); no digits read as 0.
-int leadingNumber(const char* text)
-{
-    return static_cast<int>(std::strtol(text, nullptr, 10));
-}
-
 std::string userTeamName(const fs::path& tree, uint16_t id)
 {
     try {
@@ -68,6 +64,9 @@ std::string userTeamName(const fs::path& tree, uint16_t id)
     }
     return vd26::format("team {}", id);
 }
+
+// Thrown by a stage when the program is asked to stop.
+struct Stopped {};
 
 // A failure line numbered by the rule it breaks, counted per run.
 struct Failures {
@@ -91,8 +90,6 @@ public:
     int run();
 
 private:
-    using TopTwo = std::array<std::array<uint32_t, 2>, kGroupCount>;
-
     bool readResource(const fs::path& path, ZvdroRes& res);
     void scanFixtures();
     void playGroups();
@@ -101,7 +98,6 @@ private:
     void playKnockouts();
     void finish();
     void pinnedFixture();
-    uint32_t expected(const FixtureSide& side, size_t match) const;
     void save(const char* stage);
 
     const TournamentDemoOptions& options_;
@@ -116,8 +112,8 @@ private:
     TopTwo topTwo_{};
     std::vector<uint32_t> entrants_;
     KnockoutBracket bracket_;
-    std::array<uint32_t, kKnockoutCount> winners_{};
-    std::array<uint32_t, kKnockoutCount> losers_{};
+    KnockoutTeams winners_{};
+    KnockoutTeams losers_{};
     TournamentState state_;
     std::mt19937 gen_;
 };
@@ -179,14 +175,9 @@ void Demo::closeGroups()
     const int win = winPoints(PointsSystem::ThreeForWin);
     const int draw = drawPoints(PointsSystem::ThreeForWin);
     for (size_t g = 0; g < kGroupCount; ++g) {
-        std::vector<StandingsRow> rows(4);
-        for (size_t i = 0; i < 4; ++i) {
-            rows[i].team = slots_[4 * g + i];
-            rows[i].orderKey = static_cast<int32_t>(i);
-        }
         if (groupResults_[g].size() != 6)
             fail_(167);
-        const auto table = computeStandings(rows, groupResults_[g], PointsSystem::ThreeForWin, nullptr);
+        const auto table = groupTable(slots_, g, groupResults_[g]);
         if (table.size() != 4)
             fail_(169);
         int goalsFor = 0, goalsAgainst = 0;
@@ -202,17 +193,8 @@ void Demo::closeGroups()
         }
         if (goalsFor != goalsAgainst)
             fail_(178);
-        for (size_t k = 0; k < 2; ++k)
-            topTwo_[g][k] = k < table.size() ? table[k].team : kNoTeam;
+        topTwo_[g] = topTwoOf(table);
     }
-}
-
-// The team a round-of-16 side names, kNoTeam for a side that names none.
-uint32_t groupPlace(const std::array<std::array<uint32_t, 2>, kGroupCount>& topTwo, const FixtureSide& side)
-{
-    if (side.index < 0 || side.index >= static_cast<int32_t>(kGroupCount) || side.position < 1 || side.position > 2)
-        return kNoTeam;
-    return topTwo[static_cast<size_t>(side.index)][static_cast<size_t>(side.position - 1)];
 }
 
 void Demo::seedBracket()
@@ -252,51 +234,29 @@ void Demo::seedBracket()
     }
 }
 
-uint32_t Demo::expected(const FixtureSide& side, size_t match) const
-{
-    if (side.kind == SideKind::GroupPosition)
-        return groupPlace(topTwo_, side);
-    if (side.kind != SideKind::KnockoutResult || side.index < 0 || side.index >= static_cast<int32_t>(kKnockoutCount))
-        return kNoTeam;
-    const auto& from = match == bracket_.thirdPlaceIndex ? losers_ : winners_;
-    return from[static_cast<size_t>(side.index)];
-}
-
 void Demo::playKnockouts()
 {
     winners_.fill(kNoTeam);
     losers_.fill(kNoTeam);
-    for (size_t i = 0; i < kKnockoutCount; ++i) {
-        const BracketMatch m = i < bracket_.matches.size() ? bracket_.matches[i] : BracketMatch{};
-        if (m.teamA == kNoTeam || m.teamB == kNoTeam)
+    walkKnockouts(bracket_, knockouts_, topTwo_, winners_, losers_, gen_, [this](const KnockoutStep& s) {
+        if (s.match.teamA == kNoTeam || s.match.teamB == kNoTeam)
             fail_(215);
-        const uint32_t home = expected(knockouts_[i].home, i);
-        const uint32_t away = expected(knockouts_[i].away, i);
-        if (m.teamA != home || m.teamB != away)
+        if (s.match.teamA != s.home || s.match.teamB != s.away)
             fail_(225);
-        const ResultDraw d = drawResult(gen_);
-        const bool homeWins = d.homeGoals != d.awayGoals ? d.homeGoals > d.awayGoals : d.coin == 1;
-        const uint32_t winner = homeWins ? home : away;
-        const uint32_t loser = homeWins ? away : home;
-        if (!bracket_.setWinner(i, winner))
+        if (!s.winnerTaken)
             fail_(229);
-        if (m.stage == kStageSemiFinal && !bracket_.setLoser(i, loser))
+        if (!s.loserTaken)
             fail_(231);
-        winners_[i] = winner;
-        losers_[i] = loser;
-        if (i == 7)
-            save("R16");
-        else if (i == 11)
-            save("QF");
-        else if (i == 13)
-            save("SF");
-        else if (i == 15)
-            save("third-place");
-    }
+        if (s.stageEnd)
+            save(s.stageEnd);
+    });
 }
 
 void Demo::save(const char* stage)
 {
+    // The stages are the demo's steps: TERM or INT ends it before the next.
+    if (platform::stopRequested())
+        throw Stopped{};
     if (static_cast<unsigned>(options_.saveSlot) > static_cast<unsigned>(kLastSavedSlot))
         return;
     state_.groupResults.clear();
@@ -424,8 +384,7 @@ TournamentDemoOptions tournamentDemoOptionsFromEnv(int pick)
     o.pick = pick;
     if (const char* tree = std::getenv("VD26_TREE"); tree && *tree)
         o.tree = fs::path(tree);
-    if (const char* slot = std::getenv("VD26_SAVE_SLOT"); slot && *slot)
-        o.saveSlot = leadingNumber(slot);
+    o.saveSlot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT")).value_or(-1);
     if (static_cast<unsigned>(o.saveSlot) <= static_cast<unsigned>(kLastSavedSlot))
         o.slotDir = defaultSlotDir();
     return o;
@@ -434,7 +393,11 @@ TournamentDemoOptions tournamentDemoOptionsFromEnv(int pick)
 int runTournamentDemo(const TournamentDemoOptions& options, std::ostream& out, std::ostream& err)
 {
     Demo demo(options, out, err);
-    return demo.run();
+    try {
+        return demo.run();
+    } catch (const Stopped&) {
+        return 1;
+    }
 }
 
 int runTournamentDemo(int pick)

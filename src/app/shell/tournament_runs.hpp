@@ -38,9 +38,9 @@ struct TournamentDemoOptions {
 };
 
 // The options the game's front end runs the demo with: the tree from
-// VD26_TREE (unset or empty: none), the save slot from the leading decimal
-// digits of VD26_SAVE_SLOT (unset or empty: none; no digits: 0), the slot
-// folder defaultSlotDir() when a slot is saved.
+// VD26_TREE (unset or empty: none), the save slot from VD26_SAVE_SLOT as
+// saveSlotFrom reads it (none: -1), the slot folder defaultSlotDir() when a
+// slot is saved.
 TournamentDemoOptions tournamentDemoOptionsFromEnv(int pick);
 
 // 0 when every check held, 1 when one failed ("FAIL: tournament_demo line N"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/shell/tournament_runs.hpp"
+#include "app/shell/tournament_steps.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "formats/slot.hpp"
@@ -39,7 +40,6 @@ private:
         saveTournament(path_, state_);
         return loadTournament(path_) == state_;
     }
-    uint32_t expected(const FixtureSide& side, size_t match) const;
 
     int slot_;
     fs::path path_;
@@ -48,23 +48,9 @@ private:
     TournamentState state_;
     std::array<std::vector<MatchResult>, kGroupCount> groups_;
     std::array<Fixture, kKnockoutCount> knockouts_{};
-    std::array<std::array<uint32_t, 2>, kGroupCount> topTwo_{};
+    TopTwo topTwo_{};
     KnockoutBracket bracket_;
 };
-
-uint32_t SaveLoad::expected(const FixtureSide& side, size_t match) const
-{
-    if (side.kind == SideKind::GroupPosition) {
-        if (side.index < 0 || side.index >= static_cast<int32_t>(kGroupCount) || side.position < 1 ||
-            side.position > 2)
-            return kNoTeam;
-        return topTwo_[static_cast<size_t>(side.index)][static_cast<size_t>(side.position - 1)];
-    }
-    if (side.kind != SideKind::KnockoutResult || side.index < 0 || side.index >= static_cast<int32_t>(kKnockoutCount))
-        return kNoTeam;
-    const auto& from = match == bracket_.thirdPlaceIndex ? state_.koLosers : state_.koWinners;
-    return from[static_cast<size_t>(side.index)];
-}
 
 int SaveLoad::run()
 {
@@ -102,44 +88,27 @@ int SaveLoad::run()
                              state_.groupResults.size(), same ? 1 : 0);
     }
 
-    for (size_t g = 0; g < kGroupCount; ++g) {
-        std::vector<StandingsRow> rows(4);
-        for (size_t i = 0; i < 4; ++i) {
-            rows[i].team = static_cast<uint16_t>(4 * g + i);
-            rows[i].orderKey = static_cast<int32_t>(i);
-        }
-        const auto table = computeStandings(rows, groups_[g], PointsSystem::ThreeForWin, nullptr);
-        for (size_t k = 0; k < 2; ++k)
-            topTwo_[g][k] = k < table.size() ? table[k].team : kNoTeam;
-    }
+    for (size_t g = 0; g < kGroupCount; ++g)
+        topTwo_[g] = topTwoOf(groupTable(state_.teams, g, groups_[g]));
     std::vector<uint32_t> entrants(16, kNoTeam);
     for (size_t k = 0; k < 8; ++k) {
-        entrants[2 * k] = expected(knockouts_[k].home, k);
-        entrants[2 * k + 1] = expected(knockouts_[k].away, k);
+        entrants[2 * k] = expectedTeam(knockouts_[k].home, false, topTwo_, state_.koWinners, state_.koLosers);
+        entrants[2 * k + 1] = expectedTeam(knockouts_[k].away, false, topTwo_, state_.koWinners, state_.koLosers);
     }
     bracket_ = KnockoutBracket::makeTree(entrants, true);
 
-    for (size_t k = 0; k < kKnockoutCount; ++k) {
-        const BracketMatch m = k < bracket_.matches.size() ? bracket_.matches[k] : BracketMatch{};
-        const uint32_t home = expected(knockouts_[k].home, k);
-        const uint32_t away = expected(knockouts_[k].away, k);
-        if (home == kNoTeam || m.teamA != home)
+    walkKnockouts(bracket_, knockouts_, topTwo_, state_.koWinners, state_.koLosers, gen, [this](const KnockoutStep& s) {
+        if (s.home == kNoTeam || s.match.teamA != s.home)
             fail("bracket fixture home");
-        if (away == kNoTeam || m.teamB != away)
+        if (s.away == kNoTeam || s.match.teamB != s.away)
             fail("bracket fixture away");
-        const ResultDraw d = drawResult(gen);
-        const bool homeWins = d.homeGoals != d.awayGoals ? d.homeGoals > d.awayGoals : d.coin == 1;
-        const uint32_t winner = homeWins ? home : away;
-        const uint32_t loser = homeWins ? away : home;
-        state_.koWinners[k] = winner;
-        state_.koLosers[k] = loser;
-        if (!bracket_.setWinner(k, winner))
+        if (!s.winnerTaken)
             fail("setWinner");
-        if (m.stage == kStageSemiFinal && !bracket_.setLoser(k, loser))
+        if (!s.loserTaken)
             fail("setLoser");
-        if ((k == 7 || k == 11 || k == 13 || k == 15) && !roundTrip())
+        if (s.stageEnd && !roundTrip())
             fail("knockout round state identical");
-    }
+    });
 
     state_.champion = bracket_.champion;
     if (state_.champion == kNoTeam)

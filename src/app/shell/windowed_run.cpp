@@ -5,6 +5,7 @@
 #include "app/media/match_audio.hpp"
 #include "app/media/video.hpp"
 #include "app/shell/fe_input.hpp"
+#include "app/shell/quoted_path.hpp"
 #include "app/shell/run_args.hpp"
 #include "audio/mixer.hpp"
 #include "config/settings.hpp"
@@ -13,17 +14,18 @@
 #include "formats/palette.hpp"
 #include "formats/png.hpp"
 #include "platform/playback_events.hpp"
+#include "platform/stop_signals.hpp"
 #include "platform/vulkan_surface.hpp"
 #include "platform/window.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "render/batches.hpp"
 #include "render/renderer.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -34,25 +36,6 @@ namespace vd26::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-extern "C" void onStopSignal(int)
-{
-    gStop = 1;
-}
-
-// The launcher ends a running game with TERM and expects its settings saved:
-// the signal becomes a quit the loop sees, not the default death.
-void catchStopSignals()
-{
-    gStop = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 constexpr int kAspectWide[] = {0, 0, 1, 1, 1}; // auto, 4:3, 16:9, 16:10, 21:9
 
@@ -88,7 +71,7 @@ void playIntros(const RunArgs& a, const fs::path& tree)
 {
     for (const char* name : {"VIDEO/INT_QKLB.DCT", "VIDEO/INT_ZARN.DCT"}) {
         const fs::path film = findCaseInsensitive(tree, name);
-        if (film.empty())
+        if (film.empty() || platform::stopRequested())
             continue;
         std::printf("intro: playing %s\n", name);
         std::fflush(stdout);
@@ -263,17 +246,6 @@ bool captureFrame(const RunArgs& a, render::Renderer& renderer, const render::Sp
 
 } // namespace
 
-std::string quotedPath(const std::string& path)
-{
-    std::string q = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '\\')
-            q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
 std::string captureFileName(const std::string& outPrefix, int frame)
 {
     return format("{}_fe{:02d}.png", outPrefix, frame);
@@ -284,165 +256,197 @@ bool validationWanted(const config::Settings& settings)
     return settings.validation || std::getenv("VD26_VK_VALIDATE") != nullptr;
 }
 
-bool stopRequested()
-{
-    return gStop != 0;
-}
+namespace {
 
-int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
-{
-    const EntryRuns gameRuns = hooks.runs ? EntryRuns{} : gameEntryRuns();
-    const EntryRuns& runs = hooks.runs ? *hooks.runs : gameRuns;
-    const bool scripted = a.frameBudget != 0 || a.navGiven;
-    catchStopSignals();
-
-    fs::path tree;
-    if (a.feMode) {
-        tree = a.tree;
-        if (tree.empty()) {
-            const char* env = std::getenv("VD26_TREE");
-            if (env && *env)
-                tree = env;
-        }
-        if (!isFolder(tree)) {
-            say(stdout, "skip: game tree not found: " + tree.string() + "\n");
-            if (scripted)
-                return 2;
-            log::error("FE mode needs --tree / $VD26_TREE");
-            return 1;
-        }
-        ::setenv("VD26_TREE", tree.c_str(), 1);
-        installPalette(tree);
-        if (!a.noIntro && !a.present && !scripted)
-            playIntros(a, tree);
+// One windowed run, in three steps: start-up, the main loop and what
+// follows it. Each step answers a status when the run ends there. The
+// members are made in the order below and go in the reverse order: the
+// mixer and the front end before the renderer they play and draw through,
+// the renderer before the window.
+class WindowedRun {
+public:
+    WindowedRun(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
+        : a_(a), settings_(settings), hooks_(hooks), gameRuns_(hooks.runs ? EntryRuns{} : gameEntryRuns()),
+          runs_(hooks.runs ? *hooks.runs : gameRuns_), scripted_(a.frameBudget != 0 || a.navGiven)
+    {
     }
 
-    std::unique_ptr<platform::Window> window;
+    std::optional<int> start();
+    std::optional<int> loop();
+    int afterLoop();
+
+private:
+    std::optional<int> findTree();
+    std::optional<int> openWindow();
+    void openRenderer();
+    std::optional<int> openFrontEnd();
+    // The way out of a run that got as far as its renderer: the front end,
+    // the mixer and the renderer released, then a status of 0 becomes 3 when
+    // the validation layer reported messages.
+    int finish(int status);
+    // A stop asked for by the accept handler (the quit pop-up, or a failed
+    // entry under navigation): the settings a player changed are still saved
+    // and validation messages still counted, so the status stays honest.
+    int stopNow(int status);
+    void saveChangedSettings();
+
+    const RunArgs& a_;
+    config::Settings& settings_;
+    const WindowedHooks& hooks_;
+    const EntryRuns gameRuns_;
+    const EntryRuns& runs_;
+    const bool scripted_;
+    fs::path tree_;
+
+    std::unique_ptr<platform::Window> window_;
+    std::shared_ptr<uint32_t> counter_;
+    std::unique_ptr<render::Renderer> renderer_;
+    // The controller pop-up reads the window's pads through this.
+    std::unique_ptr<WindowPadAxes> padAxes_;
+    std::unique_ptr<FeFlow> fe_;
+    std::unique_ptr<audio::Mixer> mixer_;
+    FrontEndRun run_;
+};
+
+std::optional<int> WindowedRun::findTree()
+{
+    tree_ = a_.tree;
+    if (tree_.empty()) {
+        const char* env = std::getenv("VD26_TREE");
+        if (env && *env)
+            tree_ = env;
+    }
+    if (!isFolder(tree_)) {
+        say(stdout, "skip: game tree not found: " + tree_.string() + "\n");
+        if (scripted_)
+            return 2;
+        log::error("FE mode needs --tree / $VD26_TREE");
+        return 1;
+    }
+    ::setenv("VD26_TREE", tree_.c_str(), 1);
+    installPalette(tree_);
+    if (!a_.noIntro && !a_.present && !scripted_)
+        playIntros(a_, tree_);
+    return std::nullopt;
+}
+
+std::optional<int> WindowedRun::openWindow()
+{
     try {
-        window = std::make_unique<platform::Window>("Vendaro", static_cast<int>(a.width),
-                                                    static_cast<int>(a.height), a.fullscreen);
+        window_ = std::make_unique<platform::Window>("Vendaro", static_cast<int>(a_.width),
+                                                     static_cast<int>(a_.height), a_.fullscreen);
     } catch (const std::exception& e) {
-        if (!scripted)
+        if (!scripted_)
             throw;
         say(stdout, format("skip: no display ({})\n", e.what()));
         return 2;
     }
+    return std::nullopt;
+}
 
+void WindowedRun::openRenderer()
+{
     render::VulkanConfig config;
-    config.validation = validationWanted(settings);
+    config.validation = validationWanted(settings_);
     config.validationCounter = std::make_shared<uint32_t>(0);
-    config.instanceExtensions = window->vulkanInstanceExtensions();
-    platform::Window* w = window.get();
-    config.createSurface = [w](VkInstance instance) {
-        VkSurfaceKHR surface = platform::createVulkanSurface(*w, instance);
-        if (!surface)
-            log::error("SDL_Vulkan_CreateSurface: {}", platform::lastSdlError());
-        return surface;
-    };
+    config.instanceExtensions = window_->vulkanInstanceExtensions();
+    platform::Window* w = window_.get();
+    config.createSurface = [w](VkInstance instance) { return platform::createVulkanSurface(*w, instance); };
     config.drawableSize = [w] { return w->pixelSize(); };
-    const std::shared_ptr<uint32_t> counter = config.validationCounter;
+    counter_ = config.validationCounter;
+    if (hooks_.validation)
+        hooks_.validation(counter_);
 
-    std::unique_ptr<render::Renderer> renderer = render::createVulkanRenderer(config, renderSettingsOf(settings));
-    log::info("device: {}", renderer->deviceName());
+    renderer_ = render::createVulkanRenderer(config, renderSettingsOf(settings_));
+    log::info("device: {}", renderer_->deviceName());
+}
 
-    // The controller pop-up reads the window's pads through this.
-    const WindowPadAxes padAxes(*window);
-    std::unique_ptr<FeFlow> fe;
-    std::unique_ptr<audio::Mixer> mixer;
-    // The front end and the mixer go before the renderer they draw and play
-    // through, whichever way the run ends.
-    struct Teardown {
-        std::unique_ptr<audio::Mixer>& mixer;
-        std::unique_ptr<FeFlow>& fe;
-        std::unique_ptr<render::Renderer>& renderer;
-        ~Teardown()
-        {
-            mixer.reset();
-            fe.reset();
-            renderer.reset();
-        }
-    } teardown{mixer, fe, renderer};
-
-    if (a.feMode)
-        fe = std::make_unique<FeFlow>(*renderer, tree, a.language);
-
-    if (fe && !a.captureScreen.empty()) {
+std::optional<int> WindowedRun::openFrontEnd()
+{
+    fe_ = std::make_unique<FeFlow>(*renderer_, tree_, a_.language);
+    if (!a_.captureScreen.empty()) {
         std::string error;
-        if (!fe->loadCaptureScreen(a.captureScreen, error)) {
-            say(stderr, "fe-screen " + a.captureScreen + ": " + error + "\n");
+        if (!fe_->loadCaptureScreen(a_.captureScreen, error)) {
+            say(stderr, "fe-screen " + a_.captureScreen + ": " + error + "\n");
             return 2;
         }
     }
-
-    if (fe) {
-        try {
-            mixer = std::make_unique<audio::Mixer>();
-        } catch (const std::exception& e) {
-            say(stdout, format("audio: no output device ({})\n", e.what()));
-        }
-        if (mixer) {
-            std::string chosen;
-            if (startMenuMusic(*mixer, tree, &chosen))
-                say(stdout, "fe: menu music " + chosen + "\n");
-        }
-        fe->settings = &settings;
-        fe->mixer = mixer.get();
-        fe->padAxes = &padAxes;
-        applyScreenJumps(a, *fe);
+    try {
+        mixer_ = std::make_unique<audio::Mixer>();
+    } catch (const std::exception& e) {
+        say(stdout, format("audio: no output device ({})\n", e.what()));
     }
+    if (mixer_) {
+        std::string chosen;
+        if (startMenuMusic(*mixer_, tree_, &chosen))
+            say(stdout, "fe: menu music " + chosen + "\n");
+    }
+    fe_->settings = &settings_;
+    fe_->mixer = mixer_.get();
+    fe_->padAxes = padAxes_.get();
+    applyScreenJumps(a_, *fe_);
+    return std::nullopt;
+}
 
-    FrontEndRun run;
-    run.tree = tree;
-    run.outPrefix = a.outPrefix;
-    run.frameBudget = a.frameBudget;
-    run.navGiven = a.navGiven;
-    run.recordReplay = a.recordReplay;
-    run.window = window.get();
-    run.renderer = renderer.get();
-    run.runs = &runs;
+std::optional<int> WindowedRun::start()
+{
+    // From here on TERM and INT are a quit, from the intro films on.
+    platform::catchStopSignals();
+    if (a_.feMode)
+        if (const auto status = findTree())
+            return status;
+    // Stopped during the films: nothing was changed, nothing is left to show.
+    if (platform::stopRequested())
+        return scripted_ ? 1 : 0;
 
-    // A stop asked for by the accept handler (the quit pop-up, or a failed
-    // entry under navigation): the settings a player changed are still saved
-    // and validation messages still counted, so the status stays honest.
-    auto stopNow = [&](int status) {
-        if (fe && fe->settingsDirty)
-            config::save(config::defaultPath(), settings);
-        mixer.reset();
-        fe.reset();
-        renderer.reset();
-        if (status == 0 && *counter != 0) {
-            log::error("{} validation messages", *counter);
-            return 3;
-        }
+    if (const auto status = openWindow())
         return status;
-    };
+    openRenderer();
+    padAxes_ = std::make_unique<WindowPadAxes>(*window_);
+    if (a_.feMode)
+        if (const auto status = openFrontEnd())
+            return status;
 
+    run_.tree = tree_;
+    run_.outPrefix = a_.outPrefix;
+    run_.frameBudget = a_.frameBudget;
+    run_.navGiven = a_.navGiven;
+    run_.recordReplay = a_.recordReplay;
+    run_.window = window_.get();
+    run_.renderer = renderer_.get();
+    run_.runs = &runs_;
+    return std::nullopt;
+}
+
+std::optional<int> WindowedRun::loop()
+{
     int frame = 0;
     int iteration = 0;
     FirstFrame totals;
     ClickEdge click;
     for (;;) {
-        if (a.frameBudget != 0 && (a.frameBudget < 0 || frame >= a.frameBudget))
+        if (a_.frameBudget != 0 && (a_.frameBudget < 0 || frame >= a_.frameBudget))
             break;
-        platform::Window::Events events = window->poll();
-        if (hooks.events)
-            hooks.events(iteration, fe.get(), events);
+        platform::Window::Events events = window_->poll();
+        if (hooks_.events)
+            hooks_.events(iteration, fe_.get(), events);
         ++iteration;
-        if (events.quit || stopRequested())
+        if (events.quit || platform::stopRequested())
             break;
 
         render::Frame shown;
         render::SpriteBatch batch;
-        if (fe) {
+        if (fe_) {
+            FeFlow& fe = *fe_;
             if (const auto p = canvasPointer(events.mouseX, events.mouseY, events.pointWidth, events.pointHeight)) {
-                fe->pointerX = p->first;
-                fe->pointerY = p->second;
+                fe.pointerX = p->first;
+                fe.pointerY = p->second;
             }
-            if (click.press(events.leftButton) && !pointerPress(*fe, run))
-                return stopNow(run.entryResult);
-            fe->leftHeld = events.leftButton;
+            if (click.press(events.leftButton) && !pointerPress(fe, run_))
+                return stopNow(run_.entryResult);
+            fe.leftHeld = events.leftButton;
 
-            const presentation::FeDrawStats stats = fe->drawCurrent(batch);
+            const presentation::FeDrawStats stats = fe.drawCurrent(batch);
             shown.ui = &batch;
             if (frame == 0) {
                 totals.shapes += stats.shapes;
@@ -450,52 +454,62 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
                 totals.cursors += stats.cursors;
             }
             for (int key : events.keys)
-                if (!frontEndKey(*fe, key, run))
-                    return stopNow(run.entryResult);
+                if (!frontEndKey(fe, key, run_))
+                    return stopNow(run_.entryResult);
             for (int d : events.menuDirections)
-                if (!frontEndDirection(*fe, d, run))
-                    return stopNow(run.entryResult);
+                if (!frontEndDirection(fe, d, run_))
+                    return stopNow(run_.entryResult);
             for (int b : events.padButtons)
-                if (!frontEndPadButton(*fe, b, run))
-                    return stopNow(run.entryResult);
-            if (fe->quitRequested)
+                if (!frontEndPadButton(fe, b, run_))
+                    return stopNow(run_.entryResult);
+            // A signal that ended a launched entry ends the run before another
+            // frame is drawn.
+            if (fe.quitRequested || platform::stopRequested())
                 break;
         }
 
-        if (window->minimized() || !renderer->present(shown)) {
+        if (window_->minimized() || !renderer_->present(shown)) {
             ::usleep(16000);
             continue;
         }
-        if (fe && a.frameBudget != 0) {
-            if (frame == 0 && !reportFirstFrame(a, *fe, totals))
+        if (fe_ && a_.frameBudget != 0) {
+            if (frame == 0 && !reportFirstFrame(a_, *fe_, totals))
                 return 1;
-            if (!captureFrame(a, *renderer, batch, frame))
+            if (!captureFrame(a_, *renderer_, batch, frame))
                 return 1;
         }
         ++frame;
     }
+    return std::nullopt;
+}
 
-    if (fe && fe->settingsDirty)
-        config::save(config::defaultPath(), settings);
+int WindowedRun::afterLoop()
+{
+    // A signal ends the run as a closed window would, without the entry and
+    // checks that follow; a scripted run did not get to show what it was
+    // asked to.
+    if (platform::stopRequested())
+        return stopNow(scripted_ ? 1 : 0);
+    saveChangedSettings();
 
-    if (a.navEntry != -1 && run.entryResult == -1) {
-        const int slot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT"), 7);
-        const int result = a.navEntry == 2 ? runs.tournamentLoadVerify(slot)
-                                           : launchEntry(a.navEntry, tree, a.outPrefix, a.pick, false, nullptr,
-                                                         nullptr, false, runs);
-        say(stdout, format("fe: entry {} returned {}\n", a.navEntry, result));
+    if (a_.navEntry != -1 && run_.entryResult == -1) {
+        const int slot = saveSlotFrom(std::getenv("VD26_SAVE_SLOT")).value_or(7);
+        const int result = a_.navEntry == 2 ? runs_.tournamentLoadVerify(slot)
+                                            : launchEntry(a_.navEntry, tree_, a_.outPrefix, a_.pick, false, nullptr,
+                                                          nullptr, false, runs_);
+        say(stdout, format("fe: entry {} returned {}\n", a_.navEntry, result));
         if (!entryResultGoesOn(result))
             return result;
     }
 
-    if (a.present && fe) {
-        const int n = fe->tourneyPresentCount();
+    if (a_.present && fe_) {
+        const int n = fe_->tourneyPresentCount();
         if (n == 0)
             return 2;
         for (int i = 0; i < n; ++i) {
             render::SpriteBatch batch;
-            const presentation::FeDrawStats stats = fe->drawTourneyPresent(batch, i);
-            say(stdout, format("FE-PRESENT {}: shapes={} texts={} cursors={}\n", fe->tourneyPresentName(i),
+            const presentation::FeDrawStats stats = fe_->drawTourneyPresent(batch, i);
+            say(stdout, format("FE-PRESENT {}: shapes={} texts={} cursors={}\n", fe_->tourneyPresentName(i),
                                stats.shapes, stats.texts, stats.cursors));
             if (stats.shapes == 0 || stats.texts == 0) {
                 say(stderr, "presentation screen drew nothing\n");
@@ -503,15 +517,43 @@ int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHook
             }
         }
     }
+    return finish(0);
+}
 
-    mixer.reset();
-    fe.reset();
-    renderer.reset();
-    if (*counter != 0) {
-        log::error("{} validation messages", *counter);
+void WindowedRun::saveChangedSettings()
+{
+    if (fe_ && fe_->settingsDirty)
+        config::save(config::defaultPath(), settings_);
+}
+
+int WindowedRun::stopNow(int status)
+{
+    saveChangedSettings();
+    return finish(status);
+}
+
+int WindowedRun::finish(int status)
+{
+    mixer_.reset();
+    fe_.reset();
+    renderer_.reset();
+    if (status == 0 && *counter_ != 0) {
+        log::error("{} validation messages", *counter_);
         return 3;
     }
-    return 0;
+    return status;
+}
+
+} // namespace
+
+int runWindowed(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
+{
+    WindowedRun run(a, settings, hooks);
+    if (const auto status = run.start())
+        return *status;
+    if (const auto status = run.loop())
+        return *status;
+    return run.afterLoop();
 }
 
 } // namespace vd26::app

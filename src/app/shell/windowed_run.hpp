@@ -4,7 +4,9 @@
 // window closes, the frame budget is spent or the player quits.
 #include "app/shell/launch_entry.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/window.hpp"
@@ -24,6 +26,9 @@ class FeFlow;
 struct WindowedHooks {
     const EntryRuns* runs = nullptr;
     std::function<void(int iteration, FeFlow* fe, platform::Window::Events& events)> events;
+    // The renderer's count of validation messages, once the renderer is made:
+    // a test raises it where no driver would report anything.
+    std::function<void(const std::shared_ptr<uint32_t>& counter)> validation;
 };
 
 // settings is the run's own copy: the front end edits it and it is saved back
@@ -34,17 +39,11 @@ int runWindowed(const RunArgs& args, config::Settings& settings, const WindowedH
 // there is reported on standard error and the rest still apply.
 void applyScreenJumps(const RunArgs& args, FeFlow& fe);
 
-// The quoted form of a path in messages: quotes and backslashes escaped.
-std::string quotedPath(const std::string& path);
-
 // The capture of frame n: "<prefix>_fe" and n in at least two digits.
 std::string captureFileName(const std::string& outPrefix, int frame);
 
 // The settings ask for it, or VD26_VK_VALIDATE is set to anything, even
 // nothing.
 bool validationWanted(const config::Settings& settings);
-
-// Set by SIGTERM and SIGINT once runWindowed has started; read as a quit.
-bool stopRequested();
 
 } // namespace vd26::app

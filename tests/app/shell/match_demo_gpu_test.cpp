@@ -7,6 +7,8 @@
 
 #include <png.h>
 
+#include <csignal>
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
+#include "platform/stop_signals.hpp"
 #include "demo_runs.hpp"
 
 namespace {
@@ -112,6 +115,18 @@ TEST(MatchDemo, SkipsWithoutATreeOrMatchData)
     EXPECT_EQ(boot, "skip: missing COMMON/ANIM.MO\n");
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(fs::exists(tree / "out_kickoff.png"));
+}
+
+TEST(MatchDemo, TermOrIntEndTheDemoAtItsNextStepAsAFailure)
+{
+    fixtures::TempDir out;
+    platform::catchStopSignals();
+    std::raise(SIGTERM);
+    const DemoOutput o = play((out / "stopped").string(), fixtures::sharedTree());
+    platform::catchStopSignals();
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.find(" spd["), std::string::npos) << o.out;
+    EXPECT_FALSE(fs::exists(out / "stopped_kickoff.png"));
 }
 
 TEST(MatchDemo, ThroughTheInputLayerTheScriptPlaysAsTheBareScript)

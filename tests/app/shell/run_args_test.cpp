@@ -3,9 +3,12 @@
 #include "config/settings.hpp"
 
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -181,13 +184,35 @@ TEST(RunArgs, ModesAreTriedInOrder)
     }
 }
 
-TEST(RunArgs, SaveSlotIsTheLeadingNumber)
+TEST(RunArgs, SaveSlotIsTheLeadingNumberAndNothingBeyondAnInt)
 {
-    EXPECT_EQ(saveSlotFrom(nullptr, 7), 7);
-    EXPECT_EQ(saveSlotFrom("", 7), 7);
-    EXPECT_EQ(saveSlotFrom("abc", 7), 0);
-    EXPECT_EQ(saveSlotFrom("3rd", 7), 3);
-    EXPECT_EQ(saveSlotFrom("12", 7), 12);
+    struct Case {
+        const char* value;
+        std::optional<int> slot;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt, false},
+        {"", std::nullopt, false},
+        {"abc", 0, false},
+        {"3rd", 3, false},
+        {" 12", 12, false},
+        {"-1", -1, false},
+        {"2147483647", 2147483647, false},
+        {"-2147483648", -2147483647 - 1, false},
+        // Cut to 32 bits these would name slot 7, or INT_MAX when clamped.
+        {"4294967303", std::nullopt, true},
+        {"2147483648", std::nullopt, true},
+        {"-4294967289", std::nullopt, true},
+        {"99999999999999999999999", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(saveSlotFrom(c.value), c.slot);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.refused ? std::string("VD26_SAVE_SLOT: not a slot number: ") + c.value + "\n" : "");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "fixtures/zvdro_writer.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/slot.hpp"
+#include "platform/stop_signals.hpp"
 #include "tournament/run.hpp"
 #include "tournament/state.hpp"
 
@@ -236,7 +238,8 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
         std::optional<std::string> slot;
         int expected;
     };
-    const Case cases[] = {{std::nullopt, -1}, {"", -1}, {"7", 7}, {"abc", 0}, {"20", 20}, {"-1", -1}, {"12x", 12}};
+    const Case cases[] = {{std::nullopt, -1}, {"", -1}, {"7", 7}, {"abc", 0}, {"20", 20}, {"-1", -1}, {"12x", 12},
+                          {"4294967303", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot.value_or("(unset)"));
         fixtures::ScopedEnv env({{"VD26_SAVE_SLOT", c.slot}, {"XDG_DATA_HOME", data.path().string()},
@@ -259,6 +262,18 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
     // An empty tree variable is no tree.
     fixtures::ScopedEnv env({{"VD26_TREE", ""}});
     EXPECT_FALSE(tournamentDemoOptionsFromEnv(-1).tree);
+}
+
+TEST(TournamentDemo, TermOrIntEndTheDemoBeforeItsNextStageAsAFailure)
+{
+    fixtures::TempDir dir;
+    platform::catchStopSignals();
+    std::raise(SIGINT);
+    const Output o = demo(onTree(fixtures::sharedTree(), -1, 7, dir.path()));
+    platform::catchStopSignals();
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(linesStarting(o.out, "vd26-tournament-demo: saved").empty()) << o.out;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 // The tournament the save/load check plays: ids 0..31, the group matches

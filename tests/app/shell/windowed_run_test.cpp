@@ -2,6 +2,11 @@
 // driver: empty frames, the front end's scripted frames and their captures,
 // and when the settings the front end changed are saved.
 #include "app/frontend/fe_flow.hpp"
+#include "app/live/live_loop.hpp"
+#include "app/live/live_match.hpp"
+#include "app/live/live_script.hpp"
+#include "app/live/replay.hpp"
+#include "app/shell/quoted_path.hpp"
 #include "app/shell/run_args.hpp"
 #include "app/shell/windowed_run.hpp"
 #include "config/settings.hpp"
@@ -9,10 +14,18 @@
 #include "fixtures/scoped_env.hpp"
 #include "fixtures/tree.hpp"
 #include "kit/gpu.hpp"
+#include "platform/stop_signals.hpp"
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,6 +73,18 @@ std::vector<std::string> filesIn(const fs::path& folder)
             names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A player's front end at 640 x 480, without the intro films.
+RunArgs playersFrontEnd(const config::Settings& settings, const fs::path& tree)
+{
+    RunArgs a = defaultRunArgs(settings);
+    a.width = 640;
+    a.height = 480;
+    a.feMode = true;
+    a.noIntro = true;
+    a.tree = tree.string();
+    return a;
 }
 
 TEST(WindowedRun, WithoutTheFrontEndItPresentsEmptyFramesAndCapturesNothing)
@@ -154,12 +179,7 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
         SCOPED_TRACE(static_cast<int>(leave));
         Home home;
         config::Settings settings;
-        RunArgs a = defaultRunArgs(settings);
-        a.width = 640;
-        a.height = 480;
-        a.feMode = true;
-        a.noIntro = true;
-        a.tree = fixtures::sharedTree().string();
+        const RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
         bool safetyQuit = false;
         WindowedHooks hooks;
         hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
@@ -202,6 +222,128 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
     }
 }
 
+size_t replaysIn(const fs::path& folder)
+{
+    size_t n = 0;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder))
+            n += e.path().filename().string().rfind("rply", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
+{
+    render::kit::pinDriver();
+    Home home;
+    // A tree of its own: the match's replay is saved into the tree's user folder.
+    fixtures::TempDir treeDir;
+    fixtures::TreeBuilder builder(treeDir.path());
+    fixtures::writeSyntheticTree(builder);
+    const fs::path user = userFolderOf(treeDir.path());
+    const size_t replaysBefore = replaysIn(user);
+
+    config::Settings settings;
+    RunArgs a = playersFrontEnd(settings, treeDir.path());
+    a.recordReplay = true;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point signalled{};
+    uint64_t lastStep = 0;
+    int liveResult = -1;
+    bool liveReturned = false;
+    int iterationsAfterLive = 0;
+    EntryRuns runs = gameEntryRuns();
+    // The front end's own live match, watched step by step: TERM arrives two
+    // seconds of play after kick-off, from outside the loop's own code.
+    runs.liveLoop = [&](const fs::path& tree, const std::string& prefix, platform::Window* window,
+                        render::Renderer* renderer, bool record) {
+        const auto io = windowIo(*window, *renderer);
+        const auto menu = makeMenu();
+        LiveScript script(*menu);
+        LiveRun run{tree, prefix, 0, record, false, 0, {}};
+        run.onStep = [&](uint64_t step, uint64_t) {
+            lastStep = step;
+            if (step == 100) {
+                signalled = Clock::now();
+                std::raise(SIGTERM);
+            }
+            // A match that plays on would hold the test for its whole length.
+            if (step == 1000) {
+                std::fputs("the live match ignored TERM\n", stderr);
+                std::abort();
+            }
+        };
+        liveResult = runLiveLoop(run, *io, script);
+        liveReturned = true;
+        return liveResult;
+    };
+    WindowedHooks hooks;
+    hooks.runs = &runs;
+    hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
+        ASSERT_NE(fe, nullptr);
+        iterationsAfterLive += liveReturned ? 1 : 0;
+        if (i == 0) {
+            fe->settings->music = 85;
+            fe->settingsDirty = true;
+        }
+        if (i == 1) {
+            // The last set-up screen before kick-off: Return starts the
+            // exhibition on the front end's own window.
+            fe->hubActive = false;
+            fe->startRow = 0;
+            fe->stadOpen = true;
+            events.keys.push_back(40);
+        }
+        if (i == 200)
+            events.quit = true; // a front end that plays on after the match
+    };
+    Printed printed;
+    const int status = runCaptured(a, settings, hooks, printed);
+    const auto stopTime = Clock::now() - signalled;
+    EXPECT_EQ(status, 0) << printed.err;
+    EXPECT_EQ(liveResult, 0);
+    // The match stops within the frame the signal came in (a frame runs at
+    // most five steps) and the front end draws nothing more.
+    EXPECT_LE(lastStep, 105u);
+    EXPECT_EQ(iterationsAfterLive, 0);
+    // Only a bound against hanging: the time itself depends on the machine.
+    EXPECT_LT(stopTime, std::chrono::seconds(5));
+    std::printf("TERM to the end of the run: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(stopTime).count()));
+    EXPECT_NE(printed.out.find("live: sim advanced clock"), std::string::npos) << printed.out;
+    EXPECT_NE(printed.out.find("fe: entry 0 returned 0\n"), std::string::npos) << printed.out;
+    EXPECT_EQ(replaysIn(user), replaysBefore + 1) << printed.out << printed.err;
+    ASSERT_TRUE(fs::exists(home.settingsFile));
+    EXPECT_EQ(config::load(home.settingsFile).settings.music, 85);
+}
+
+TEST(WindowedRun, TermEndsAScriptedLiveMatchAtItsNextFrameWithItsFailureStatus)
+{
+    render::kit::pinDriver();
+    Home home;
+    const std::string tree = fixtures::sharedTree().string();
+    const std::string prefix = (home.dir / "live").string();
+    std::vector<std::string> args{"vd26-native", "--live-match-smoke", "600", "--tree", tree, "--out-prefix", prefix};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    uint64_t lastStep = 0;
+    platform::catchStopSignals();
+    testing::internal::CaptureStdout();
+    const int status = runLiveMatch(static_cast<int>(args.size()), argv.data(), [&](uint64_t step, uint64_t) {
+        lastStep = step;
+        if (step == 200)
+            std::raise(SIGTERM);
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    platform::catchStopSignals();
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(lastStep, 200u) << "a scripted run steps once a frame";
+    EXPECT_NE(out.find("live: sim advanced clock"), std::string::npos) << out;
+    EXPECT_EQ(out.find(": live match ran"), std::string::npos) << out;
+}
+
 TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
 {
     render::kit::pinDriver();
@@ -228,6 +370,33 @@ TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
     EXPECT_EQ(printed.out.find("intro: "), std::string::npos) << printed.out;
 }
 
+TEST(WindowedRun, TermDuringTheIntroFilmsEndsThePlayersRunThere)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+    a.noIntro = false;
+    WindowedHooks hooks;
+    bool loopRan = false;
+    hooks.events = [&](int, FeFlow*, platform::Window::Events& events) {
+        loopRan = true;
+        events.quit = true;
+    };
+    // Early in the first film: its window and renderer take longer than this.
+    std::thread term([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::raise(SIGTERM);
+    });
+    Printed printed;
+    const int status = runCaptured(a, settings, hooks, printed);
+    term.join();
+    EXPECT_EQ(status, 0) << printed.err;
+    EXPECT_EQ(printed.out.find("intro: playing VIDEO/INT_ZARN.DCT"), std::string::npos) << printed.out;
+    EXPECT_EQ(printed.out.find("fe: menu music"), std::string::npos) << printed.out;
+    EXPECT_FALSE(loopRan);
+}
+
 TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
 {
     render::kit::pinDriver();
@@ -243,6 +412,7 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         {"tournament-load", "", 2, "load 7", 0},
         {"tournament", "abc", 77, "load 0", 0},
         {"tournament", "12", 1, "load 12", 1},
+        {"tournament", "4294967303", 0, "load 7", 0},
         {"practise", std::nullopt, 0, "demo _fe_practise", 0},
         {"league", std::nullopt, 3, "demo _fe_league", 3},
         {"exhibition", std::nullopt, 2, "demo _fe_exhibition", 0},
@@ -281,6 +451,111 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         EXPECT_EQ(log, std::vector<std::string>{c.run});
         EXPECT_NE(printed.out.find(format("fe: entry {} returned {}\n", a.navEntry, c.result)), std::string::npos)
             << printed.out;
+    }
+}
+
+// The synthetic tree without the files under the given canonical prefixes.
+void writeTreeWithout(const fs::path& root, std::initializer_list<std::string_view> prefixes)
+{
+    fixtures::TreeBuilder builder(root);
+    fixtures::writeSyntheticTree(builder);
+    for (const auto& [name, path] : builder.written())
+        for (std::string_view prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0)
+                fs::remove(path);
+}
+
+TEST(WindowedRun, StatusesOfTheRun)
+{
+    render::kit::pinDriver();
+    fixtures::TempDir trees;
+    writeTreeWithout(trees / "no-art", {"FE/GLOBAL/"});
+    writeTreeWithout(trees / "no-fonts", {"FE/ERAS10.FFN", "FE/PACK/FEFONTS.BIG", "FE/PACK/IGFONTS.BIG"});
+    EntryRuns failing;
+    failing.matchDemo = [](const std::vector<std::string>&) { return 1; };
+    const auto twoMessages = [](const std::shared_ptr<uint32_t>& counter) { *counter += 2; };
+    const auto quitAt = [](int at) {
+        return [at](int i, FeFlow*, platform::Window::Events& events) { events.quit = events.quit || i == at; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(RunArgs&, WindowedHooks&)> setUp;
+        int status;
+        std::string out; // expected within standard output
+        std::string err; // expected within standard error
+        const char* notInErr = nullptr;
+    };
+    const Case cases[] = {
+        {"validation messages after the window closed",
+         [&](RunArgs&, WindowedHooks& h) { h.validation = twoMessages; h.events = quitAt(0); }, 3, "",
+         "[error] 2 validation messages\n"},
+        {"validation messages after a confirmed quit",
+         [&](RunArgs&, WindowedHooks& h) {
+             h.validation = twoMessages;
+             h.events = [](int i, FeFlow* fe, platform::Window::Events& events) {
+                 fe->hubActive = true;
+                 fe->hubCursor = 7; // "quit", then confirm
+                 fe->popupChoice = i == 0 ? fe->popupChoice : 1;
+                 events.keys.push_back(40);
+                 events.quit = i > 5;
+             };
+         },
+         3, "", "[error] 2 validation messages\n"},
+        {"an entry's 1 under navigation stays 1 with validation messages",
+         [&](RunArgs& a, WindowedHooks& h) {
+             a.navGiven = true;
+             h.runs = &failing;
+             h.validation = twoMessages;
+             h.events = [](int, FeFlow* fe, platform::Window::Events& events) {
+                 fe->hubActive = false;
+                 fe->startRow = 1; // league: the headless demo
+                 fe->stadOpen = true;
+                 events.keys.push_back(40);
+             };
+         },
+         1, "fe: entry 1 returned 1\n", "", "validation messages"},
+        // The tournament's screens have nothing to show without their art.
+        {"presentation screens without art",
+         [&](RunArgs& a, WindowedHooks& h) {
+             a.present = true;
+             a.tree = (trees / "no-art").string();
+             h.events = quitAt(0);
+         },
+         1, "FE-PRESENT FEFLOW35: shapes=0 ", "presentation screen drew nothing\n"},
+        {"a capture screen that does not load",
+         [](RunArgs& a, WindowedHooks&) {
+             a.frameBudget = 1;
+             a.captureScreen = "NOSUCH";
+         },
+         2, "", "fe-screen NOSUCH: "},
+        {"a first frame without art",
+         [&](RunArgs& a, WindowedHooks&) {
+             a.frameBudget = 1;
+             a.tree = (trees / "no-art").string();
+         },
+         1, ": shapes=0 ", "FE screen drew no shapes\n"},
+        {"a first frame without text",
+         [&](RunArgs& a, WindowedHooks&) {
+             a.frameBudget = 1;
+             a.tree = (trees / "no-fonts").string();
+         },
+         1, " texts=0 ", "FE screen drew no text quads\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        config::Settings settings;
+        RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+        a.outPrefix = (home.dir / "fe").string();
+        WindowedHooks hooks;
+        c.setUp(a, hooks);
+        Printed printed;
+        EXPECT_EQ(runCaptured(a, settings, hooks, printed), c.status) << printed.out << printed.err;
+        EXPECT_NE(printed.out.find(c.out), std::string::npos) << printed.out;
+        EXPECT_NE(printed.err.find(c.err), std::string::npos) << printed.err;
+        if (c.notInErr) {
+            EXPECT_EQ((printed.out + printed.err).find(c.notInErr), std::string::npos) << printed.out << printed.err;
+        }
     }
 }
 
