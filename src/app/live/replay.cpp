@@ -129,8 +129,11 @@ ReplayCheck replayFile(const fs::path& tree, const fs::path& file, const StepObs
     } catch (const std::exception&) {
         throw FormatError("rply: cannot open " + file.string());
     }
-    const formats::RplyFile replay = formats::RplyFile::parse(bytes);
+    return replayRecords(tree, formats::RplyFile::parse(bytes), observer);
+}
 
+ReplayCheck replayRecords(const fs::path& tree, const formats::RplyFile& replay, const StepObserver& observer)
+{
     MatchBoot boot;
     if (!boot.init(tree))
         throw FormatError("rply: tree unusable for re-drive");

@@ -55,10 +55,15 @@ struct ReplayCheck {
 using StepObserver = std::function<void(uint64_t step, uint64_t hash)>;
 
 // Re-simulates a saved replay on the tree. Throws FormatError "rply: cannot
-// open <path>", "rply: tree unusable for re-drive", "rply: record size
-// mismatch", "rply: short tick record", and the container's own errors.
+// open <path>", the container's own errors and replayRecords' errors.
 ReplayCheck replayFile(const std::filesystem::path& tree, const std::filesystem::path& file,
                        const StepObserver& observer = {});
+// The same for a replay already read. Throws FormatError "rply: tree unusable
+// for re-drive", "rply: record size mismatch" (a record whose length prefix
+// is not its size: RplyFile::parse never makes one) and "rply: short tick
+// record".
+ReplayCheck replayRecords(const std::filesystem::path& tree, const formats::RplyFile& replay,
+                          const StepObserver& observer = {});
 
 struct IgHlRow {
     int32_t number = 0;
