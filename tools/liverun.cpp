@@ -1,6 +1,7 @@
-// liverun TREE [FRAMES]
+// liverun TREE [FRAMES] [--ig N] [--pause]
 //
-// A scripted live match of FRAMES frames (default 600) on a data tree,
+// A scripted live match of FRAMES frames (default 600) on a data tree, with
+// the key schedule of in-game mode N (1 to 9) and of the pause run when asked,
 // without a window or a device: the scene builds every frame on a renderer
 // that draws nothing, sound goes wherever OpenAL sends it (ALSOFT_DRIVERS=null
 // for none). Prints the loop's own lines and then the world's final state
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/live/live_loop.hpp"
@@ -63,19 +65,34 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: liverun TREE [FRAMES]\n");
+    app::LiveRun run;
+    run.outPrefix = "liverun";
+    run.frames = 600;
+    std::vector<std::string_view> plain;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--pause")
+            run.pauseSmoke = true;
+        else if (a == "--ig" && i + 1 < argc)
+            run.igMode = std::atoi(argv[++i]);
+        else if (a.starts_with("--"))
+            usage = true;
+        else
+            plain.push_back(a);
+    }
+    if (usage || plain.empty() || plain.size() > 2) {
+        std::fprintf(stderr, "usage: liverun TREE [FRAMES] [--ig N] [--pause]\n");
         return 2;
     }
+    run.tree = plain[0];
+    if (plain.size() == 2)
+        run.frames = std::atoi(std::string(plain[1]).c_str());
     NullRenderer renderer;
     QueueIo io(renderer);
     const auto menu = app::makeMenu();
     app::LiveScript hooks(*menu);
     uint64_t hash = 0;
-    app::LiveRun run;
-    run.tree = argv[1];
-    run.outPrefix = "liverun";
-    run.frames = argc == 3 ? std::atoi(argv[2]) : 600;
     run.onStep = [&](uint64_t, uint64_t h) { hash = h; };
     const int status = app::runLiveLoop(run, io, hooks);
     std::cout << "liverun: final stateHash=0x" << std::hex << hash << std::dec << '\n';

@@ -8,6 +8,7 @@
 #include "app/live/match_boot.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "formats/layout.hpp"
 #include "presentation/compositor/layout_source.hpp"
 #include "presentation/match/text.hpp"
@@ -87,7 +88,7 @@ void IgBoards::movePage(int delta)
     if (boardKind == 0 || (boardKind >= 8 && boardKind <= 15))
         return;
     if (boardKind <= 4) {
-        page = ((page + delta + 2) % 2 + 2) % 2;
+        page = wrapIndex(page + delta, 2);
         return;
     }
     hl = std::max(0, hl + 10 * delta);
@@ -98,7 +99,7 @@ void IgBoards::moveHl(int delta, int count)
 {
     if (count <= 0)
         return;
-    hl = ((hl + delta) % count + count) % count;
+    hl = wrapIndex(hl + delta, count);
     page = hl / 10;
 }
 

@@ -14,12 +14,15 @@ void MenuHooks::setup(LiveMatch& m, LiveIo& io)
     menu_->loadLayouts();
 }
 
-void MenuHooks::sync(LiveMatch& m)
+void MenuHooks::passQuit(LiveMatch& m)
 {
-    m.menuState = menu_->menuState;
-    m.boardFirstFrame = menu_->boardFirstFrame;
     if (menu_->quit)
         m.quit = true;
+}
+
+int MenuHooks::menuState(const LiveMatch&) const
+{
+    return menu_ ? menu_->menuState : kPlay;
 }
 
 int MenuHooks::boardKind(const LiveMatch&) const
@@ -27,13 +30,18 @@ int MenuHooks::boardKind(const LiveMatch&) const
     return menu_ ? menu_->boardKind() : 0;
 }
 
-bool MenuHooks::keyDown(LiveMatch& m, int scancode)
+int MenuHooks::boardFirstFrame(const LiveMatch&) const
+{
+    return menu_ ? menu_->boardFirstFrame : -1;
+}
+
+bool MenuHooks::keyDown(LiveMatch& m, int sc)
 {
     if (!menu_)
-        return LiveHooks::keyDown(m, scancode);
+        return LiveHooks::keyDown(m, sc);
     menu_->userFolder = m.userFolder;
-    const bool toGame = menu_->key(scancode);
-    sync(m);
+    const bool toGame = menu_->key(sc);
+    passQuit(m);
     return !toGame;
 }
 
@@ -43,19 +51,18 @@ bool MenuHooks::openBoard(LiveMatch& m, const char* name, int mode)
         return false;
     menu_->userFolder = m.userFolder;
     const bool opened = menu_->openBoard(name, mode);
-    sync(m);
+    passQuit(m);
     return opened;
 }
 
 bool MenuHooks::overlay(LiveMatch& m, render::SpriteBatch& batch)
 {
-    if (!menu_ || m.menuState == kPlay)
+    if (!menu_ || menu_->menuState == kPlay)
         return false;
     menu_->userFolder = m.userFolder;
     const IgMenu::Drawn drawn = menu_->overlay(batch, m.frame, [&] {
         return matchDataOf(m.boot, m.world(), m.possession.ticks(0), m.possession.ticks(1));
     });
-    sync(m);
     if (drawn.firstKind != 0)
         m.captures.push_back("_" + ig::lowerName(kBoardName[static_cast<size_t>(drawn.firstKind)]) + ".png");
     return true;

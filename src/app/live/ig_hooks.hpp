@@ -14,9 +14,11 @@ namespace vd26::app {
 class MenuHooks : public LiveHooks, public IgMatchPort {
 public:
     void setup(LiveMatch& m, LiveIo& io) override;
-    bool keyDown(LiveMatch& m, int scancode) override;
+    bool keyDown(LiveMatch& m, int sc) override;
     bool openBoard(LiveMatch& m, const char* name, int mode) override;
+    int menuState(const LiveMatch& m) const override;
     int boardKind(const LiveMatch& m) const override;
+    int boardFirstFrame(const LiveMatch& m) const override;
     bool overlay(LiveMatch& m, render::SpriteBatch& batch) override;
 
     IgMgmtData buildMgmt() override;
@@ -28,8 +30,8 @@ public:
     IgMenu* menu() { return menu_.get(); }
 
 private:
-    // The loop owns the flags the menu changes.
-    void sync(LiveMatch& m);
+    // The menu's wish to leave the match, passed on to the loop.
+    void passQuit(LiveMatch& m);
 
     LiveMatch* match_ = nullptr;
     std::unique_ptr<IgMenu> menu_;

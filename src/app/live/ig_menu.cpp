@@ -6,6 +6,7 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "formats/layout.hpp"
 #include "presentation/compositor/layout_source.hpp"
 #include "render/batches.hpp"
@@ -31,14 +32,11 @@ constexpr std::array<presentation::CameraMode, 7> kRowMode = {
     presentation::CameraMode::shoulder,
 };
 
+constexpr int kMenuRows = 5;
+
 bool isAccept(int sc)
 {
     return sc == scancode::Return || sc == scancode::Space || sc == scancode::KeypadEnter;
-}
-
-int wrap(int value, int n)
-{
-    return (value % n + n) % n;
 }
 
 } // namespace
@@ -127,7 +125,7 @@ void IgMenu::cycleTeamPage(int delta)
 {
     int a = boardKind() - 8;
     for (int attempt = 0; attempt < 6; ++attempt) {
-        a = wrap(a + delta, 6);
+        a = wrapIndex(a + delta, 6);
         // Success is the open's own answer: after a failure the kind still
         // names the board that stays up, which is page a on the sixth try.
         if (openBoard(kPages[static_cast<size_t>(a)], kModeTeam))
@@ -173,10 +171,8 @@ bool IgMenu::key(int sc)
     } else if (menuState == kQuitQuestion) {
         if (isAccept(sc))
             menuState = kPlay;
-        else if (sc == scancode::Down)
-            menuRow = (menuRow + 1) % 5;
-        else if (sc == scancode::Up)
-            menuRow = (menuRow + 4) % 5;
+        else
+            menuRowKey(sc);
     } else {
         boardKey(sc);
     }
@@ -199,10 +195,6 @@ void IgMenu::menuKey(int sc)
         openBoard("igcamera", kModeCamera);
     } else if (sc == scancode::P) {
         practicePage();
-    } else if (sc == scancode::Down) {
-        menuRow = (menuRow + 1) % 5;
-    } else if (sc == scancode::Up) {
-        menuRow = (menuRow + 4) % 5;
     } else if (isAccept(sc)) {
         switch (menuRow) {
         case 0: menuState = kPlay; break;
@@ -218,6 +210,8 @@ void IgMenu::menuKey(int sc)
             else
                 quit = true;
         }
+    } else {
+        menuRowKey(sc);
     }
 }
 
@@ -226,10 +220,8 @@ void IgMenu::boardKey(int sc)
     if (!boards) {
         if (isAccept(sc))
             closeBoard();
-        else if (sc == scancode::Down)
-            menuRow = (menuRow + 1) % 5;
-        else if (sc == scancode::Up)
-            menuRow = (menuRow + 4) % 5;
+        else
+            menuRowKey(sc);
         return;
     }
     const int k = boards->boardKind;
@@ -282,25 +274,34 @@ void IgMenu::rowMove(int k, int delta)
 {
     IgBoards& b = *boards;
     if (k == 17) {
-        camRow = wrap(camRow + delta, 7);
+        camRow = wrapIndex(camRow + delta, 7);
     } else if (k == 16) {
-        b.row = wrap(b.row + delta, 5);
+        b.row = wrapIndex(b.row + delta, 5);
     } else if (k >= 18 && k <= 20) {
-        b.row = wrap(b.row + delta, 3);
+        b.row = wrapIndex(b.row + delta, 3);
     } else if (k == 11) {
         int& attitude = mgmt.teams[0].attitude;
         attitude = delta > 0 ? std::min(attitude + 10, 100) : std::max(attitude - 10, 0);
     } else if (k >= 8 && k <= 15) {
         const int n = boardRowCount(k);
-        b.row = n > 0 ? wrap(b.row + delta, n) : 0;
+        b.row = n > 0 ? wrapIndex(b.row + delta, n) : 0;
     } else if (k >= 5 && k <= 7) {
         b.moveHl(delta, static_cast<int>(readHighlightRows(userFolder).size()));
     } else if (k >= 1 && k <= 4) {
         if (delta > 0)
             b.movePage(-1);
         else
-            menuRow = (menuRow + 4) % 5;
+            menuRow = wrapIndex(menuRow - 1, kMenuRows);
     }
+}
+
+// Down and Up step the menu's five rows round; other keys leave them.
+void IgMenu::menuRowKey(int sc)
+{
+    if (sc == scancode::Down)
+        menuRow = wrapIndex(menuRow + 1, kMenuRows);
+    else if (sc == scancode::Up)
+        menuRow = wrapIndex(menuRow - 1, kMenuRows);
 }
 
 void IgMenu::boardAction(int k)
@@ -314,10 +315,10 @@ void IgMenu::boardAction(int k)
     case 5: playHighlight(); break;
     case 6: saveHighlights(); break;
     case 9: swapPair(); break;
-    case 14: openBoard(kHubMap[static_cast<size_t>(wrap(boards->row, 6))], kModeTeam); break;
+    case 14: openBoard(kHubMap[static_cast<size_t>(wrapIndex(boards->row, 6))], kModeTeam); break;
     case 16: openBoard("igcamsel", kModeCamera); break;
     case 17: {
-        const presentation::CameraMode mode = kRowMode[static_cast<size_t>(wrap(camRow, 7))];
+        const presentation::CameraMode mode = kRowMode[static_cast<size_t>(wrapIndex(camRow, 7))];
         port_.setCamera(mode);
         out_ << "igcam: camera " << presentation::cameraName(mode) << '\n';
         openBoard("igcamera", kModeCamera);
@@ -370,7 +371,7 @@ void IgMenu::swapPair()
 {
     IgTeamMgmt& team = mgmt.teams[0];
     const int row = boards->row;
-    const int p = wrap(row, 2);
+    const int p = wrapIndex(row, 2);
     if (static_cast<size_t>(9 + p) >= team.starters.size() || static_cast<size_t>(p) >= team.substitutes.size())
         return;
     IgSquadRow& on = team.starters[static_cast<size_t>(9 + p)];

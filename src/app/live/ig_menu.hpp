@@ -14,6 +14,7 @@
 
 #include "app/live/ig_boards.hpp"
 #include "app/live/replay.hpp"
+#include "app/live/scancodes.hpp"
 #include "formats/rply.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -45,12 +46,6 @@ enum IgBoardMode : int {
 
 // The printed (upper-case) board names by kind; entry 0 is empty.
 extern const std::array<const char*, 21> kBoardName;
-
-// SDL scancodes the menu acts on.
-namespace scancode {
-inline constexpr int B = 5, C = 6, M = 16, P = 19, S = 22, Return = 40, Escape = 41, Space = 44, Right = 79,
-                     Left = 80, Down = 81, Up = 82, KeypadEnter = 88;
-}
 
 // What the menu asks of the running match.
 class IgMatchPort {
@@ -120,6 +115,7 @@ private:
     void boardKey(int sc);
     void boardAction(int k);
     void rowMove(int k, int delta);
+    void menuRowKey(int sc);
     void playHighlight();
     void saveHighlights();
     void swapPair();

@@ -7,6 +7,7 @@
 #include "app/live/ig_boards.hpp"
 #include "app/live/ig_paint.hpp"
 #include "core/format.hpp"
+#include "core/wrap.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "render/batches.hpp"
@@ -160,7 +161,7 @@ presentation::FeDrawStats IgBoards::draw(render::SpriteBatch& batch, const IgHlD
     if (n == 0) {
         page = hl = 0;
     } else {
-        hl = (hl % n + n) % n;
+        hl = wrapIndex(hl, n);
         selected = valid[static_cast<size_t>(hl)];
         page = hl / 10;
     }

@@ -2,10 +2,10 @@
 
 #include <exception>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 
 #include "app/live/live_script.hpp"
+#include "app/live/scancodes.hpp"
 #include "core/format.hpp"
 #include "input/input.hpp"
 #include "platform/playback_events.hpp"
@@ -22,18 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kScancodeEscape = 41;
 constexpr int kPhaseOpenPlay = 9;
 constexpr uint32_t kStatusEndRequested = 0x08;
 constexpr uint32_t kStatusPeriodOver = 0x20;
-
-// A double as the default stream format prints it ("12", "12.5").
-std::string streamDouble(double v)
-{
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
 
 void notInRecording(uint64_t step, const char* what)
 {
@@ -144,10 +135,7 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
             w.timing.tickCount % 90 <= 7)
             state.actionWord |= input::actionBit(config::Action::Shoot);
     }
-    // Only the words the input layer fills go into the world: the rest of the
-    // slot holds the controller's binding, which a whole copy would undo.
-    w.controllers[0].actionWord = state.actionWord;
-    w.controllers[0].scheme = state.scheme;
+    feedController0(w, state);
     if (m.recording)
         m.recorder.append(m.recStep++, state);
     clock.spend();
@@ -167,9 +155,9 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
 
     const auto a = assist.step(w.match.phase);
     if (a.press)
-        io.pushKey(KickOffAssist::kScancodeS, true);
+        io.pushKey(scancode::S, true);
     if (a.release)
-        io.pushKey(KickOffAssist::kScancodeS, false);
+        io.pushKey(scancode::S, false);
     if (a.force) {
         std::cout << "live: restart forced via Match_dispatchEvent(0xb)\n";
         if (m.recording)
@@ -211,9 +199,9 @@ void saveRecording(LiveMatch& m)
 
 } // namespace
 
-bool LiveHooks::keyDown(LiveMatch& m, int scancode)
+bool LiveHooks::keyDown(LiveMatch& m, int sc)
 {
-    if (scancode != kScancodeEscape)
+    if (sc != scancode::Escape)
         return false;
     m.quit = true;
     return true;
@@ -244,7 +232,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
             if (e.kind == platform::LiveEvent::Kind::KeyDown && !e.repeat && hooks.keyDown(m, e.scancode))
                 return;
             // While the menu or a board is open nothing reaches the game.
-            if (m.menuState == 0 && e.raw)
+            if (hooks.menuState(m) == 0 && e.raw)
                 m.input->handle(*e.raw);
         });
         // TERM or INT: the match ends as the player's own quit would.
@@ -254,7 +242,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
             break;
 
         const uint64_t now = io.ticks();
-        clock.beginFrame(m.menuState != 0, m.scripted, now, lastTicks);
+        clock.beginFrame(hooks.menuState(m) != 0, m.scripted, now, lastTicks);
         // A board opened by a step (half or full time) does not stop the
         // frame's remaining steps; the next frame is paused.
         while (clock.due())

@@ -80,8 +80,6 @@ struct LiveMatch {
 
     int frame = 0;
     bool quit = false;
-    int menuState = 0; // 0 play; anything else pauses the match
-    int boardFirstFrame = -1; // frame the open board's kind was first drawn; -1 after every open
     // Suffixes of the captures due for the frame being built (a board shown
     // for the first time); written after the build, then cleared.
     std::vector<std::string> captures;
@@ -114,12 +112,17 @@ public:
     virtual void setup(LiveMatch&, LiveIo&) {}
     // Frame step 1: scripted key presses for this frame.
     virtual void inject(LiveMatch&, LiveIo&) {}
-    // A key press that is not a repeat; true when the menu took it.
+    // A key press that is not a repeat; true when the menu took it. The menu
+    // asks to leave the match by setting the match's quit flag.
     virtual bool keyDown(LiveMatch& m, int scancode);
     // Opens a board of that name and kind; false when it cannot be opened.
     virtual bool openBoard(LiveMatch&, const char* /*name*/, int /*kind*/) { return false; }
+    // What the menu shows: 0 play; anything else pauses the match.
+    virtual int menuState(const LiveMatch&) const { return 0; }
     // The kind of the board shown (0 none).
     virtual int boardKind(const LiveMatch&) const { return 0; }
+    // The frame the open board's kind was first drawn; -1 after every open.
+    virtual int boardFirstFrame(const LiveMatch&) const { return -1; }
     // Frame step 10: the menu or the open board into the overlay; false when
     // nothing was drawn.
     virtual bool overlay(LiveMatch&, render::SpriteBatch&) { return false; }

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 
 #include "app/live/ig_hooks.hpp"
 #include "app/live/live_match.hpp"
+#include "app/live/scancodes.hpp"
 #include "core/files.hpp"
 #include "formats/rply.hpp"
 #include "input/input.hpp"
@@ -20,19 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum Scancode : int {
-    B = 5,
-    C = 6,
-    D = 7,
-    M = 16,
-    P = 19,
-    S = 22,
-    Return = 40,
-    Escape = 41,
-    Right = 79,
-    Left = 80,
-    Down = 81,
-};
+using namespace scancode;
 
 // '+' a key-down, '-' a key-up, '=' a key-down and its key-up in one frame.
 struct Press {
@@ -112,13 +100,6 @@ constexpr int kBoardSummary = 4;  // IGSCSUM
 constexpr int kBoardFinal = 3;    // IGFLSUM
 constexpr int kMidFrame = 40;
 constexpr int kMenuCaptureFrame = 110;
-
-std::string streamDouble(double v)
-{
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
 
 void capture(LiveIo& io, const render::Frame& frame, const LiveMatch& m, const std::string& suffix)
 {
@@ -203,10 +184,7 @@ formats::RplyFile preparedReplay(const MatchBoot& boot, int steps, const StepObs
         sim::ControllerState state{};
         if (i % 45 <= 5)
             state.actionWord = pass;
-        // As the live loop and playback do: only the words the input layer
-        // fills, so the controller keeps its binding.
-        world.controllers[0].actionWord = state.actionWord;
-        world.controllers[0].scheme = state.scheme;
+        feedController0(world, state);
         recorder.append(static_cast<uint32_t>(i), state);
         runner->tick();
         if (onStep)
@@ -270,9 +248,9 @@ void LiveScript::inject(LiveMatch& m, LiveIo& io)
     view.pauseSmoke = m.run.pauseSmoke;
     view.igMode = m.run.igMode;
     view.frame = m.frame;
-    view.menuState = m.menuState;
+    view.menuState = menu_.menuState(m);
     view.boardKind = menu_.boardKind(m);
-    view.boardFirstFrame = m.boardFirstFrame;
+    view.boardFirstFrame = menu_.boardFirstFrame(m);
     for (const ScriptedKey& k : scriptedKeys(view))
         io.pushKey(k.scancode, k.down);
 }
@@ -284,9 +262,10 @@ bool LiveScript::afterBuild(LiveMatch& m, LiveIo& io, const render::Frame& frame
     if (m.scripted && m.frame == kMidFrame)
         capture(io, frame, m, "_mid.png");
     if (m.run.pauseSmoke) {
-        if (m.frame == kMenuCaptureFrame && (m.menuState == 1 || m.menuState == 2))
+        const int shown = menu_.menuState(m);
+        if (m.frame == kMenuCaptureFrame && (shown == 1 || shown == 2))
             capture(io, frame, m, "_igmenu.png");
-        if (m.menuState == 2 && !questionCaptured_) {
+        if (shown == 2 && !questionCaptured_) {
             questionCaptured_ = true;
             capture(io, frame, m, "_igquesn.png");
         }

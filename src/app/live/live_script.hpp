@@ -58,9 +58,11 @@ public:
 
     void setup(LiveMatch& m, LiveIo& io) override;
     void inject(LiveMatch& m, LiveIo& io) override;
-    bool keyDown(LiveMatch& m, int scancode) override { return menu_.keyDown(m, scancode); }
+    bool keyDown(LiveMatch& m, int sc) override { return menu_.keyDown(m, sc); }
     bool openBoard(LiveMatch& m, const char* name, int kind) override { return menu_.openBoard(m, name, kind); }
+    int menuState(const LiveMatch& m) const override { return menu_.menuState(m); }
     int boardKind(const LiveMatch& m) const override { return menu_.boardKind(m); }
+    int boardFirstFrame(const LiveMatch& m) const override { return menu_.boardFirstFrame(m); }
     bool overlay(LiveMatch& m, render::SpriteBatch& batch) override { return menu_.overlay(m, batch); }
     bool afterBuild(LiveMatch& m, LiveIo& io, const render::Frame& frame) override;
     bool closingChecks(LiveMatch& m) override;

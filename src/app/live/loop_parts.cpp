@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <sstream>
 #include <string>
 
 namespace vd26::app {
@@ -19,6 +20,13 @@ void FixedStep::beginFrame(bool paused, bool scripted, uint64_t nowMs, uint64_t 
     }
     const uint64_t dt = nowMs > lastMs ? nowMs - lastMs : 0;
     acc_ += static_cast<double>(std::min(dt, kMaxFrameMs));
+}
+
+std::string streamDouble(double v)
+{
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
 
 bool KickOffAssist::serveRelease(Action& a)

@@ -39,8 +39,6 @@ private:
 // after a while, and the restart is forced if play still has not begun.
 class KickOffAssist {
 public:
-    static constexpr int kScancodeS = 22;
-
     struct Action {
         bool press = false;   // push a key-down of S
         bool release = false; // push a key-up of S
@@ -94,6 +92,10 @@ struct EventRelay {
     std::optional<std::string> relay(int frame, bool commentaryLoaded, const std::vector<sim::SimEvent>& events,
                                      Commentary& commentary, Sound& sound);
 };
+
+// A double as the default stream format prints it ("12", "12.5"): the
+// loop's lines print the clock this way.
+std::string streamDouble(double v);
 
 // Every [gameplay] entry of exactly this key (same length, same bytes) whose
 // value parses as a finite float updates it, so the last parsable one wins; others

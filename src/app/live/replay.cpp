@@ -62,6 +62,12 @@ int numberOfExactName(const std::string& name)
 
 } // namespace
 
+void feedController0(sim::World& world, const sim::ControllerState& state)
+{
+    world.controllers[0].actionWord = state.actionWord;
+    world.controllers[0].scheme = state.scheme;
+}
+
 void ReplayRecorder::append(uint32_t step, const sim::ControllerState& state)
 {
     std::vector<uint8_t> record(kStepRecordBytes, 0);
@@ -129,8 +135,11 @@ ReplayCheck replayFile(const fs::path& tree, const fs::path& file, const StepObs
     } catch (const std::exception&) {
         throw FormatError("rply: cannot open " + file.string());
     }
-    const formats::RplyFile replay = formats::RplyFile::parse(bytes);
+    return replayRecords(tree, formats::RplyFile::parse(bytes), observer);
+}
 
+ReplayCheck replayRecords(const fs::path& tree, const formats::RplyFile& replay, const StepObserver& observer)
+{
     MatchBoot boot;
     if (!boot.init(tree))
         throw FormatError("rply: tree unusable for re-drive");
@@ -146,12 +155,9 @@ ReplayCheck replayFile(const fs::path& tree, const fs::path& file, const StepObs
             throw FormatError("rply: record size mismatch");
         if (n < 2 + kStepRecordBytes)
             throw FormatError("rply: short tick record");
-        // Only the words the input layer writes go into the world: a whole
-        // copy would unbind the controller the replay's match was played with.
         sim::ControllerState state;
         std::memcpy(&state, record.data() + 6, sizeof state);
-        world.controllers[0].actionWord = state.actionWord;
-        world.controllers[0].scheme = state.scheme;
+        feedController0(world, state);
         ++check.steps;
         const bool more = runner->tick();
         if (observer)

@@ -12,11 +12,22 @@
 #include "formats/rply.hpp"
 #include "sim/world/records_input.hpp"
 
+namespace vd26::sim {
+struct World;
+}
+
 namespace vd26::app {
 
 constexpr uint32_t kLiveSeed = 11898;
 constexpr uint32_t kReplayVersion = 1;
 constexpr size_t kStepRecordBytes = 4 + sizeof(sim::ControllerState); // 428
+
+// One step's controller input into the world's controller slot 0: only the
+// words the input layer fills, so that the slot keeps the binding the match
+// was set up with (a whole copy would undo it). The live match, the prepared
+// replays and re-simulation all feed the world through here: a replay ends
+// on its hash only while they feed it alike.
+void feedController0(sim::World& world, const sim::ControllerState& state);
 
 class ReplayRecorder {
 public:
@@ -55,10 +66,15 @@ struct ReplayCheck {
 using StepObserver = std::function<void(uint64_t step, uint64_t hash)>;
 
 // Re-simulates a saved replay on the tree. Throws FormatError "rply: cannot
-// open <path>", "rply: tree unusable for re-drive", "rply: record size
-// mismatch", "rply: short tick record", and the container's own errors.
+// open <path>", the container's own errors and replayRecords' errors.
 ReplayCheck replayFile(const std::filesystem::path& tree, const std::filesystem::path& file,
                        const StepObserver& observer = {});
+// The same for a replay already read. Throws FormatError "rply: tree unusable
+// for re-drive", "rply: record size mismatch" (a record whose length prefix
+// is not its size: RplyFile::parse never makes one) and "rply: short tick
+// record".
+ReplayCheck replayRecords(const std::filesystem::path& tree, const formats::RplyFile& replay,
+                          const StepObserver& observer = {});
 
 struct IgHlRow {
     int32_t number = 0;

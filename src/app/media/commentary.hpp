@@ -37,7 +37,8 @@ public:
     // errors throw std::runtime_error.
     bool loadTree(const std::filesystem::path& tree);
     // True when at least one sentence can be played; a damaged bank gives
-    // false and keeps the tables of the last good one.
+    // false and keeps the tables of the last good one. The bytes are shared,
+    // not copied: phrases are unpacked from them when they play.
     bool loadBank(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
     void trigger(const sim::SimEvent& event);
@@ -89,13 +90,6 @@ private:
     int levelSetting_ = 127;
     std::unordered_map<uint32_t, Bytes> cache_;
     bool loud_ = true;
-
-    friend struct CommentaryTestAccess;
-};
-
-// For tests only: the segment views the phrases are unpacked from.
-struct CommentaryTestAccess {
-    static std::vector<std::span<const uint8_t>>& segments(Commentary& c) { return c.segments_; }
 };
 
 } // namespace vd26::app

@@ -237,7 +237,7 @@ public:
     void inject(LiveMatch& m, LiveIo& io) override
     {
         ticks[m.frame] = m.world().timing.tickCount;
-        states[m.frame] = m.menuState;
+        states[m.frame] = menuState(m);
         const std::map<int, int> keys = {{10, scancode::Escape}, {12, scancode::Down}, {14, scancode::Return},
                                          {22, scancode::Escape}, {24, scancode::Escape}};
         if (const auto k = keys.find(m.frame); k != keys.end()) {

@@ -92,6 +92,7 @@ struct Outcome {
     bool toGame = false; // the last key went on to the game
     std::string out = {};
     std::string err = {};
+    int page = 0; // of the open board
 
     bool operator==(const Outcome&) const = default;
 };
@@ -99,7 +100,7 @@ struct Outcome {
 void PrintTo(const Outcome& o, std::ostream* os)
 {
     *os << "{state " << o.menuState << ", row " << o.menuRow << ", cam " << o.camRow << ", kind " << o.kind
-        << ", quit " << o.quit << ", toGame " << o.toGame << ", out \"" << o.out << "\", err \"" << o.err << "\"}";
+        << ", quit " << o.quit << ", toGame " << o.toGame << ", out \"" << o.out << "\", err \"" << o.err << "\", page " << o.page << "}";
 }
 
 struct MenuRun {
@@ -121,7 +122,7 @@ struct MenuRun {
         for (int k : keys)
             toGame = menu->key(k);
         return {menu->menuState, menu->menuRow, menu->camRow, menu->boardKind(), menu->quit, toGame, out.str(),
-                err.str()};
+                err.str(), menu->boards ? menu->boards->page : 0};
     }
 };
 
@@ -172,8 +173,8 @@ TEST(IgMenu, KeysMoveTheMenuAndTheBoards)
          {"igqueshn"}},
         {"row 1 opens the statistics, Down flips its page, Up moves the menu row",
          {},
-         {sc::Escape, sc::Down, sc::Return, sc::Up},
-         {3, 0, 0, 1, false, false}},
+         {sc::Escape, sc::Down, sc::Return, sc::Down, sc::Up},
+         {3, 0, 0, 1, false, false, "", "", 1}},
         {"statistics closes back into the menu", {}, {sc::Escape, sc::Down, sc::Return, sc::Return},
          {1, 1, 0, 1, false, false}},
         {"C opens the camera, Right the selection, Down and Return set the camera",

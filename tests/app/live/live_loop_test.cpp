@@ -19,9 +19,9 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 class PauseFirst : public LiveHooks {
 public:
     explicit PauseFirst(int frames) : frames_(frames) {}
+    int menuState(const LiveMatch& m) const override { return m.frame < frames_ ? 1 : 0; }
     void inject(LiveMatch& m, LiveIo& io) override
     {
-        m.menuState = m.frame < frames_ ? 1 : 0;
         if (m.frame == 2)
             io.pushKey(kScancodeS, true);
         if (m.frame == 3)
@@ -113,18 +113,19 @@ public:
         if (m.frame == frame_)
             m.runner->finished = true;
     }
-    bool openBoard(LiveMatch& m, const char* name, int kind) override
+    bool openBoard(LiveMatch&, const char* name, int kind) override
     {
         opened += std::string(name) + " " + std::to_string(kind) + ";";
-        if (boardOpens_)
-            m.menuState = 3;
+        shown_ = boardOpens_;
         return boardOpens_;
     }
+    int menuState(const LiveMatch&) const override { return shown_ ? 3 : 0; }
     std::string opened;
 
 private:
     int frame_;
     bool boardOpens_;
+    bool shown_ = false;
 };
 
 TEST(LiveLoopCore, TheEndOfTheMatchEndsTheLoopUnlessTheFullTimeBoardShows)

@@ -71,13 +71,16 @@ struct LiveRunResult {
     std::map<int, render::Image> kept;
 };
 
-// A run of the loop off-screen, settings from a temporary file; the prefix
-// is a temporary folder unless the run names one.
+// A run of the loop off-screen, settings from a temporary file (holding
+// `settings` when given, else none); the prefix is a temporary folder unless
+// the run names one.
 inline LiveRunResult runOffscreen(render::Renderer& renderer, LiveRun run, std::set<int> keep = {},
-                                  LiveHooks* hooks = nullptr)
+                                  LiveHooks* hooks = nullptr, const std::string& settings = {})
 {
     fixtures::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
+    if (!settings.empty())
+        writeFile(home / "settings.ini", std::vector<uint8_t>(settings.begin(), settings.end()));
     OffscreenIo io(renderer);
     io.keep = std::move(keep);
     HashHooks hashOnly;

@@ -10,6 +10,9 @@
 #include "core/files.hpp"
 #include "fixtures/tree.hpp"
 #include "formats/rply.hpp"
+#include "kit/recording_renderer.hpp"
+#include "live_offscreen.hpp"
+#include "render/batches.hpp"
 
 namespace vd26::app {
 namespace {
@@ -75,6 +78,82 @@ TEST(ScriptedKeys, SchedulesByRunAndFrame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(scriptedKeys(c.view), c.keys);
+    }
+}
+
+// The scripted hooks with one stage of the run taken away: the scene's draws
+// or the HUD's vertices from the first frame's checks, or the world's events
+// from the closing ones.
+class BrokenStage : public LiveScript {
+public:
+    enum Stage { kNone, kDraws, kUiBatch, kUiVertices, kEvents };
+    BrokenStage(LiveHooks& menu, Stage stage) : LiveScript(menu), stage_(stage) {}
+
+    bool afterBuild(LiveMatch& m, LiveIo& io, const render::Frame& frame) override
+    {
+        render::Frame changed = frame;
+        if (stage_ == kDraws)
+            changed.items = {};
+        if (stage_ == kUiBatch)
+            changed.ui = nullptr;
+        if (stage_ == kUiVertices)
+            changed.ui = &emptyUi_;
+        return LiveScript::afterBuild(m, io, changed);
+    }
+    bool closingChecks(LiveMatch& m) override
+    {
+        if (stage_ == kEvents)
+            m.world().events.clear();
+        return LiveScript::closingChecks(m);
+    }
+
+private:
+    Stage stage_;
+    render::SpriteBatch emptyUi_;
+};
+
+TEST(ScriptedChecks, EachBrokenStageFailsTheRunWithItsLine)
+{
+    // Pass bound to X alone: S, the key every scripted run presses, no longer
+    // sets the pass bit.
+    const std::string noPassOnS = "[controls.keyboard]\npass=X\n";
+    struct Case {
+        const char* what;
+        BrokenStage::Stage stage;
+        int frames;
+        std::string settings;
+        int status;
+        std::string err;
+        bool closingLines; // "live: sim advanced clock" written
+    };
+    // 200 frames see the clock pass a second, events and the S press (the
+    // first case shows they pass); 40 frames see the events and the S press
+    // but not a whole second.
+    const Case cases[] = {
+        {"nothing broken", BrokenStage::kNone, 200, "", 0, "", true},
+        {"no draws", BrokenStage::kDraws, 200, "", 1, "live: scene drew no draws\n", false},
+        {"no UI batch", BrokenStage::kUiBatch, 200, "", 1, "live: HUD strip not drawn\n", false},
+        {"a UI batch without vertices", BrokenStage::kUiVertices, 200, "", 1, "live: HUD strip not drawn\n", false},
+        {"under a second of play", BrokenStage::kNone, 40, "", 1, "live: sim clock did not advance\n", true},
+        {"no events", BrokenStage::kEvents, 200, "", 1, "live: no sim events fired\n", true},
+        {"S not bound to pass", BrokenStage::kNone, 200, noPassOnS, 1,
+         "live: input->sim pass bit never reached controller 0\n", true},
+    };
+    presentation::testkit::RecordingRenderer renderer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveHooks noMenu;
+        BrokenStage hooks(noMenu, c.stage);
+        LiveRun run;
+        run.tree = fixtures::sharedTree();
+        run.frames = c.frames;
+        const auto result = testing::runOffscreen(renderer, run, {}, &hooks, c.settings);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out.find("live: sim advanced clock ") != std::string::npos, c.closingLines) << result.out;
+        const bool ran = result.out.find("<prefix>: live match ran " + std::to_string(c.frames) + " frames\n") !=
+                         std::string::npos;
+        EXPECT_EQ(ran, c.status == 0) << result.out;
     }
 }
 

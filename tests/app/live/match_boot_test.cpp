@@ -126,6 +126,12 @@ TEST(MatchBoot, Variants)
              db.teams[0].roster.resize(10);
              t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(db));
          }, false, "skip: squad under 11 players\n", "", {}},
+        {"formation tables that do not parse", [](TreeCopy& t) { t.replace("COMMON/GEN4TBLS.VIV", {1, 2, 3}); },
+         false, "skip: GEN4TBLS.VIV formation tables unreadable\n", "", {}},
+        // A count of 1000 sequences in an 8-byte table.
+        {"a sequence table shorter than its count", [](TreeCopy& t) {
+             t.replace("COMMON/AISEQS.TBI", {0xE8, 0x03, 0, 0, 8, 0, 0, 0});
+         }, false, "skip: ANIM.MO clips unreadable\n", "", {}},
         {"no team names", [](TreeCopy& t) { t.remove("COMMON/FCDB_ENG.DBI"); },
          true, "", "hud: no STR0 abbreviations (missing game file COMMON/FCDB_ENG.DBI)", {}},
         {"ten name records name only the home side", [&](TreeCopy& t) { t.replace("COMMON/FCDB_ENG.DBI", tenNames); },

@@ -159,22 +159,64 @@ TEST(HighlightRows, OnlyReplaysThatAreThereAndNamedAsReplays)
 TEST(ReplayFile, Failures)
 {
     Folder f;
-    const auto missing = f.user / "rply0001.dat";
-    try {
-        replayFile(fixtures::sharedTree(), missing);
-        ADD_FAILURE() << "no error";
-    } catch (const FormatError& e) {
-        EXPECT_EQ(std::string(e.what()), "rply: cannot open " + missing.string());
+    fixtures::TempDir emptyTree;
+    const fs::path tree = fixtures::sharedTree();
+    const auto saved = [&](const char* name, const formats::RplyFile& file) {
+        formats::writeRply(f.user, name, file);
+        return f.user / name;
+    };
+    const auto withRecord = [](std::vector<uint8_t> record) {
+        auto file = threeSteps();
+        file.records[1] = std::move(record);
+        return file;
+    };
+    const fs::path missing = f.user / "rply0001.dat";
+    const fs::path good = saved("rply0002.dat", threeSteps());
+    // The first record's prefix claims more bytes than the file holds.
+    const fs::path pastTheEnd = f.user / "rply0003.dat";
+    {
+        auto bytes = threeSteps().serialize();
+        bytes[formats::kRplyHeaderBytes] = 0xFF;
+        writeFile(pastTheEnd, bytes);
     }
-    auto file = threeSteps();
-    file.records[1] = formats::makeRplyRecord(std::vector<uint8_t>(427, 0)); // a 429-byte record
-    formats::writeRply(f.user, "rply0002.dat", file);
-    try {
-        replayFile(fixtures::sharedTree(), f.user / "rply0002.dat");
-        ADD_FAILURE() << "no error";
-    } catch (const FormatError& e) {
-        EXPECT_STREQ(e.what(), "rply: short tick record");
+    const fs::path short429 = saved("rply0004.dat", withRecord(formats::makeRplyRecord(std::vector<uint8_t>(427, 0))));
+    // A prefix of 430 on 431 bytes: only a replay built in memory can hold
+    // one, the container's parser splits records at their prefixes.
+    auto longer = formats::makeRplyRecord(std::vector<uint8_t>(kStepRecordBytes, 0));
+    longer.push_back(0);
+    const formats::RplyFile mismatched = withRecord(longer);
+
+    struct Case {
+        const char* what;
+        std::function<ReplayCheck()> play;
+        std::string message;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no such file", [&] { return replayFile(tree, missing); }, "rply: cannot open " + missing.string(), ""},
+        {"a prefix past the end of the file", [&] { return replayFile(tree, pastTheEnd); }, "rply: bad record size",
+         ""},
+        {"a tree that cannot start a match", [&] { return replayFile(emptyTree.path(), good); },
+         "rply: tree unusable for re-drive", "skip: missing COMMON/FCDB.DBI\n"},
+        {"a record longer than its prefix", [&] { return replayRecords(tree, mismatched); },
+         "rply: record size mismatch", ""},
+        {"a 429-byte record", [&] { return replayFile(tree, short429); }, "rply: short tick record", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        std::string message = "no error";
+        try {
+            c.play();
+        } catch (const FormatError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(message, c.message);
     }
+    // The same records whole re-simulate: each failure above is its damage.
+    EXPECT_EQ(replayFile(tree, good).steps, 3u);
+    EXPECT_EQ(replayRecords(tree, threeSteps()).steps, 3u);
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <set>
+#include <span>
 
 #include "core/format_error.hpp"
+#include "formats/big.hpp"
 #include "fixtures/tree.hpp"
 #include "media_kit.hpp"
 
@@ -307,10 +312,18 @@ TEST(Commentary, ADamagedPackedSegmentSilencesItsPhraseWithoutThrowing)
     Commentary c(nullptr);
     auto segments = sentences({2});
     segments[0].packed = true;
-    ASSERT_TRUE(c.loadBank(bank(segments)));
-    // Packed data that end in the middle of a command.
-    const std::vector<uint8_t> broken = {0x10, 0xFB, 0x00, 0x10, 0x00, 0xE0};
-    CommentaryTestAccess::segments(c)[0] = broken;
+    // The bank is checked whole when it is loaded, and its bytes are shared,
+    // not copied: damage done to them afterwards is met only when a phrase
+    // unpacks its segment again.
+    const auto bytes = std::make_shared<std::vector<uint8_t>>(bankBytes(segments));
+    ASSERT_TRUE(c.loadBank(bytes));
+    const auto archive = formats::BigArchive::parse(*bytes, false);
+    ASSERT_EQ(archive.entries.size(), 1u);
+    const auto segment = std::span(*bytes).subspan(archive.entries[0].offset, archive.entries[0].size);
+    // A packed header, then copies from before the start of the output.
+    std::fill(segment.begin(), segment.end(), uint8_t{0});
+    const uint8_t header[] = {0x10, 0xFB, 0x00, 0x10, 0x00};
+    std::copy(std::begin(header), std::end(header), segment.begin());
     c.trigger(event(0));
     EXPECT_NO_THROW(c.pump(3));
     EXPECT_EQ(c.phrasesDecoded, 0u);
