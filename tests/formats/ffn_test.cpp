@@ -175,8 +175,9 @@ TEST(Ffn, SyntheticTreeFontIsAProportionalTypeface)
     EXPECT_EQ(font.glyphs.back().code, 0xFF);
     std::map<unsigned, const FfnFont::Glyph*> byCode;
     for (size_t i = 0; i < font.glyphs.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(font.glyphs[i - 1].code, font.glyphs[i].code) << "codes ascend for the bisection";
+        }
         byCode[font.glyphs[i].code] = &font.glyphs[i];
     }
     for (unsigned c = ' '; c <= '~'; ++c)
