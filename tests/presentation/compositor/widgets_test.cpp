@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <string>
 #include <vector>
@@ -134,6 +135,16 @@ protected:
     RecordingRenderer renderer;
     ScreenArt art;
     FeText text{renderer, vd26::fixtures::sharedTree(), "eng"};
+
+    // Where a glyph of the face font is drawn relative to the pen.
+    glm::vec2 glyphOffset(char code) const
+    {
+        for (const auto& g : text.face(0)->glyphs)
+            if (g.code == static_cast<unsigned char>(code))
+                return {float(g.offsetX), float(g.offsetY)};
+        ADD_FAILURE() << "no glyph " << code;
+        return glm::vec2(0);
+    }
     vd26::fixtures::ScopedGlobalPalette palette{std::vector<vd26::fixtures::Rgba>{{10, 20, 30, 255}, {40, 50, 60, 255}}};
 };
 
@@ -201,10 +212,11 @@ TEST_F(WidgetsWithArt, ListRowsShareOneColourAndMarkTheSelection)
         std::erase_if(q, [](const Quad& g) { return g.texture == 0; });
         EXPECT_EQ(q.size(), 3u + 5u + 4u);
         EXPECT_EQ(stats.texts, 12u);
-        EXPECT_FLOAT_EQ(q[0].dst.x, 12);
-        EXPECT_FLOAT_EQ(q[0].dst.y, 100);
-        EXPECT_FLOAT_EQ(q[3].dst.y, 100 + c.rowHeight);
-        EXPECT_FLOAT_EQ(q[8].dst.y, 100 + 3 * c.rowHeight);
+        // Each row's first glyph sits at the row's pen plus its own offsets.
+        EXPECT_FLOAT_EQ(q[0].dst.x, 12 + glyphOffset('C').x);
+        EXPECT_FLOAT_EQ(q[0].dst.y, 100 + glyphOffset('C').y);
+        EXPECT_FLOAT_EQ(q[3].dst.y, 100 + c.rowHeight + glyphOffset('T').y);
+        EXPECT_FLOAT_EQ(q[8].dst.y, 100 + 3 * c.rowHeight + glyphOffset('Q').y);
         for (const Quad& g : q)
             EXPECT_EQ(g.color, c.color);
     }
@@ -230,8 +242,8 @@ TEST_F(WidgetsWithArt, RowLabelWithKitSquares)
     expectQuad(q[2], {113.5f, 54.75f, 9.5f, 9.5f}, kNoKitColor);
     expectQuad(q[3], {125, 54.75f, 9.5f, 9.5f}, 0xFF282828u);
     // The caption starts 40.5 right of x; its glyphs land on whole pixels.
-    EXPECT_FLOAT_EQ(q[4].dst.x, 141);
-    EXPECT_FLOAT_EQ(q[4].dst.y, 50);
+    EXPECT_FLOAT_EQ(q[4].dst.x, std::floor(140.5f + glyphOffset('C').x + 0.5f));
+    EXPECT_FLOAT_EQ(q[4].dst.y, 50 + glyphOffset('C').y);
     EXPECT_EQ(q[4].color, kSelectedRowColor);
     EXPECT_EQ(stats.texts, 3u);
 
