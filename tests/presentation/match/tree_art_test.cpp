@@ -127,7 +127,7 @@ glm::vec3 limbEnd(const PcmdModel& model, const Posed& p, size_t joint)
     return sum / 4.0f;
 }
 
-enum class Limb { none, rightFoot, hands, head, rightKnee };
+enum class Limb { none, rightFoot, hands, head, rightKnee, feet };
 
 // Where a clip's contact point (channels 6 to 8 less the root, 1/16 pitch
 // unit) puts the ball against the drawn figure at a key.
@@ -146,12 +146,14 @@ glm::vec3 limbPoint(const PcmdModel& model, const Posed& p, Limb limb)
     case Limb::hands: return (limbEnd(model, p, 6) + limbEnd(model, p, 8)) / 2.0f;
     case Limb::head: return p.joint(4) + glm::vec3(0, 12, 0);
     case Limb::rightKnee: return p.joint(10);
+    case Limb::feet: return (limbEnd(model, p, 11) + limbEnd(model, p, 14)) / 2.0f;
     case Limb::none: break;
     }
     return p.joint(0);
 }
 
-// Each clip of the tree, the limb its contact point rides on, and how the
+// Each clip of the tree, the limb its contact point rides on (the gaits
+// carry a dribbled ball between the feet), and how the
 // figure stands at its first key and at the key it meets the ball: the
 // lowest vertex (0 for a figure on the turf, the leap of a jump or a dive)
 // and the range of its highest. A footballer standing is 90 to 112 high
@@ -167,10 +169,10 @@ struct FigureCase {
 constexpr float kUp = 90, kTall = 112, kDown = 50;
 
 const FigureCase kFigures[] = {
-    {"STAND", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
-    {"WALK", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
-    {"RUN", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
-    {"SPRINT", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
+    {"STAND", Limb::feet, 0, kUp, kTall, 0, kUp, kTall},
+    {"WALK", Limb::feet, 0, kUp, kTall, 0, kUp, kTall},
+    {"RUN", Limb::feet, 0, kUp, kTall, 0, kUp, kTall},
+    {"SPRINT", Limb::feet, 0, kUp, kTall, 0, kUp, kTall},
     {"KICK", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
     {"PASS", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
     {"SHOOT", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
