@@ -122,6 +122,21 @@ TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
             }
         }
     }
+
+    // The ball loose in front of a goal, its keeper beside the posts: kept
+    // for a person to set the keeper's height against the goal's.
+    snap.ball.position = {60, 0, hl - 250};
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        presentation::MatchCamera camera{};
+        camera.setMode(modes[c].first);
+        camera.tick(snap, 600);
+        for (int t = 0; t < 120; ++t)
+            camera.tick(snap, 2);
+        const render::Frame& frame = scene.build(snap, camera.camera(), true);
+        const render::Image image = r().renderOffscreen(frame, 640, 480);
+        writeFile(kOutput / (std::string("tree_") + modes[c].second + "_goalmouth.png"),
+                  formats::encodePng(image.width, image.height, image.pixels));
+    }
 }
 
 } // namespace
