@@ -25,11 +25,11 @@ inline int32_t& receiver(World& w) { return w.match.setPiece[7]; }
 inline int32_t& receiverCopy(World& w) { return w.match.setPiece[8]; }
 
 // Beside the block: the aim mode Kick_aimSetPiece takes for a human kick
-// (0 at every phase change), the waiting flag, the armed word and the
-// human set-piece action code.
+// (0 at every phase change), the waiting flag (the set-piece armed word of
+// the human controls: a human kick clears it) and the human set-piece action
+// code.
 inline int32_t& aimMode(World& w) { return w.match.inputPhaseWord; }
 inline slotwatch::WordRef waiting(World& w) { return slotwatch::watched(w.match.spareM3[0], slotwatch::kWaiting); }
-inline slotwatch::WordRef armed(World& w) { return slotwatch::watched(w.match.spareM3[1], slotwatch::kArmedClear); }
 inline slotwatch::WordRef actionCode(World& w) { return slotwatch::watched(w.match.spareM4[0], slotwatch::kActionCode); }
 
 // Taker working words: the restart style (kick-off style or penalty run-up

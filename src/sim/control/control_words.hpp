@@ -14,10 +14,12 @@ inline int32_t& setPieceAimingController(World& w) { return w.match.setPiece[2];
 inline Vec3 setPieceAim(World const& w) { return {w.match.setPiece[3], w.match.setPiece[4], w.match.setPiece[5]}; }
 inline int32_t& setPieceTaker(World& w) { return w.match.setPiece[6]; }
 inline int32_t& setPieceReceiver(World& w) { return w.match.setPiece[7]; }
-// Set by the corner taker's state, cleared by every kick.
+// Set by the corner taker's state, cleared by every kick. The restart
+// takers know it as their waiting flag.
 inline slotwatch::WordRef setPieceArmed(World& w) { return slotwatch::watched(w.match.spareM3[0], slotwatch::kSetPieceArmed); }
-// The goalkeeper's release choice of a human team.
-inline slotwatch::WordRef keeperReleaseChoice(World& w) { return slotwatch::watched(w.match.spareM3[1], slotwatch::kReleaseChoice); }
+// The goalkeeper's release choice of a human team: the action code his
+// ball-in-hands state acts on (11 put down, 4 and 12..16 kick or throw).
+inline slotwatch::WordRef keeperReleaseChoice(World& w) { return slotwatch::watched(w.match.spareM4[0], slotwatch::kActionCode); }
 
 // The team-mate a human holder would pass to right now (-1 none; -1 again
 // at every frame start) and the player it was picked for.

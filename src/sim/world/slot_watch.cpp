@@ -15,12 +15,12 @@ namespace {
 
 constexpr std::array<const char*, kNameCount> kNames = {
     "actionCode", "ballOut0", "cornerTaker", "ballOut1", "waiting",
-    "setPieceArmed", "armedClear", "releaseChoice", "claim", "picking",
+    "setPieceArmed", "claim", "picking",
 };
 
 // The value a word holds when it says nothing: a later reader under its name
 // would not act on it.
-constexpr std::array<int32_t, kNameCount> kIdle = {0, -1, -1, -1, 0, 0, 0, 0, -1, -1};
+constexpr std::array<int32_t, kNameCount> kIdle = {0, -1, -1, -1, 0, 0, -1, -1};
 
 struct Word {
     int owner = -1;     // the name that wrote it last, -1 none seen

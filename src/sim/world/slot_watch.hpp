@@ -13,14 +13,12 @@
 namespace vd26::sim::slotwatch {
 
 enum Name : int {
-    kActionCode,     // the human set piece's action code
+    kActionCode,     // the human set piece's action code, a human keeper's release choice
     kBallOut0,       // the first ball-out player word
     kCornerTaker,    // the corner/free-kick taker word
     kBallOut1,       // the second ball-out player word
     kWaiting,        // the restart taker's waiting flag
     kSetPieceArmed,  // the set-piece armed word of the human controls
-    kArmedClear,     // the armed word as the human set-piece kick clears it
-    kReleaseChoice,  // a human goalkeeper's release choice
     kClaim,          // the claim word of the body block
     kPicking,        // the player a receiver is picked for
     kNameCount
