@@ -101,8 +101,15 @@ TEST(AnimOnTree, KickMeetsTheBallWhenTheQueryPredicts)
     }
     EXPECT_TRUE(doubles::seamCalls().empty());
     EXPECT_EQ(contactAt, static_cast<int>(startTick) + contactTicks) << "the contact hook ends the pending kick";
-    EXPECT_EQ(w->ball.dribbleTarget, (Vec3{40, 0, -30 + dist}))
-        << "the first mark lets the ball follow: the foot, along the clip's yaw";
+    // The first mark lets the ball follow the kicking foot: at the contact
+    // tick it is where the clip's contact point is then, from where the
+    // root started (1/16 units; heights below 8 are the turf).
+    const AnimData& anim = treeData().animData;
+    const AnimClip& clip = anim.clips.at(static_cast<size_t>(anim.sequences[kPass].clip));
+    const auto& first = clip.rootTrack.front();
+    const auto& met = clip.rootTrack.at(static_cast<size_t>(contactTicks / 2));
+    const int height = met[7] < 128 ? 0 : (met[7] >> 4) - 8;
+    EXPECT_EQ(w->ball.dribbleTarget, (Vec3{40 + ((met[6] - first[3]) >> 4), height, -30 + ((met[8] - first[5]) >> 4)}));
     // The clip ends and chains to standing.
     EXPECT_EQ(w->players[kRow].animSeq - 1, 358);
 }

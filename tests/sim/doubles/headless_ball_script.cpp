@@ -201,8 +201,9 @@ std::vector<ShotReport> playBallShots(MatchData const& data, std::vector<std::st
         {"post", false, {231, 0, HL - 60}, {0, 0, 6 * kFx}, 0},
         {"bar", false, {0, 150, HL - 60}, {0, 3 * 0x2F5C, 6 * kFx}, 0},
         {"over the bar", false, {0, 200, HL - 60}, {0, kFx, 6 * kFx}, 0},
-        {"net", false, {20, 0, HL - 60}, {0, 3 * kFx / 2, 8 * kFx}, 0},
-        {"other net", true, {-20, 0, HL - 60}, {0, 3 * kFx / 2, 8 * kFx}, 0},
+        // Into the nets by a post, out of the goalkeeper's reach.
+        {"net", false, {180, 0, HL - 60}, {0, 3 * kFx / 2, 8 * kFx}, 0},
+        {"other net", true, {-180, 0, HL - 60}, {0, 3 * kFx / 2, 8 * kFx}, 0},
         {"touch line", false, {HW - 40, 0, 300}, {6 * kFx, 0, kFx}, 0},
         {"curling lob", false, {0, 0, 0}, {2 * kFx, 4 * kFx, 6 * kFx}, 2000},
     };
