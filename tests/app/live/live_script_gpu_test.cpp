@@ -101,7 +101,7 @@ TEST_F(ScriptedRuns, EachScheduleRunsAndCapturesEveryScreenOnce)
         int frames;
     };
     const Case cases[] = {
-        {"pause", true, 0, 250},     {"stats", false, 1, 360},   {"half", false, 2, 2200},
+        {"pause", true, 0, 250},     {"stats", false, 1, 360},   {"half", false, 2, 3000},
         {"full", false, 3, 4300},    {"hlite", false, 4, 445},   {"hlsav", false, 5, 460},
         {"mgmt", false, 6, 360},     {"manmarks", false, 7, 325}, {"camera", false, 8, 345},
         {"practise", false, 9, 345},

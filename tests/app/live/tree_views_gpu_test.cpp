@@ -122,6 +122,28 @@ TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
             }
         }
     }
+
+    // The ball loose in front of a goal, the goalkeeper on his line in the
+    // middle of it, standing: kept for a person to set his height against
+    // the goal's (a 1.8 m keeper is three quarters of a 2.44 m goal).
+    snap.ball.position = {60, 0, hl - 250};
+    for (auto& p : snap.players)
+        if (p.role == 1 && p.position.z > 0) {
+            p.position = {0, 0, hl - 12};
+            p.facing = 512;
+            p.clip = -1;
+        }
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        presentation::MatchCamera camera{};
+        camera.setMode(modes[c].first);
+        camera.tick(snap, 600);
+        for (int t = 0; t < 120; ++t)
+            camera.tick(snap, 2);
+        const render::Frame& frame = scene.build(snap, camera.camera(), true);
+        const render::Image image = r().renderOffscreen(frame, 640, 480);
+        writeFile(kOutput / (std::string("tree_") + modes[c].second + "_goalmouth.png"),
+                  formats::encodePng(image.width, image.height, image.pixels));
+    }
 }
 
 } // namespace

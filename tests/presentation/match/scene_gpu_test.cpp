@@ -150,11 +150,17 @@ TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
             at(steep, ball + glm::vec3(0, 1, 0), c.ballFill, 2),
             at(steep, {shadow.x, 0.5f, shadow.z}, c.ballShadow, 2),
         };
+        // The figures stand as the tree's standing clip poses them, facing
+        // +z away from the camera: the back of the chest (6 behind the
+        // spine, 68 to 77 up) in the shirt's colour; the shadow of the pelvis
+        // (45 up) slanted away from the light by the scene's rule.
         const std::pair<int, Rgba> torsos[] = {{5, c.home}, {16, c.away}, {0, c.keeper}};
         for (const auto& [i, kit] : torsos) {
             const glm::vec3 p = snap.players[size_t(i)].position;
-            checks.push_back(at(steep, p + glm::vec3(0, 6, 0), kit, 2));
-            checks.push_back(at(steep, p + glm::vec3(5, 0.4f, -5), figureShadow, 2));
+            checks.push_back(at(steep, p + glm::vec3(3, 72, -6), kit, 2));
+            const glm::vec2 e(p.x - 10800, p.z - 8000);
+            const glm::vec2 slant = glm::normalize(e) * std::min(glm::length(e) / 23040, 2.0f) * 45.0f;
+            checks.push_back(at(steep, p + glm::vec3(slant.x, 0.4f, slant.y), figureShadow, 2));
         }
         // A side-0 dot on the radar.
         const glm::vec3 home = snap.players[5].position;
