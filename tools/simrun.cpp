@@ -33,6 +33,12 @@
 // not end, needs the kick-off watchdog or waits out a line-up, skips a whole
 // period at the fast-forward frame limit, scores like a degenerate game or
 // lacks the play of a working one).
+//
+// A build configured with -DCMAKE_CXX_FLAGS=-DVD26_SLOT_WATCH also prints on
+// standard error, at the end, how often the match words kept under two names
+// in one storage word were written over each other's live value or read
+// from each other (src/sim/world/slot_watch.hpp); its other lines are the
+// same.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -51,6 +51,7 @@ public:
     {
         const BallState& b = w.ball;
         const auto ticks = static_cast<int>(w.timing.tickCount - tick_);
+        restart(w);
         fastForwarded_ = ticks > kRunnerTicks;
         if (fastForwarded_) {
             last_ = 0;
@@ -86,12 +87,37 @@ public:
 
 private:
     static constexpr int kRunnerTicks = 2;
+    // A header (or an air kick) is met from the high-ball state, which hands
+    // over to the kick state for the contact.
+    static constexpr int32_t kHighBallState = 0x303;
+    static constexpr int32_t kKickState = 0x300;
     static constexpr int kCopy = kRunnerTicks;
 
     struct Save {
         uint32_t tick;
         int team;
     };
+
+    // A restart stands from its phase change until play moves on (open
+    // play, or a kick-off after the period ended); one that stands longer
+    // than kRestartTicks counts once.
+    void restart(World const& w)
+    {
+        const int32_t phase = w.match.phase;
+        if (phase >= kPhaseThrowIn && phase <= kPhaseFreeKick) {
+            if (!restartOpen_) {
+                restartOpen_ = true;
+                restartCounted_ = false;
+                restartStart_ = w.timing.tickCount;
+            }
+            if (!restartCounted_ && w.timing.tickCount - restartStart_ > kRestartTicks) {
+                restartCounted_ = true;
+                tally.restartTimeouts += 1;
+            }
+        } else {
+            restartOpen_ = false;
+        }
+    }
 
     void consume(uint32_t flags)
     {
@@ -108,6 +134,9 @@ private:
         if (e.player >= kRefereeRow)
             return;
         const KickBlock& k = w.players[e.player].kick;
+        const PlayerState& kicker = w.players[e.player];
+        if (kicker.stateId == kHighBallState || (kicker.stateId == kKickState && kicker.prevStateId == kHighBallState))
+            tally.headers += 1;
         const Vec3 aim = k.kickTarget;
         const Pitch& p = w.pitch;
         const bool inFrame = std::abs(aim.x) <= p.goalHalfWidth + p.postThickness / 2 &&
@@ -140,6 +169,9 @@ private:
     std::array<uint32_t, kCopy> copy_{};
     uint32_t last_ = 0;
     bool fastForwarded_ = false;
+    bool restartOpen_ = false;
+    bool restartCounted_ = false;
+    uint32_t restartStart_ = 0;
     std::vector<Save> saves_;
 };
 
@@ -156,6 +188,8 @@ PlayTally& PlayTally::operator+=(PlayTally const& o)
     woodworkEvents += o.woodworkEvents;
     corners += o.corners;
     goalKicks += o.goalKicks;
+    headers += o.headers;
+    restartTimeouts += o.restartTimeouts;
     return *this;
 }
 
@@ -319,9 +353,9 @@ void checkSoakTally(const PlayTally& t, SoakVerdict& verdict)
 std::string tallyLine(const std::string& name, const PlayTally& t)
 {
     return vd26::format("{}: shots {} on-target {} goals {} saves {} saves-then-goal {} woodwork {} woodwork-events {} "
-                        "corners {} goal-kicks {}",
+                        "corners {} goal-kicks {} headers {} restart-timeouts {}",
                         name, t.shots, t.onTarget, t.goals, t.saves, t.savesThenGoal, t.woodworkContacts,
-                        t.woodworkEvents, t.corners, t.goalKicks);
+                        t.woodworkEvents, t.corners, t.goalKicks, t.headers, t.restartTimeouts);
 }
 
 std::string countsLine(const std::string& name, const EventCounts& counts)

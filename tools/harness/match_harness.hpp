@@ -60,6 +60,8 @@ struct PlayTally {
     long woodworkEvents = 0;   // post and crossbar events
     long corners = 0;
     long goalKicks = 0;
+    long headers = 0;         // kicks that meet a high ball (headers and air kicks)
+    long restartTimeouts = 0; // throw-ins, corners, goal kicks, penalties and free kicks not taken in time
 
     PlayTally& operator+=(PlayTally const& o);
 };
@@ -67,6 +69,9 @@ struct PlayTally {
 // Ticks after a save within which a goal against the saving team counts as
 // the save's.
 constexpr uint32_t kSaveGoalTicks = 100;
+// Ticks a restart may stand before play resumes: the 30 clock seconds the
+// takers give a human before they kick for him.
+constexpr uint32_t kRestartTicks = 30 * 60;
 
 struct MatchReport {
     std::vector<std::string> lines;

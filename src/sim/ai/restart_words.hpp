@@ -5,6 +5,7 @@
 // the takers live in the match words that are cleared with every period or
 // phase and that nothing else reads.
 #include "sim/world/world.hpp"
+#include "sim/world/slot_watch.hpp"
 
 namespace vd26::sim::restart {
 
@@ -24,12 +25,12 @@ inline int32_t& receiver(World& w) { return w.match.setPiece[7]; }
 inline int32_t& receiverCopy(World& w) { return w.match.setPiece[8]; }
 
 // Beside the block: the aim mode Kick_aimSetPiece takes for a human kick
-// (0 at every phase change), the waiting flag, the armed word and the
-// human set-piece action code.
+// (0 at every phase change), the waiting flag (the set-piece armed word of
+// the human controls: a human kick clears it) and the human set-piece action
+// code.
 inline int32_t& aimMode(World& w) { return w.match.inputPhaseWord; }
-inline int32_t& waiting(World& w) { return w.match.spareM3[0]; }
-inline int32_t& armed(World& w) { return w.match.spareM3[1]; }
-inline int32_t& actionCode(World& w) { return w.match.spareM4[0]; }
+inline slotwatch::WordRef waiting(World& w) { return slotwatch::watched(w.match.spareM3[0], slotwatch::kWaiting); }
+inline slotwatch::WordRef actionCode(World& w) { return slotwatch::watched(w.match.spareM4[0], slotwatch::kActionCode); }
 
 // Taker working words: the restart style (kick-off style or penalty run-up
 // index) and the restart progress.
@@ -37,7 +38,7 @@ inline int32_t& style(World& w) { return w.match.takerWords[0]; }
 inline int32_t& progress(World& w) { return w.match.takerWords[1]; }
 
 // Who took what.
-inline int32_t& cornerTaker(World& w) { return w.match.spareM4[1]; }
+inline slotwatch::WordRef cornerTaker(World& w) { return slotwatch::watched(w.match.spareM4[1], slotwatch::kCornerTaker); }
 inline int32_t& restartTaker(World& w) { return w.match.spareM4[2]; }
 inline int32_t& kickReleaseTick(World& w) { return w.match.spareM4[3]; }
 // Controller + 1 of the player fouled for a free kick or penalty (0 none)

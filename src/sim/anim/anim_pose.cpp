@@ -48,7 +48,12 @@ constexpr std::array<std::array<size_t, 2>, 5> kMirrorPairs = {{{5, 7}, {6, 8}, 
 
 constexpr float kLimbEnd = 0.55f;
 constexpr float kLimbDrop = 4.0f;
-constexpr float kRigToFixed = 4096.0f;
+// A rig unit is a quarter of a pitch unit: the rig takes a clip's root
+// channels (1/16 unit) at 0.25, the match scene draws the same rig at 0.25,
+// and the standing figure below is the rig's own rest pose at that scale
+// (the neck's rest offset of 64.77 is the 16 units from upper torso to
+// head). So a rig coordinate becomes 16.16 pitch units by x 16384.
+constexpr float kRigToFixed = 16384.0f;
 
 // A float in 16.16 range truncated toward zero; NaN and overflow read as the
 // nearest value that fits, never as undefined behaviour.
@@ -187,8 +192,10 @@ std::optional<Points> posedBones(World const& w, AnimInstance const& x, PlayerSt
 // Limb ends of the body points: the two hands, then the two feet.
 constexpr std::array<std::array<size_t, 2>, 2> kLimbEnds = {{{6, 9}, {12, 15}}};
 
-// A rig offset as a signed byte of pitch units (16 rig units each), cut
-// toward zero and held to the byte's range.
+// A rig offset as a signed byte of whole pitch units (4 rig units each), cut
+// toward zero and held to the byte's range. Whole units keep every reach of
+// a 112-unit figure from its pelvis (70 units at most, a hand above the head)
+// inside the byte.
 int8_t extentByte(float rigUnits)
 {
     const float units = rigUnits * kRigToFixed / 65536.0f;

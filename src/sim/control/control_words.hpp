@@ -4,6 +4,7 @@
 // MatchState::setPiece: stage, aim side, aiming controller (controller + 1),
 // the aim point, the taker, the receiver (-1 none) and its copy.
 #include "sim/world/world.hpp"
+#include "sim/world/slot_watch.hpp"
 
 namespace vd26::sim::control {
 
@@ -13,15 +14,17 @@ inline int32_t& setPieceAimingController(World& w) { return w.match.setPiece[2];
 inline Vec3 setPieceAim(World const& w) { return {w.match.setPiece[3], w.match.setPiece[4], w.match.setPiece[5]}; }
 inline int32_t& setPieceTaker(World& w) { return w.match.setPiece[6]; }
 inline int32_t& setPieceReceiver(World& w) { return w.match.setPiece[7]; }
-// Set by the corner taker's state, cleared by every kick.
-inline int32_t& setPieceArmed(World& w) { return w.match.spareM3[0]; }
-// The goalkeeper's release choice of a human team.
-inline int32_t& keeperReleaseChoice(World& w) { return w.match.spareM3[1]; }
+// Set by the corner taker's state, cleared by every kick. The restart
+// takers know it as their waiting flag.
+inline slotwatch::WordRef setPieceArmed(World& w) { return slotwatch::watched(w.match.spareM3[0], slotwatch::kSetPieceArmed); }
+// The goalkeeper's release choice of a human team: the action code his
+// ball-in-hands state acts on (11 put down, 4 and 12..16 kick or throw).
+inline slotwatch::WordRef keeperReleaseChoice(World& w) { return slotwatch::watched(w.match.spareM4[0], slotwatch::kActionCode); }
 
 // The team-mate a human holder would pass to right now (-1 none; -1 again
 // at every frame start) and the player it was picked for.
 inline int32_t& pickedReceiver(World& w) { return w.match.frameMarker; }
-inline int32_t& pickingPlayer(World& w) { return w.match.passAimWord; }
+inline slotwatch::WordRef pickingPlayer(World& w) { return slotwatch::watched(w.match.passAimWord, slotwatch::kPicking); }
 
 // The clip busy bit of a player's animation flag byte.
 constexpr uint8_t kClipBusy = 0x4;

@@ -7,6 +7,7 @@
 #include "sim/ai/restart_common.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/ball/flight.hpp"
+#include "sim/control/control_words.hpp"
 #include "sim/control/input.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/players/motion.hpp"
@@ -412,7 +413,7 @@ void Input_action56(World& w, int player)
             return;
         if (throwIn) {
             Player_executeKick(w, holder, 25, 0);
-            armed(w) = 0;
+            control::setPieceArmed(w) = 0;
             return;
         }
         Kick_aimTo(w, holder, &aim, 0, 2, 0, player);
@@ -439,7 +440,7 @@ void Input_action56(World& w, int player)
     const int power = throwIn ? mult + len / 32 : len / 12;
     const int curve = throwIn ? 0 : (w.shared.setPiece.spCurve * 8000) / kCurveLimit;
     Kick_planToPoint(w, holder, rec, nullptr, power, 0, curve, throwIn ? 9 : 3, throwIn ? 11 : 2, 0, 3);
-    armed(w) = 0;
+    control::setPieceArmed(w) = 0;
 }
 
 } // namespace vd26::sim

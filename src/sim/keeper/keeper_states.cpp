@@ -610,7 +610,7 @@ Wait walkOut(World& w, int row)
 bool waitToRelease(World& w, int row)
 {
     PlayerState& p = w.players[row];
-    int32_t& code = restart::actionCode(w);
+    auto&& code = restart::actionCode(w);
     const bool due = w.shared.keeperReleaseSecond < clockSecond(w) && !restart::practice(w);
     bool act = false;
     if (p.controller != 0) {

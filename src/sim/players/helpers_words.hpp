@@ -5,6 +5,7 @@
 // same word.
 #include "sim/ai/team_words.hpp"
 #include "sim/world/world.hpp"
+#include "sim/world/slot_watch.hpp"
 
 namespace vd26::sim::words {
 
@@ -42,9 +43,12 @@ inline int32_t thirdLine(World const& w, int end) { return w.pitch.thirdLine[end
 
 // The row claiming the ball (-1 none): set by kicks and input, cleared by a
 // body block.
-inline int32_t& claimWord(World& w) { return w.match.passAimWord; }
+inline slotwatch::WordRef claimWord(World& w) { return slotwatch::watched(w.match.passAimWord, slotwatch::kClaim); }
 // The two ball-out player words; an outfield body block clears both.
-inline int32_t& ballOutPlayer(World& w, int k) { return w.match.spareM4[k & 1]; }
+inline slotwatch::WordRef ballOutPlayer(World& w, int k)
+{
+    return slotwatch::watched(w.match.spareM4[k & 1], (k & 1) ? slotwatch::kBallOut1 : slotwatch::kBallOut0);
+}
 
 inline bool mirrored(World const& w) { return (w.options.rules & 0x8000) != 0; }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,58 @@ TEST(AnimOnTree, SkeletonBlendsOnlyBetweenTheEnds)
     }
     now.weight = 0x4000;
     EXPECT_NE(points(), alone);
+}
+
+TEST(AnimOnTree, PosedBodyHasTheStandingFigureSize)
+{
+    // Every player clip of the tree posed by the rig at its first key, one
+    // sequence each: the head and the pelvis stand where the standing figure
+    // has them (84 and 45 units up), or the head lower for the clips that
+    // begin crouched (a slide, the goalkeeper ready to save or throw) or
+    // lying.
+    constexpr int kHead = 3;
+    constexpr int kPelvis = 0;
+    constexpr int kNear = 3; // units
+    const std::set<std::string> kLow = {"SLIDE",   "LIE",    "GETUP",    "KRISE", "KCATCH",  "KDIVELO", "KDIVEHI",
+                                         "KDIVEFAR", "KTIP", "KSMOTHER", "KCLAIM", "KGATHER", "KTHROW"};
+    MatchData data;
+    data.animData.clips = treeData().animData.clips;
+    data.playerRig = treeData().playerRig;
+    data.playerRigLoaded = treeData().playerRigLoaded;
+    ASSERT_TRUE(data.playerRigLoaded);
+    auto& seqs = data.animData.sequences;
+    for (size_t c = 0; c < data.animData.clips.size(); ++c) {
+        AnimSeq s;
+        s.clip = static_cast<int32_t>(c);
+        s.wordA = s.fallback = static_cast<AnimSeqId>(c);
+        seqs.push_back(s);
+    }
+    std::set<std::string> lowSeen;
+    int posed = 0;
+    for (size_t c = 0; c < data.animData.clips.size(); ++c) {
+        const AnimClip& clip = data.animData.clips[c];
+        if (!clip.payload)
+            continue;
+        SCOPED_TRACE(clip.name);
+        auto w = animWorld(data);
+        w->players[kRow].pos = {300, 0, -200};
+        Anim_start(*w, kRow, static_cast<int>(c), 0, 0);
+        Vec3 body[kBodyPoints];
+        Anim_evalSkeleton(*w, kRow, body);
+        const int head = body[kHead].y >> 16;
+        const int pelvis = body[kPelvis].y >> 16;
+        ++posed;
+        if (kLow.count(clip.name)) {
+            lowSeen.insert(clip.name);
+            EXPECT_LT(head, 84 - kNear);
+            EXPECT_LE(pelvis, 45 + kNear);
+        } else {
+            EXPECT_NEAR(head, 84, kNear);
+            EXPECT_NEAR(pelvis, 45, kNear);
+        }
+    }
+    EXPECT_GT(posed, 20);
+    EXPECT_EQ(lowSeen, kLow) << "every low clip is in the tree";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/ai/restart_words.hpp"
+#include "sim/control/control_words.hpp"
 #include "sim/control/input.hpp"
 #include "sim/kicks/kick_fixture.hpp"
 
@@ -173,10 +174,10 @@ TEST_F(SetPieces, PlainThrowInKickLengths)
     } cases[] = {{100, 3 + 192 / 32}, {1000, (1000 >> 6) + 1000 / 32}, {2500, 25 + 1600 / 32}};
     for (const auto& k : cases) {
         restart::setAimPoint(w, {0, 0, k.z});
-        restart::armed(w) = 1;
+        control::setPieceArmed(w) = 1;
         Input_action56(w, kTaker);
         EXPECT_EQ(w.players[kTaker].kick.kickPower, k.power) << k.z;
-        EXPECT_EQ(restart::armed(w), 0);
+        EXPECT_EQ(restart::waiting(w), 0) << "the kick clears the armed word the taker waits on";
     }
     // Only the holder acts outside stage 2.
     w.players[kTaker].kick.kickPower = -1;

@@ -7,6 +7,7 @@
 #include "sim/ai/ai_fixture.hpp"
 #include "sim/ai/restart_words.hpp"
 #include "sim/ai/team_words.hpp"
+#include "sim/control/input.hpp"
 #include "sim/kicks/kick.hpp"
 #include "sim/world/rng.hpp"
 #include "keeper_scene.hpp"
@@ -574,6 +575,40 @@ TEST_F(InHands, HumanWhoLosesTheBallWhileWalkingDrops)
     // raises the event only when he loses it on the way.
     State201(w, kKeeper);
     EXPECT_EQ(keeper().stateId, kState);
+}
+
+TEST_F(InHands, HumanReleaseButtonsReachHim)
+{
+    // The release buttons of a human keeper write the code his wait acts
+    // on: put down, kick at once, or walk on with nothing chosen.
+    struct Case {
+        const char* what;
+        int action;
+        int state, subStep;
+    };
+    const Case cases[] = {
+        {"put the ball down", 80, 0x308, 0},
+        {"punt", 74, 0x201, 6},
+        {"throw to a team-mate", 95, 0x201, 6},
+        {"choice taken back", 93, 0x201, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        human();
+        w.match.phase = kPhaseGoalKick;
+        put(kKeeper, {500, 0, -hl + 20});
+        ballAt({500, 40, -hl + 20});
+        giveBall(kKeeper, true);
+        enter(kKeeper, 0x201, 5);
+        w.shared.keeperReleaseSecond = 200;
+        w.shared.keeperWalked = 0;
+        Input_runAction(w, kKeeper, c.action, -1);
+        State201(w, kKeeper);
+        EXPECT_EQ(keeper().stateId, c.state);
+        if (c.state == 0x201) {
+            EXPECT_EQ(keeper().subStep, c.subStep);
+        }
+    }
 }
 
 TEST_F(InHands, HumanKickTable)
