@@ -102,7 +102,9 @@ TEST(Soak, FewSeedsFinishWithoutStalling)
     RunSettings settings;
     settings.eventLines = false;
     settings.maxTicks = 100000; // four times a match through extra time
-    constexpr int kSeeds = 4;
+    // Goals come about once in two or three matches on the synthetic tree, so
+    // the totals' "a goal within a few matches" needs more than four.
+    constexpr int kSeeds = 8;
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
         Options options = defaultOptions();
         options.tieRule = seed == 3 ? 1 : 0;
