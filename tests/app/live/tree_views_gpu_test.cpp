@@ -60,6 +60,19 @@ TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
 
     const std::array<std::pair<CameraMode, const char*>, 2> modes = {
         std::pair{CameraMode::tele, "tele"}, std::pair{CameraMode::sideline, "sideline"}};
+    // A camera of the mode given time to settle on a still snapshot, and its picture.
+    const auto settledView = [&](CameraMode mode, const presentation::MatchSnapshot& snap) {
+        presentation::MatchCamera camera{};
+        camera.setMode(mode);
+        camera.tick(snap, 600);
+        for (int t = 0; t < 120; ++t)
+            camera.tick(snap, 2);
+        return r().renderOffscreen(scene.build(snap, camera.camera(), true), 640, 480);
+    };
+    const auto keep = [](const render::Image& image, const std::string& name) {
+        fs::create_directories(kOutput);
+        writeFile(kOutput / name, formats::encodePng(image.width, image.height, image.pixels));
+    };
     std::array<presentation::MatchCamera, 2> cameras{};
     for (size_t c = 0; c < cameras.size(); ++c)
         cameras[c].setMode(modes[c].first);
@@ -90,10 +103,7 @@ TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
             worstStands = std::max(worstStands, share);
             EXPECT_LT(share, 0.45) << modes[c].second << " at step " << t << ", ball x " << snap.ball.position.x;
             if (t == 30 || t == 1730) {
-                const std::string name =
-                    std::string("tree_") + modes[c].second + (t == 30 ? "_kickoff.png" : "_midplay.png");
-                fs::create_directories(kOutput);
-                writeFile(kOutput / name, formats::encodePng(image.width, image.height, image.pixels));
+                keep(image, std::string("tree_") + modes[c].second + (t == 30 ? "_kickoff.png" : "_midplay.png"));
             }
         }
     }
@@ -107,19 +117,10 @@ TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
     for (size_t c = 0; c < cameras.size(); ++c) {
         for (const float z : {-hl + 100, 0.0f, hl - 100}) {
             snap.ball.position = {hw - 20, 0, z};
-            presentation::MatchCamera camera{};
-            camera.setMode(modes[c].first);
-            camera.tick(snap, 600);
-            for (int t = 0; t < 120; ++t)
-                camera.tick(snap, 2);
-            const render::Frame& frame = scene.build(snap, camera.camera(), true);
-            const render::Image image = r().renderOffscreen(frame, 640, 480);
+            const render::Image image = settledView(modes[c].first, snap);
             EXPECT_LT(standShare(image), 0.45) << modes[c].second << " with the ball on the touch line at z " << z;
-            if (z == 0) {
-                fs::create_directories(kOutput);
-                writeFile(kOutput / (std::string("tree_") + modes[c].second + "_touchline.png"),
-                          formats::encodePng(image.width, image.height, image.pixels));
-            }
+            if (z == 0)
+                keep(image, std::string("tree_") + modes[c].second + "_touchline.png");
         }
     }
 
@@ -133,17 +134,8 @@ TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
             p.facing = 512;
             p.clip = -1;
         }
-    for (size_t c = 0; c < cameras.size(); ++c) {
-        presentation::MatchCamera camera{};
-        camera.setMode(modes[c].first);
-        camera.tick(snap, 600);
-        for (int t = 0; t < 120; ++t)
-            camera.tick(snap, 2);
-        const render::Frame& frame = scene.build(snap, camera.camera(), true);
-        const render::Image image = r().renderOffscreen(frame, 640, 480);
-        writeFile(kOutput / (std::string("tree_") + modes[c].second + "_goalmouth.png"),
-                  formats::encodePng(image.width, image.height, image.pixels));
-    }
+    for (const auto& [mode, name] : modes)
+        keep(settledView(mode, snap), std::string("tree_") + name + "_goalmouth.png");
 }
 
 } // namespace
