@@ -8,7 +8,7 @@
 
 #include "assets/manifest_builder.hpp"
 #include "assets/validate.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
@@ -20,7 +20,7 @@ namespace {
 // $VD26_ASSETS_BENCH_TREE when set (scripts/bench hashes the same files with
 // sha256sum), otherwise in a temporary folder.
 struct DigestTree {
-    std::unique_ptr<vd26::fixtures::TempDir> temp;
+    std::unique_ptr<vd26::synthtree::TempDir> temp;
     fs::path root;
     uint64_t bytes = 0;
     GeneratedManifest manifest;
@@ -30,10 +30,10 @@ struct DigestTree {
         if (const char* keep = std::getenv("VD26_ASSETS_BENCH_TREE"); keep && *keep) {
             root = fs::path(keep) / "tree";
         } else {
-            temp = std::make_unique<vd26::fixtures::TempDir>();
+            temp = std::make_unique<vd26::synthtree::TempDir>();
             root = temp->path() / "tree";
         }
-        vd26::fixtures::TreeBuilder tree(root);
+        vd26::synthtree::TreeBuilder tree(root);
         tree.text("ZARNVD.EXE", "placeholder");
         uint64_t seed = 0x9E3779B97F4A7C15ull;
         auto fill = [&](std::string_view path, size_t size) {
@@ -81,7 +81,7 @@ BENCHMARK(BM_ValidateDigests)->Unit(benchmark::kMillisecond)->Iterations(3);
 // files without a digest go through their readers.
 static void BM_ValidateStructure(benchmark::State& state)
 {
-    const fs::path& root = vd26::fixtures::sharedTree();
+    const fs::path& root = vd26::synthtree::sharedTree();
     uint64_t bytes = 0;
     for (auto _ : state) {
         const Report r = validate(root);

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 #include "formats/lqk.hpp"
 #include "formats/qkxa.hpp"
 
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using namespace vd26::formats;
 
 namespace {

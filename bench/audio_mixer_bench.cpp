@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/mixer.hpp"
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 #include "formats/qkxa.hpp"
 
 using namespace vd26;
@@ -38,13 +38,13 @@ std::vector<int16_t> noise(size_t n, uint32_t seed)
 std::shared_ptr<const std::vector<uint8_t>> music(unsigned rate)
 {
     const size_t block = rate / 4;
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().channels(2).rate(rate).codec1(7).count(static_cast<uint32_t>(block * 40)));
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().channels(2).rate(rate).codec1(7).count(static_cast<uint32_t>(block * 40)));
     const int16_t history[4] = {};
     for (int b = 0; b < 40; ++b) {
         const auto l = formats::qkxa::encodeMono(noise(block, 3 + b));
         const auto r = formats::qkxa::encodeMono(noise(block, 90 + b));
-        w.block(static_cast<uint32_t>(block), fixtures::qkxaBlockPayload(history, fixtures::qkxaStereoFromMono(l, r)));
+        w.block(static_cast<uint32_t>(block), synthtree::qkxaBlockPayload(history, synthtree::qkxaStereoFromMono(l, r)));
     }
     return std::make_shared<const std::vector<uint8_t>>(w.end().build());
 }

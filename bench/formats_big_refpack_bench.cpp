@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
 #include "formats/big.hpp"
 #include "formats/refpack.hpp"
 
@@ -113,7 +113,7 @@ Bytes realisticLarge()
 void unpack(benchmark::State& state, Bytes (*make)())
 {
     const Bytes plain = make();
-    const Bytes packed = vd26::fixtures::refpackCompress(plain);
+    const Bytes packed = vd26::synthtree::refpackCompress(plain);
     for (auto _ : state) {
         auto out = vd26::formats::refpack::decompress(packed);
         benchmark::DoNotOptimize(out.data());
@@ -139,7 +139,7 @@ const Corpus& corpus()
             if (b.empty())
                 return;
             out.bytes += b.size();
-            out.packed.push_back(vd26::fixtures::refpackCompress(b));
+            out.packed.push_back(vd26::synthtree::refpackCompress(b));
             out.plain.push_back(std::move(b));
         };
         auto file = [](const std::filesystem::path& path, size_t limit) {
@@ -252,7 +252,7 @@ void BM_CorpusMemcpy(benchmark::State& state)
 
 void BM_BigDirectory(benchmark::State& state)
 {
-    vd26::fixtures::BigWriter writer;
+    vd26::synthtree::BigWriter writer;
     const auto count = static_cast<size_t>(state.range(0));
     const uint8_t member[16] = {};
     for (size_t i = 0; i < count; ++i)

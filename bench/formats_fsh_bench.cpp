@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "fixtures/fsh_writer.hpp"
+#include "synthtree/fsh_writer.hpp"
 #include "formats/fsh.hpp"
 
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using namespace vd26::formats;
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "fixtures/allocations.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_fe_setup.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_fe_setup.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
 
@@ -19,7 +19,7 @@ using namespace vd26;
 
 struct Front {
     presentation::testkit::RecordingRenderer renderer;
-    std::unique_ptr<app::FeFlow> fe = std::make_unique<app::FeFlow>(renderer, fixtures::sharedTree(), "eng");
+    std::unique_ptr<app::FeFlow> fe = std::make_unique<app::FeFlow>(renderer, synthtree::sharedTree(), "eng");
 };
 
 // Time a frame of a painter and report its allocations per frame.
@@ -72,7 +72,7 @@ BENCHMARK(BM_DrawTeamsGrid)->Unit(benchmark::kMicrosecond);
 void BM_DrawMgmtGrid(benchmark::State& state)
 {
     Front f;
-    f.fe->gridTeam = fixtures::kSquadPoolIndex;
+    f.fe->gridTeam = synthtree::kSquadPoolIndex;
     f.fe->gridRow = 5;
     frames(state, [&](render::SpriteBatch& b) { return f.fe->drawMgmtGrid(b); });
 }

@@ -15,7 +15,7 @@
 #include "app/live/live_loop.hpp"
 #include "app/live/match_boot.hpp"
 #include "app/live/snapshot.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "platform/live_events.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/scene.hpp"
@@ -42,16 +42,16 @@ std::unique_ptr<render::Renderer> renderer()
 // The private settings file that every run reads: none, so the defaults.
 void noSettings()
 {
-    static const fixtures::TempDir home;
+    static const synthtree::TempDir home;
     ::setenv("VD26_CONFIG", (home / "settings.ini").c_str(), 1);
 }
 
 void BM_Boot(benchmark::State& state)
 {
-    (void)fixtures::sharedTree(); // written once per process, not timed
+    (void)synthtree::sharedTree(); // written once per process, not timed
     for (auto _ : state) {
         app::MatchBoot boot;
-        benchmark::DoNotOptimize(boot.init(fixtures::sharedTree()));
+        benchmark::DoNotOptimize(boot.init(synthtree::sharedTree()));
     }
 }
 BENCHMARK(BM_Boot)->Unit(benchmark::kMillisecond);
@@ -82,7 +82,7 @@ void BM_SetUpToFirstFrame(benchmark::State& state)
     QuietIo io(*r);
     app::LiveHooks hooks;
     app::LiveRun run;
-    run.tree = fixtures::sharedTree();
+    run.tree = synthtree::sharedTree();
     run.outPrefix = "bench";
     run.frames = 1;
     for (auto _ : state)
@@ -105,7 +105,7 @@ void BM_Frames600(benchmark::State& state)
 {
     auto r = renderer();
     app::MatchBoot boot;
-    if (!boot.init(fixtures::sharedTree())) {
+    if (!boot.init(synthtree::sharedTree())) {
         state.SkipWithError("boot");
         return;
     }
@@ -156,7 +156,7 @@ void BM_RenderOffscreen640x480(benchmark::State& state)
 {
     auto r = renderer();
     app::MatchBoot boot;
-    if (!boot.init(fixtures::sharedTree())) {
+    if (!boot.init(synthtree::sharedTree())) {
         state.SkipWithError("boot");
         return;
     }

@@ -14,8 +14,8 @@
 #include "app/media/video.hpp"
 #include "audio/mixer.hpp"
 #include "core/files.hpp"
-#include "fixtures/bank_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/bank_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/dct.hpp"
 
 using namespace vd26;
@@ -47,7 +47,7 @@ BENCHMARK(BM_CommentaryPump20Voices);
 std::shared_ptr<const std::vector<uint8_t>> treeBank()
 {
     static const auto bytes = std::make_shared<const std::vector<uint8_t>>(
-        readFile(findCaseInsensitive(fixtures::sharedTree(), "AUDIO/PHRS/PHRS.PBK")));
+        readFile(findCaseInsensitive(synthtree::sharedTree(), "AUDIO/PHRS/PHRS.PBK")));
     return bytes;
 }
 
@@ -87,7 +87,7 @@ std::vector<uint8_t> movie(uint16_t width, uint16_t height, int count = kMovieFr
     std::vector<std::vector<uint8_t>> chunks;
     uint32_t s = 1;
     for (int f = 0; f < count; ++f) {
-        fixtures::DctFrameWriter w(width, height, 66);
+        synthtree::DctFrameWriter w(width, height, 66);
         for (int mb = 0; mb < (width / 8) * (height / 8); ++mb) {
             w.prefix();
             for (int b = 0; b < 6; ++b) {
@@ -101,7 +101,7 @@ std::vector<uint8_t> movie(uint16_t width, uint16_t height, int count = kMovieFr
         w.bits(0, 32);
         chunks.push_back(w.chunk());
     }
-    return fixtures::dctFile(chunks);
+    return synthtree::dctFile(chunks);
 }
 
 void BM_VideoOffscreen(benchmark::State& state)
@@ -109,7 +109,7 @@ void BM_VideoOffscreen(benchmark::State& state)
     const auto width = static_cast<uint16_t>(state.range(0));
     const auto height = static_cast<uint16_t>(state.range(1));
     const auto count = static_cast<int>(state.range(2));
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     const auto file = dir / "BENCH.DCT";
     writeFile(file, movie(width, height, count));
     std::FILE* quiet = std::fopen("/dev/null", "w");

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/game_data.hpp"
 
@@ -61,11 +61,11 @@ namespace {
 // Five members of 48 KiB each, as a models archive holds them, every call
 // reading and parsing the archive again; arg 1 packs the archive as a whole.
 struct ArchiveTree {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     ArchiveTree()
     {
-        fixtures::TreeBuilder tree(dir.path());
-        fixtures::BigWriter plain;
+        synthtree::TreeBuilder tree(dir.path());
+        synthtree::BigWriter plain;
         for (int m = 0; m < 5; ++m) {
             std::vector<uint8_t> bytes(48 * 1024);
             for (size_t b = 0; b < bytes.size(); ++b)
@@ -74,7 +74,7 @@ struct ArchiveTree {
         }
         const std::vector<uint8_t> archive = plain.build();
         tree.file("INGAME/PLAYER/MODELS/MODELS2.PAK", archive);
-        tree.file("INGAME/PLAYER/MODELS/PACKED.PAK", fixtures::refpackCompress(archive));
+        tree.file("INGAME/PLAYER/MODELS/PACKED.PAK", synthtree::refpackCompress(archive));
     }
 };
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/pcmd_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/pcmd_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/ffn.hpp"
 #include "presentation/match/kits.hpp"
 #include "presentation/match/pose.hpp"
@@ -25,7 +25,7 @@ const sim::MatchData& treeData()
 {
     static const auto data = [] {
         auto d = std::make_unique<sim::MatchData>();
-        sim::loadMatchAnimData(*d, fixtures::sharedTree());
+        sim::loadMatchAnimData(*d, synthtree::sharedTree());
         return d;
     }();
     return *data;
@@ -57,18 +57,18 @@ BENCHMARK(BM_PoseAndPalettePerFrame)->ArgName("mirror")->Arg(0)->Arg(1);
 // A skinned mesh of 250 quads (1,000 corners), two joints on every vertex.
 void BM_BuildSkinnedParts(benchmark::State& state)
 {
-    formats::PcmdModel model = fixtures::playerModel();
+    formats::PcmdModel model = synthtree::playerModel();
     const auto rig = formats::PlayerRig::fromModel(model);
     for (size_t j = 0; j < formats::PlayerRig::kJoints; ++j)
         model.nodes[j].weights.clear();
-    auto& mesh = model.nodes[fixtures::kPlayerMeshNode];
+    auto& mesh = model.nodes[synthtree::kPlayerMeshNode];
     mesh.polygons.clear();
     for (uint32_t q = 0; q < 250; ++q) {
-        mesh.polygons.push_back(fixtures::pcmdPolygon({4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3}, q % 3));
+        mesh.polygons.push_back(synthtree::pcmdPolygon({4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3}, q % 3));
         for (uint32_t c = 0; c < 4; ++c) {
             const size_t joint = (q + c) % formats::PlayerRig::kJoints;
-            model.nodes[joint].weights.push_back({{1, 2, 3}, fixtures::kPlayerMeshNode, 4 * q + c, 70});
-            model.nodes[(joint + 1) % 15].weights.push_back({{3, 2, 1}, fixtures::kPlayerMeshNode, 4 * q + c, 30});
+            model.nodes[joint].weights.push_back({{1, 2, 3}, synthtree::kPlayerMeshNode, 4 * q + c, 70});
+            model.nodes[(joint + 1) % 15].weights.push_back({{3, 2, 1}, synthtree::kPlayerMeshNode, 4 * q + c, 30});
         }
     }
     for (auto _ : state)
@@ -81,28 +81,28 @@ BENCHMARK(BM_BuildSkinnedParts);
 // strips of 32 × 32, read once; what is measured is building the map.
 void BM_ImagesForOneLook(benchmark::State& state)
 {
-    fixtures::TempDir dir;
-    fixtures::TreeBuilder tree(dir.path());
+    synthtree::TempDir dir;
+    synthtree::TreeBuilder tree(dir.path());
     std::vector<formats::Rgba> palette(256, {90, 60, 30, 255});
     const auto shape = [&](std::string name, uint16_t side) {
         std::vector<uint8_t> indices(size_t{side} * side);
         for (size_t i = 0; i < indices.size(); ++i)
             indices[i] = static_cast<uint8_t>(i % 7 == 0 ? 255 : i);
-        return fixtures::FshEntrySpec{std::move(name), {fixtures::fshBitmapRecord(0x7B, side, side, indices),
-                                                        fixtures::fshPaletteRecord(0x2A, palette)}};
+        return synthtree::FshEntrySpec{std::move(name), {synthtree::fshBitmapRecord(0x7B, side, side, indices),
+                                                        synthtree::fshPaletteRecord(0x2A, palette)}};
     };
-    const auto write = [&](const std::string& stem, const std::vector<fixtures::FshEntrySpec>& entries) {
-        tree.file("INGAME/PLAYER/TEXTURES/" + stem + ".FSH", fixtures::fshFile(entries));
+    const auto write = [&](const std::string& stem, const std::vector<synthtree::FshEntrySpec>& entries) {
+        tree.file("INGAME/PLAYER/TEXTURES/" + stem + ".FSH", synthtree::fshFile(entries));
     };
-    std::vector<fixtures::FshEntrySpec> kit{shape("hjbk", 64), shape("mjbk", 32)};
+    std::vector<synthtree::FshEntrySpec> kit{shape("hjbk", 64), shape("mjbk", 32)};
     for (int i = 0; i < 14; ++i)
         kit.push_back(shape("k" + std::to_string(i), 64));
     write("PK001H", kit);
-    std::vector<fixtures::FshEntrySpec> common{shape("hhdc", 32), shape("mhdc", 16)};
+    std::vector<synthtree::FshEntrySpec> common{shape("hhdc", 32), shape("mhdc", 16)};
     for (int i = 0; i < 6; ++i)
         common.push_back(shape("c" + std::to_string(i), 64));
     write("COM_30", common);
-    std::vector<fixtures::FshEntrySpec> strips;
+    std::vector<synthtree::FshEntrySpec> strips;
     for (const char* part : {"fa", "hr", "fh"})
         for (int i = 0; i < 13; ++i)
             strips.push_back(shape(part + std::string(i < 10 ? "0" : "") + std::to_string(i), 32));

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "fixtures/audio_writer.hpp"
-#include "fixtures/bank_writer.hpp"
-#include "fixtures/big_writer.hpp"
+#include "synthtree/audio_writer.hpp"
+#include "synthtree/bank_writer.hpp"
+#include "synthtree/big_writer.hpp"
 #include "formats/dct.hpp"
 #include "formats/phrase_bank.hpp"
 
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using namespace vd26::formats;
 
 namespace {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 
 int main(int argc, char** argv)
 {
@@ -13,8 +13,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        vd26::fixtures::TreeBuilder tree(argv[1]);
-        vd26::fixtures::writeSyntheticTree(tree);
+        vd26::synthtree::TreeBuilder tree(argv[1]);
+        vd26::synthtree::writeSyntheticTree(tree);
         uintmax_t total = 0;
         for (const auto& [name, path] : tree.written()) {
             const auto size = std::filesystem::file_size(path);

@@ -49,7 +49,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fixtures/tree_clips.hpp"
+#include "synthtree/tree_clips.hpp"
 #include "harness/match_harness.hpp"
 #include "sim/data/data.hpp"
 
@@ -165,7 +165,7 @@ int parse(int argc, char** argv, Args& a)
         else if (a.mode != Args::kSoak && arg == "--watch" && value > 0)
             a.watchEvery = value;
         else if (match && arg == "--fallbacks")
-            a.run.fallbackSequence = value != 0 ? vd26::fixtures::kTreeFallbackSeq : -1;
+            a.run.fallbackSequence = value != 0 ? vd26::synthtree::kTreeFallbackSeq : -1;
         else if (match && arg == "--seed")
             a.seed = value;
         else if (match && arg == "--half-minutes")

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 
 #include "assets/paths.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
-using vd26::fixtures::TempDir;
+using vd26::synthtree::TempDir;
 
 TEST(GamePaths, NormalizeGamePath)
 {

@@ -11,16 +11,16 @@
 #include "assets/unprivileged.hpp"
 #include "assets/vfs.hpp"
 #include "core/format_error.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
-using vd26::fixtures::BigWriter;
-using vd26::fixtures::TempDir;
+using vd26::synthtree::BigWriter;
+using vd26::synthtree::TempDir;
 using vd26::testing::put;
-using vd26::fixtures::refpackCompress;
+using vd26::synthtree::refpackCompress;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
@@ -152,7 +152,7 @@ TEST(Vfs, ReadsFilesAndNestedMembers)
     TempDir t;
     const std::string inner = "inner member text, inner member text, inner member text";
     const auto innerBig = BigWriter().add("deep\\leaf.txt", inner).build();
-    const auto packedLeaf = refpackCompress(vd26::fixtures::bytesOf(inner));
+    const auto packedLeaf = refpackCompress(vd26::synthtree::bytesOf(inner));
     const auto outer = BigWriter()
                            .add("Plain.txt", "plain")
                            .add("packed.bin", packedLeaf)

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "deadline.hpp"
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::audio;
@@ -24,8 +24,8 @@ std::shared_ptr<const std::vector<uint8_t>> toneStream(uint32_t rate, size_t fra
     std::vector<int16_t> x(frames);
     for (size_t i = 0; i < frames; ++i)
         x[i] = static_cast<int16_t>((i % 100) * 60 - 3000);
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().rate(rate).count(static_cast<uint32_t>(frames)));
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().rate(rate).count(static_cast<uint32_t>(frames)));
     for (size_t at = 0; at < frames; at += block)
         w.pcmBlock(1, std::span(x).subspan(at, std::min(block, frames - at)));
     return std::make_shared<const std::vector<uint8_t>>(w.end().build());

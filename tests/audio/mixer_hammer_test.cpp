@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::audio;
@@ -17,8 +17,8 @@ TEST(MixerHammer, PublicCallsAgainstThePump)
     std::vector<int16_t> x(2 * 9000);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = static_cast<int16_t>((i * 37) % 2000 - 1000);
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().channels(2).rate(48000).count(9000));
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().channels(2).rate(48000).count(9000));
     for (size_t at = 0; at < x.size(); at += 2 * 1500)
         w.pcmBlock(2, std::span(x).subspan(at, 2 * 1500));
     const auto bytes = std::make_shared<const std::vector<uint8_t>>(w.end().build());

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "core/format_error.hpp"
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::audio;
@@ -84,8 +84,8 @@ void expectMix(const std::vector<int16_t>& out, const Expected& e, size_t from, 
 std::shared_ptr<const std::vector<uint8_t>> pcmStream(uint32_t channels, const std::vector<int16_t>& samples,
                                                       size_t block)
 {
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().channels(channels).rate(kRate).count(
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().channels(channels).rate(kRate).count(
         static_cast<uint32_t>(samples.size() / channels)));
     for (size_t at = 0; at < samples.size(); at += block * channels) {
         const size_t n = std::min(block * channels, samples.size() - at);
@@ -263,8 +263,8 @@ TEST(MixerLoopback, DryStreamIsRestartedByThePump)
 TEST(MixerLoopback, DamagedBlockEndsOnlyItsVoice)
 {
     const auto x = noise(5 * kBufferFrames, 11);
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().rate(kRate).count(6 * kBufferFrames));
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().rate(kRate).count(6 * kBufferFrames));
     for (int b = 0; b < 5; ++b)
         w.pcmBlock(1, std::span(x).subspan(b * kBufferFrames, kBufferFrames));
     w.block(100, std::vector<uint8_t>(7, 0));  // 7 bytes for 100 samples
@@ -287,8 +287,8 @@ TEST(MixerLoopback, DamagedBlockEndsOnlyItsVoice)
 
 TEST(MixerLoopback, LoopingStreamWithoutSamplesEnds)
 {
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().rate(kRate)).block(0, {}).end();
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().rate(kRate)).block(0, {}).end();
     const auto bytes = std::make_shared<const std::vector<uint8_t>>(w.build());
     Mixer m(kRate);
     const unsigned id = m.stream(bytes, firstStream(*bytes), 1.0f, true);
@@ -314,8 +314,8 @@ TEST(MixerLoopback, IdsAndRefusals)
     EXPECT_EQ(m.play(pcm(1, {1}), 1.0f, false), 5u);
 
     // A damaged first block reaches the caller of stream().
-    fixtures::SchlWriter bad;
-    bad.header(fixtures::PtWriter().rate(kRate)).block(4, std::vector<uint8_t>(3, 0)).end();
+    synthtree::SchlWriter bad;
+    bad.header(synthtree::PtWriter().rate(kRate)).block(4, std::vector<uint8_t>(3, 0)).end();
     const auto badBytes = std::make_shared<const std::vector<uint8_t>>(bad.build());
     EXPECT_THROW(m.stream(badBytes, firstStream(*badBytes), 1.0f, false), vd26::FormatError);
     EXPECT_EQ(m.play(pcm(1, {1}), 1.0f, false), 7u);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "deadline.hpp"
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::audio;
@@ -20,8 +20,8 @@ TEST(MixerLost, VoicesEndAndRefillsStop)
     std::vector<int16_t> x(2 * 30000);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = static_cast<int16_t>(i % 1000);
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().channels(2).rate(44100).count(30000));
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().channels(2).rate(44100).count(30000));
     for (size_t at = 0; at < x.size(); at += 2 * 5000)
         w.pcmBlock(2, std::span(x).subspan(at, 2 * 5000));
     const auto bytes = std::make_shared<const std::vector<uint8_t>>(w.end().build());

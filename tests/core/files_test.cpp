@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "core/files.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 
 namespace fs = std::filesystem;
 using vd26::findCaseInsensitive;
-using vd26::fixtures::TempDir;
+using vd26::synthtree::TempDir;
 
 namespace {
 void touch(const fs::path& p)

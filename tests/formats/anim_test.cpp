@@ -10,9 +10,9 @@
 #include "core/format_error.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/anim_writer.hpp"
-#include "fixtures/pcmd_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/anim_writer.hpp"
+#include "synthtree/pcmd_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/big.hpp"
 #include "formats/pcmd.hpp"
 #include "formats/refpack.hpp"
@@ -20,10 +20,10 @@
 namespace vd26::formats {
 namespace {
 
-using fixtures::AnimSpec;
-using fixtures::playerKey;
-using fixtures::playerQuatChannel;
-using fixtures::writeAnim;
+using synthtree::AnimSpec;
+using synthtree::playerKey;
+using synthtree::playerQuatChannel;
+using synthtree::writeAnim;
 using testing::ElementsAre;
 using testing::FloatEq;
 using testing::FloatNear;
@@ -259,7 +259,7 @@ TEST(JointPoses, QuaternionArithmetic)
 
 class Rig : public testing::Test {
 protected:
-    PlayerRig rig = PlayerRig::fromModel(PcmdModel::parse(fixtures::writePcmd(fixtures::playerModel())));
+    PlayerRig rig = PlayerRig::fromModel(PcmdModel::parse(synthtree::writePcmd(synthtree::playerModel())));
 
     static AnimClip clipOf(Frames frames)
     {
@@ -273,7 +273,7 @@ protected:
 
 TEST_F(Rig, TakesJointsAndOffsetsFromTheModel)
 {
-    const PcmdModel model = fixtures::playerModel();
+    const PcmdModel model = synthtree::playerModel();
     EXPECT_TRUE(PlayerRig::isPlayerModel(model));
     for (size_t j = 0; j < PlayerRig::kJoints; ++j) {
         EXPECT_EQ(rig.jointNodes[j], j);
@@ -288,13 +288,13 @@ TEST_F(Rig, TakesJointsAndOffsetsFromTheModel)
 
 TEST_F(Rig, RefusesModelsWithoutThePlayerJoints)
 {
-    PcmdModel meshAt5 = fixtures::playerModel();
+    PcmdModel meshAt5 = synthtree::playerModel();
     meshAt5.nodes[5].type = PcmdNodeType::Mesh;
-    PcmdModel shortName = fixtures::playerModel();
+    PcmdModel shortName = synthtree::playerModel();
     shortName.nodes[4].name = "Hea";
-    PcmdModel renamed = fixtures::playerModel();
+    PcmdModel renamed = synthtree::playerModel();
     renamed.nodes[0].name = "torsoChn";
-    PcmdModel fourteen = fixtures::playerModel();
+    PcmdModel fourteen = synthtree::playerModel();
     fourteen.nodes.resize(14);
     for (const PcmdModel* m : {&meshAt5, &shortName, &renamed, &fourteen}) {
         EXPECT_FALSE(PlayerRig::isPlayerModel(*m));
@@ -354,7 +354,7 @@ TEST_F(Rig, RefusesClipsAndKeysThatDoNotFit)
     AnimSpec spec;
     spec.triplets = 4;
     spec.quaternions = 14;
-    spec.frames = {std::vector<int32_t>(fixtures::animChannels(4, 14), 0)};
+    spec.frames = {std::vector<int32_t>(synthtree::animChannels(4, 14), 0)};
     const AnimClip fourTriplets = AnimClip::parse(writeAnim(spec));
     EXPECT_THAT([&] { (void)rig.localPose(fourTriplets, 7); },
                 throwsFormat("player rig: clip has 4 triplets / 14 quaternions, need 5 / 14"));
@@ -363,12 +363,12 @@ TEST_F(Rig, RefusesClipsAndKeysThatDoNotFit)
 TEST_F(Rig, PosedModelSkinsAlongTheBones)
 {
     // Rest pose through the rig: the head quad sits above the neck joint.
-    const PcmdModel model = fixtures::playerModel();
+    const PcmdModel model = synthtree::playerModel();
     const auto local = rig.localPose(clipOf({playerKey()}), 0);
     std::vector<JointPose> world(PlayerRig::kJoints);
     for (size_t j = 0; j < PlayerRig::kJoints; ++j)
         world[j] = PlayerRig::kParent[j] < 0 ? local[j] : compose(world[PlayerRig::kParent[j]], local[j]);
-    const auto skinned = skinMesh(model, fixtures::kPlayerMeshNode, world);
+    const auto skinned = skinMesh(model, synthtree::kPlayerMeshNode, world);
     ASSERT_EQ(skinned.size(), 4 * PlayerRig::kJoints);
     // Head = root (0,0,0) + lower torso + upper torso + neck (64.77,0,0) + head.
     const auto& head = world[4].translation;
@@ -378,16 +378,16 @@ TEST_F(Rig, PosedModelSkinsAlongTheBones)
 
 TEST(TreeModels, PlayerModelAndClipsFitTheRig)
 {
-    const auto& root = fixtures::sharedTree();
-    const auto modelPath = findCaseInsensitive(root, fixtures::kTreePlayerModel);
+    const auto& root = synthtree::sharedTree();
+    const auto modelPath = findCaseInsensitive(root, synthtree::kTreePlayerModel);
     ASSERT_FALSE(modelPath.empty());
     const PlayerRig rig = PlayerRig::fromModel(PcmdModel::parse(readFile(modelPath)));
 
-    const auto archivePath = findCaseInsensitive(root, fixtures::kTreeAnimArchive);
+    const auto archivePath = findCaseInsensitive(root, synthtree::kTreeAnimArchive);
     ASSERT_FALSE(archivePath.empty());
     const auto archiveBytes = readFile(archivePath);
     const auto archive = BigArchive::parse(archiveBytes);
-    const auto& names = fixtures::treeClipNames();
+    const auto& names = synthtree::treeClipNames();
     // The match data appends its contact clips after these.
     ASSERT_GE(archive.entries.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -398,7 +398,7 @@ TEST(TreeModels, PlayerModelAndClipsFitTheRig)
         base = base.substr(0, base.find('.'));
         EXPECT_EQ(base, names[i]);
         const auto bytes = refpack::decompressIfNeeded(BigArchive::payload(archiveBytes, archive.entries[i]));
-        EXPECT_EQ(bytes, fixtures::treeClips()[i].bytes);
+        EXPECT_EQ(bytes, synthtree::treeClips()[i].bytes);
         const AnimClip clip = AnimClip::parse(bytes);
         ASSERT_FALSE(clip.frames.empty());
         EXPECT_FALSE(clip.bitWidths.empty());
@@ -414,7 +414,7 @@ TEST(Anim, KeysPastTheDeclaredCountAreNotHeld)
     constexpr uint16_t kTriplets = 1000;
     AnimSpec spec;
     spec.triplets = kTriplets;
-    const size_t channels = fixtures::animChannels(kTriplets, 0);
+    const size_t channels = synthtree::animChannels(kTriplets, 0);
     spec.frames = Frames(2, std::vector<int32_t>(channels, 0));
     spec.bitWidths.assign(channels, 0);
     const Bytes two = writeAnim(spec);

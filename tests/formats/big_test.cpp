@@ -8,14 +8,14 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_archives.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_archives.hpp"
 #include "formats/refpack.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::BigWriter;
+using synthtree::BigWriter;
 using vd26::fixtures::throwsFormat;
 
 namespace {
@@ -28,10 +28,10 @@ std::string text(std::span<const uint8_t> bytes)
 // A hand-made archive: header fields as given, then raw directory bytes.
 std::vector<uint8_t> rawBig(uint32_t count, std::vector<uint8_t> directory)
 {
-    std::vector<uint8_t> out = fixtures::bytesOf("BIGF");
-    fixtures::putBe32(out, 0);
-    fixtures::putBe32(out, count);
-    fixtures::putBe32(out, 0);
+    std::vector<uint8_t> out = synthtree::bytesOf("BIGF");
+    synthtree::putBe32(out, 0);
+    synthtree::putBe32(out, count);
+    synthtree::putBe32(out, 0);
     out.insert(out.end(), directory.begin(), directory.end());
     return out;
 }
@@ -39,8 +39,8 @@ std::vector<uint8_t> rawBig(uint32_t count, std::vector<uint8_t> directory)
 std::vector<uint8_t> entryBytes(uint32_t offset, uint32_t size, std::string_view name)
 {
     std::vector<uint8_t> out;
-    fixtures::putBe32(out, offset);
-    fixtures::putBe32(out, size);
+    synthtree::putBe32(out, offset);
+    synthtree::putBe32(out, size);
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(0);
     return out;
@@ -75,7 +75,7 @@ TEST(Big, ReadsBothMagicsWithAndWithoutPrefix)
 
 TEST(Big, EmptyDirectory)
 {
-    auto data = fixtures::bytesOf("BIG4");
+    auto data = synthtree::bytesOf("BIG4");
     data.resize(16, 0);
     EXPECT_TRUE(BigArchive::isBig(data));
     EXPECT_TRUE(BigArchive::parse(data).entries.empty());
@@ -96,9 +96,9 @@ TEST(Big, RejectsWhatIsNotAnArchive)
 
     const std::vector<std::vector<uint8_t>> cases = {
         {},
-        fixtures::bytesOf("BIGF0123456789a"),  // 15 bytes
-        fixtures::bytesOf("BIGX0123456789ab"),
-        fixtures::bytesOf("bigf0123456789ab"),
+        synthtree::bytesOf("BIGF0123456789a"),  // 15 bytes
+        synthtree::bytesOf("BIGX0123456789ab"),
+        synthtree::bytesOf("bigf0123456789ab"),
         cut,
         lateMagic,
     };
@@ -251,14 +251,14 @@ TEST(Big, FindFoldsCaseAndSeparators)
 
 TEST(Big, SyntheticTreeArchives)
 {
-    const auto root = fixtures::sharedTree();
-    for (const char* name : {fixtures::kSampleArchive, fixtures::kSamplePackedArchive}) {
+    const auto root = synthtree::sharedTree();
+    for (const char* name : {synthtree::kSampleArchive, synthtree::kSamplePackedArchive}) {
         SCOPED_TRACE(name);
         const auto path = findCaseInsensitive(root, name);
         ASSERT_FALSE(path.empty());
         const auto bytes = refpack::decompressIfNeeded(readFile(path));
         const auto archive = BigArchive::parse(bytes);
-        for (const auto& m : fixtures::sampleArchiveMembers()) {
+        for (const auto& m : synthtree::sampleArchiveMembers()) {
             const BigEntry* e = archive.find(m.name);
             ASSERT_NE(e, nullptr) << m.name;
             const auto stored = BigArchive::payload(bytes, *e);

@@ -8,15 +8,15 @@
 #include "core/format.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/audio_writer.hpp"
-#include "fixtures/bank_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/audio_writer.hpp"
+#include "synthtree/bank_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/qkxa.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::BnkWriter;
-using fixtures::PtWriter;
+using synthtree::BnkWriter;
+using synthtree::PtWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
 using vd26::fixtures::throwsFormat;
@@ -29,11 +29,11 @@ namespace {
 
 std::vector<uint8_t> rawBank(uint8_t version, uint16_t count, std::vector<uint8_t> rest)
 {
-    std::vector<uint8_t> out = fixtures::bytesOf("BNKl");
+    std::vector<uint8_t> out = synthtree::bytesOf("BNKl");
     out.push_back(version);
     out.push_back(0);
-    fixtures::putLe16(out, count);
-    fixtures::putLe32(out, 0xABCD);
+    synthtree::putLe16(out, count);
+    synthtree::putLe32(out, 0xABCD);
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
 }
@@ -73,7 +73,7 @@ TEST(Bnk, ParseCases)
          "read of 4 bytes at 20 past end (20)", {}},
         {"slot past the end", rawBank(2, 1, {0xF0, 0xFF, 0xFF, 0xFF}),
          vd26::format("seek to {} past end (16)", 12 + 0xFFFFFFF0ull), {}},
-        {"not a bank", fixtures::bytesOf("BNK"), "not a BNKl bank", {}},
+        {"not a bank", synthtree::bytesOf("BNK"), "not a BNKl bank", {}},
         {"wrong magic", {'B', 'N', 'K', 'L', 2, 0, 0, 0, 0, 0, 0, 0}, "not a BNKl bank", {}},
         {"cut in the header", {'B', 'N', 'K', 'l', 2, 0, 0}, "read of 2 bytes at 6 past end (7)", {}},
         {"bad PT header", rawBank(2, 1, {4, 0, 0, 0, 'P', 'T', 0, 0, 0x82, 1, 3, 0xFF}),
@@ -104,8 +104,8 @@ TEST(Bnk, DecodesEachCodec)
 {
     const auto pcm = ramp(10, 300);
     std::vector<int16_t> left = ramp(56, 500), right = ramp(56, -200);
-    const auto stereo = fixtures::qkxaStereoFromMono(qkxa::encodeMono(left), qkxa::encodeMono(right));
-    fixtures::LoquelWriter speech;
+    const auto stereo = synthtree::qkxaStereoFromMono(qkxa::encodeMono(left), qkxa::encodeMono(right));
+    synthtree::LoquelWriter speech;
     speech.header(false, 0, 0, 0).identityCoefficients();
     for (int s = 0; s < 4; ++s)
         speech.subframe(0, 0, 1).residual(1, 108);
@@ -113,7 +113,7 @@ TEST(Bnk, DecodesEachCodec)
     for (uint8_t version : {uint8_t{2}, uint8_t{4}}) {
         SCOPED_TRACE(int{version});
         const auto bytes = BnkWriter(version)
-                               .sound(PtWriter().channels(2).count(5).rate(11025), fixtures::le16s(pcm))
+                               .sound(PtWriter().channels(2).count(5).rate(11025), synthtree::le16s(pcm))
                                .empty()
                                .sound(PtWriter().v2().channels(2).codec1(7).count(30), stereo)
                                .sound(PtWriter().codec1(9).count(100), speech.payload())

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "core/format_error.hpp"
-#include "fixtures/audio_writer.hpp"
-#include "fixtures/bank_writer.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/audio_writer.hpp"
+#include "synthtree/bank_writer.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/bnk.hpp"
 #include "formats/dct.hpp"
 #include "formats/phrase_bank.hpp"
@@ -52,9 +52,9 @@ void* operator new(size_t n)
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::putBe32;
-using fixtures::putLe16;
-using fixtures::putLe32;
+using synthtree::putBe32;
+using synthtree::putLe16;
+using synthtree::putLe32;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -93,7 +93,7 @@ Outcome attempt(Parse parse)
 // A version-2 bank of one slot per offset into `body`, which follows the table.
 std::vector<uint8_t> bankPointingInto(const std::vector<size_t>& offsets, const std::vector<uint8_t>& body)
 {
-    std::vector<uint8_t> out = fixtures::bytesOf("BNKl");
+    std::vector<uint8_t> out = synthtree::bytesOf("BNKl");
     out.push_back(2);
     out.push_back(0);
     putLe16(out, static_cast<uint32_t>(offsets.size()));
@@ -109,7 +109,7 @@ std::vector<uint8_t> bankPointingInto(const std::vector<size_t>& offsets, const 
 // (2 bytes each) and a data offset.
 std::vector<uint8_t> bankSharingOneHeader(uint16_t slots, size_t tags)
 {
-    auto pt = fixtures::PtWriter().dataOffset(0);
+    auto pt = synthtree::PtWriter().dataOffset(0);
     for (size_t i = 0; i < tags; ++i)
         pt.recordBytes(1, {});
     return bankPointingInto(std::vector<size_t>(slots, 0), pt.build());
@@ -139,7 +139,7 @@ std::vector<uint8_t> bankOfOverlappingHeaders(uint16_t slots, size_t pairs)
 // `size` bytes, padded with zeros to `total` bytes.
 std::vector<uint8_t> bigOfSameEntries(uint32_t count, uint32_t offset, uint32_t size, size_t total)
 {
-    std::vector<uint8_t> out = fixtures::bytesOf("BIGF");
+    std::vector<uint8_t> out = synthtree::bytesOf("BIGF");
     putBe32(out, static_cast<uint32_t>(total));
     putBe32(out, count);
     putBe32(out, static_cast<uint32_t>(16 + 9 * size_t{count}));
@@ -156,7 +156,7 @@ std::vector<uint8_t> bigOfSameEntries(uint32_t count, uint32_t offset, uint32_t 
 // a different byte and run to its end.
 std::vector<uint8_t> bankOfOverlappingMembers(uint32_t members, size_t total)
 {
-    std::vector<uint8_t> inner = fixtures::bytesOf("BIGF");
+    std::vector<uint8_t> inner = synthtree::bytesOf("BIGF");
     putBe32(inner, static_cast<uint32_t>(total));
     putBe32(inner, members);
     const uint32_t data = 16 + 9 * members;
@@ -167,14 +167,14 @@ std::vector<uint8_t> bankOfOverlappingMembers(uint32_t members, size_t total)
         inner.push_back(0);
     }
     inner.resize(total, 0);
-    return fixtures::BigWriter().add("s", inner).build();
+    return synthtree::BigWriter().add("s", inner).build();
 }
 
 // A phrase bank of one packed segment that unpacks to a nested archive of
 // `members` entries naming the same 20 bytes.
 std::vector<uint8_t> bankOfPackedAliases(uint32_t members)
 {
-    std::vector<uint8_t> inner = fixtures::bytesOf("BIGF");
+    std::vector<uint8_t> inner = synthtree::bytesOf("BIGF");
     const uint32_t data = 16 + 12 * members;
     putBe32(inner, data + 20);
     putBe32(inner, members);
@@ -186,14 +186,14 @@ std::vector<uint8_t> bankOfPackedAliases(uint32_t members)
             inner.push_back(b);
     }
     inner.resize(data + 20, 7);
-    return fixtures::BigWriter().add("s", fixtures::refpackCompress(inner)).build();
+    return synthtree::BigWriter().add("s", synthtree::refpackCompress(inner)).build();
 }
 
 // An SCHl chunk and `frames` empty mTCD chunks of width x height.
 std::vector<uint8_t> movieOfEmptyFrames(size_t frames, uint16_t width, uint16_t height)
 {
-    std::vector<std::vector<uint8_t>> chunks(frames, fixtures::DctFrameWriter(width, height).chunk());
-    return fixtures::dctFile(chunks);
+    std::vector<std::vector<uint8_t>> chunks(frames, synthtree::DctFrameWriter(width, height).chunk());
+    return synthtree::dctFile(chunks);
 }
 
 } // namespace
@@ -255,13 +255,13 @@ TEST(CraftedBanks, PhraseMembersNamingTheSameBytesShareTheirClass)
 {
     std::vector<uint8_t> phrase(20, 0);
     phrase[18] = 9;
-    const auto pt = fixtures::PtWriter().record(6, 'k').record(0x88, 40).build();
+    const auto pt = synthtree::PtWriter().record(6, 'k').record(0x88, 40).build();
     phrase.insert(phrase.end(), pt.begin(), pt.end());
     // Two directory entries for the first member's bytes, then a member of its own.
-    auto inner = fixtures::BigWriter().add("a", phrase).add("b", phrase).add("c", phrase).build();
+    auto inner = synthtree::BigWriter().add("a", phrase).add("b", phrase).add("c", phrase).build();
     const size_t second = 16 + 8 + 2;  // the second entry's offset field, after "a" and its NUL
     std::copy_n(inner.begin() + 16, 4, inner.begin() + static_cast<long>(second));
-    const auto bytes = fixtures::BigWriter().add("s", inner).build();
+    const auto bytes = synthtree::BigWriter().add("s", inner).build();
     const auto bank = PhraseBank::parse(bytes, false);
     ASSERT_EQ(bank.phrases.size(), 3u);
     for (const auto& p : bank.phrases) {

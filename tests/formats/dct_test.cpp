@@ -9,12 +9,12 @@
 
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/bank_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/bank_writer.hpp"
+#include "synthtree/tree.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::DctFrameWriter;
+using synthtree::DctFrameWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
 using vd26::fixtures::throwsFormat;
@@ -140,15 +140,15 @@ TEST(Dct, CodeTableIsTheMpegCode)
 TEST(Dct, ScanCases)
 {
     auto chunk = [](uint16_t w, uint16_t h, size_t size) {
-        std::vector<uint8_t> c = fixtures::bytesOf("mTCD");
-        fixtures::putLe32(c, static_cast<uint32_t>(size));
-        fixtures::putLe32(c, 0);
-        fixtures::putLe16(c, w);
-        fixtures::putLe16(c, h);
+        std::vector<uint8_t> c = synthtree::bytesOf("mTCD");
+        synthtree::putLe32(c, static_cast<uint32_t>(size));
+        synthtree::putLe32(c, 0);
+        synthtree::putLe16(c, w);
+        synthtree::putLe16(c, h);
         c.resize(size, 0);
         return c;
     };
-    const auto one = fixtures::dctFile({chunk(320, 240, 16)});
+    const auto one = synthtree::dctFile({chunk(320, 240, 16)});
     const auto frames = dctScan(one);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].width, 320u);
@@ -156,10 +156,10 @@ TEST(Dct, ScanCases)
     EXPECT_EQ(frames[0].size, 16u);
     EXPECT_EQ(frames[0].offset, 12u);
 
-    auto other = fixtures::bytesOf("XXXX");
-    fixtures::putLe32(other, 9);
+    auto other = synthtree::bytesOf("XXXX");
+    synthtree::putLe32(other, 9);
     other.push_back(0);
-    auto damaged = fixtures::dctFile({chunk(16, 16, 16), chunk(16, 16, 16)});
+    auto damaged = synthtree::dctFile({chunk(16, 16, 16), chunk(16, 16, 16)});
     damaged[12 + 16 + 4] = 200;  // the second chunk runs past the file
     struct Case {
         const char* what;
@@ -171,17 +171,17 @@ TEST(Dct, ScanCases)
     fifteen[4] = 15;
     fifteen.pop_back();
     const Case cases[] = {
-        {"width 0", fixtures::dctFile({chunk(0, 240, 16)}), "dct: bad dimensions", 0},
-        {"height 0", fixtures::dctFile({chunk(320, 0, 16)}), "dct: bad dimensions", 0},
-        {"width 4097", fixtures::dctFile({chunk(4097, 8, 16)}), "dct: bad dimensions", 0},
-        {"height 65535", fixtures::dctFile({chunk(8, 65535, 16)}), "dct: bad dimensions", 0},
-        {"4096 square", fixtures::dctFile({chunk(4096, 4096, 16)}), "", 1},
-        {"only a 15-byte chunk", fixtures::dctFile({fifteen}), "dct: no mTCD chunks", 0},
-        {"15-byte chunk skipped", fixtures::dctFile({fifteen, chunk(8, 8, 20)}), "", 1},
-        {"other chunks skipped", fixtures::dctFile({other, chunk(8, 8, 16), other}), "", 1},
+        {"width 0", synthtree::dctFile({chunk(0, 240, 16)}), "dct: bad dimensions", 0},
+        {"height 0", synthtree::dctFile({chunk(320, 0, 16)}), "dct: bad dimensions", 0},
+        {"width 4097", synthtree::dctFile({chunk(4097, 8, 16)}), "dct: bad dimensions", 0},
+        {"height 65535", synthtree::dctFile({chunk(8, 65535, 16)}), "dct: bad dimensions", 0},
+        {"4096 square", synthtree::dctFile({chunk(4096, 4096, 16)}), "", 1},
+        {"only a 15-byte chunk", synthtree::dctFile({fifteen}), "dct: no mTCD chunks", 0},
+        {"15-byte chunk skipped", synthtree::dctFile({fifteen, chunk(8, 8, 20)}), "", 1},
+        {"other chunks skipped", synthtree::dctFile({other, chunk(8, 8, 16), other}), "", 1},
         {"damaged size ends quietly", damaged, "", 1},
         {"15 bytes", std::vector<uint8_t>{'S', 'C', 'H', 'l', 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "dct: expected SCHl at 0", 0},
-        {"not SCHl", fixtures::bytesOf("SCHL\x0c___________"), "dct: expected SCHl at 0", 0},
+        {"not SCHl", synthtree::bytesOf("SCHL\x0c___________"), "dct: expected SCHl at 0", 0},
         {"SCHl size 11", std::vector<uint8_t>{'S', 'C', 'H', 'l', 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "dct: bad SCHl size", 0},
         {"SCHl past end", std::vector<uint8_t>{'S', 'C', 'H', 'l', 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "dct: bad SCHl size", 0},
     };

@@ -8,19 +8,19 @@
 #include "core/format_error.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/fcdb_writer.hpp"
-#include "fixtures/fclg_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fcdb_writer.hpp"
+#include "synthtree/fclg_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/cp1252.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/fcdb_names.hpp"
 
 using namespace vd26::formats;
 using vd26::FormatError;
-using vd26::fixtures::DbiWriter;
-using vd26::fixtures::putLe32;
-using vd26::fixtures::writeStr0;
-using vd26::fixtures::writeStr1;
+using vd26::synthtree::DbiWriter;
+using vd26::synthtree::putLe32;
+using vd26::synthtree::writeStr0;
+using vd26::synthtree::writeStr1;
 using testing::ElementsAre;
 using vd26::fixtures::throwsFormat;
 
@@ -141,7 +141,7 @@ TEST(Cp1252, ConvertsToUtf8)
 
 TEST(SyntheticTree, NameTablesMatchTheDatabase)
 {
-    const auto& root = vd26::fixtures::sharedTree();
+    const auto& root = vd26::synthtree::sharedTree();
     auto load = [&](const char* rel) { return vd26::readFile(vd26::findCaseInsensitive(root, rel)); };
     const auto db = FcdbDatabase::parse(load("COMMON/FCDB.DBI"), FcdbSchema::Layout68);
     const auto teams = FcdbNames::parse(load("COMMON/FCDB_ENG.DBI"));

@@ -9,19 +9,19 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/fcdb_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fcdb_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/dbi.hpp"
 #include "formats/fcdb.hpp"
 
 using namespace vd26::formats;
 using vd26::FormatError;
-using vd26::fixtures::DbiWriter;
-using vd26::fixtures::encodePlayer;
-using vd26::fixtures::encodeTeam;
-using vd26::fixtures::putLe32;
-using vd26::fixtures::Records;
-using vd26::fixtures::writeFcdb;
+using vd26::synthtree::DbiWriter;
+using vd26::synthtree::encodePlayer;
+using vd26::synthtree::encodeTeam;
+using vd26::synthtree::putLe32;
+using vd26::synthtree::Records;
+using vd26::synthtree::writeFcdb;
 using vd26::fixtures::throwsFormat;
 
 namespace {
@@ -398,7 +398,7 @@ TEST(Dbi, IsDbiChecksMagicVersionAndSize)
 
 TEST(SyntheticTree, HoldsALeagueOfFullRosters)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/FCDB.DBI");
+    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "COMMON/FCDB.DBI");
     ASSERT_FALSE(path.empty());
     const auto db = FcdbDatabase::parse(vd26::readFile(path), k68);
     EXPECT_GE(db.teams.size(), 32u);

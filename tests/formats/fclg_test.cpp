@@ -12,17 +12,17 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/fclg_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/layouts.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/fclg_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/layouts.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "formats/big.hpp"
 #include "formats/refpack.hpp"
 #include "formats/fclg.hpp"
 
 using vd26::FormatError;
-using vd26::fixtures::bytesOf;
-using vd26::fixtures::writeFclg;
+using vd26::synthtree::bytesOf;
+using vd26::synthtree::writeFclg;
 using vd26::formats::FclgStrings;
 using testing::ElementsAre;
 using vd26::fixtures::throwsFormat;
@@ -77,10 +77,10 @@ TEST(FclgStrings, RejectsOtherFiles)
 
 TEST(SyntheticTree, LanguageTextsStartAfterTheMagic)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/FCENG.BIN");
+    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "COMMON/FCENG.BIN");
     const auto strings = parse(vd26::readFile(path));
     std::vector<std::string> expected = {"FCLG"};
-    for (const auto& t : vd26::fixtures::syntheticTexts())
+    for (const auto& t : vd26::synthtree::syntheticTexts())
         expected.push_back(t);
     expected.pop_back(); // the generated list ends in an empty text, which trailing NULs lose
     EXPECT_EQ(strings, expected);
@@ -91,10 +91,10 @@ TEST(SyntheticTree, LanguageTextsStartAfterTheMagic)
 // and none of the "T<id>" placeholders the table keeps for unused ids.
 TEST(SyntheticTree, EveryTextItsScreensShowIsAWord)
 {
-    const auto root = vd26::fixtures::sharedTree();
+    const auto root = vd26::synthtree::sharedTree();
     const auto strings = parse(vd26::readFile(vd26::findCaseInsensitive(root, "COMMON/FCENG.BIN")));
     std::map<std::string, uint32_t> messages;
-    for (const auto& [name, value] : vd26::fixtures::syntheticMessages())
+    for (const auto& [name, value] : vd26::synthtree::syntheticMessages())
         messages[name] = value;
 
     // Layout name -> LAY text: the archives' members (packed or not) and the

@@ -7,13 +7,13 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/layouts.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/layouts.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/femsg.hpp"
 #include "formats/screen_layout.hpp"
 
 using vd26::FormatError;
-using vd26::fixtures::femsgFile;
+using vd26::synthtree::femsgFile;
 using vd26::formats::FemsgTable;
 using vd26::fixtures::throwsFormat;
 
@@ -92,14 +92,14 @@ TEST(Femsg, LookupFirstMatchIgnoringAsciiCase)
 // is in its message table.
 TEST(Femsg, SyntheticTreeLayoutsResolveTheirTexts)
 {
-    const auto& root = vd26::fixtures::sharedTree();
+    const auto& root = vd26::synthtree::sharedTree();
     const auto msgPath = vd26::findCaseInsensitive(root, "FE/PACK/MSGS/FEMSG.BIN");
     ASSERT_FALSE(msgPath.empty());
     const auto table = FemsgTable::parse(vd26::readFile(msgPath));
-    EXPECT_EQ(table.entries.size(), vd26::fixtures::syntheticMessages().size());
+    EXPECT_EQ(table.entries.size(), vd26::synthtree::syntheticMessages().size());
 
     int named = 0;
-    for (const auto& layout : vd26::fixtures::syntheticLayouts()) {
+    for (const auto& layout : vd26::synthtree::syntheticLayouts()) {
         SCOPED_TRACE(layout.name);
         const auto path = vd26::findCaseInsensitive(root, "FE/INGAME/" + layout.name + ".LAY");
         ASSERT_FALSE(path.empty());

@@ -10,15 +10,16 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/ffn_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_fonts.hpp"
+#include "synthtree/ffn_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_fonts.hpp"
 #include "formats/ffn.hpp"
 
 using testing::ElementsAre;
 using vd26::FormatError;
 using namespace vd26::formats;
 using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST(Ffn, SyntheticTreeFontIsAProportionalTypeface)
     const auto path = vd26::findCaseInsensitive(sharedTree(), "FE/ERAS10.FFN");
     ASSERT_FALSE(path.empty());
     const auto font = FfnFont::parse(vd26::readFile(path));
-    EXPECT_EQ(font.cellHeight, vd26::fixtures::kHudFont.cell);
+    EXPECT_EQ(font.cellHeight, vd26::synthtree::kHudFont.cell);
     ASSERT_FALSE(font.glyphs.empty());
     EXPECT_EQ(font.glyphs.front().code, ' ');
     EXPECT_EQ(font.glyphs.back().code, 0xFF);
@@ -210,16 +211,16 @@ TEST(Ffn, SyntheticTreeFontIsAProportionalTypeface)
 
 TEST(Ffn, SyntheticTreeFontsHaveTheCellsTheirSizesAskFor)
 {
-    using vd26::fixtures::TreeFont;
-    std::vector<TreeFont> fonts = {vd26::fixtures::kFaceFont, vd26::fixtures::kIngameSmallFont};
+    using vd26::synthtree::TreeFont;
+    std::vector<TreeFont> fonts = {vd26::synthtree::kFaceFont, vd26::synthtree::kIngameSmallFont};
     for (const char* stem : {"eras10", "eras12", "eras20", "eras36", "eras11i", "eras8i", "eras11bi", "eras14bi",
                              "eras20bi"}) {
-        ASSERT_NE(vd26::fixtures::frontEndFont(stem), nullptr) << stem;
-        fonts.push_back(*vd26::fixtures::frontEndFont(stem));
+        ASSERT_NE(vd26::synthtree::frontEndFont(stem), nullptr) << stem;
+        fonts.push_back(*vd26::synthtree::frontEndFont(stem));
     }
     for (const TreeFont& f : fonts) {
         SCOPED_TRACE(std::string(f.stem) + " " + std::to_string(f.cell));
-        const auto font = FfnFont::parse(vd26::fixtures::typefaceFont(f));
+        const auto font = FfnFont::parse(vd26::synthtree::typefaceFont(f));
         EXPECT_EQ(font.cellHeight, f.cell);
         // The line fills most of the cell: capitals reach at least half of it.
         const auto h = std::find_if(font.glyphs.begin(), font.glyphs.end(), [](const auto& g) { return g.code == 'H'; });

@@ -9,9 +9,9 @@
 #include "core/format_error.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/fsh.hpp"
 #include "formats/png.hpp"
 
@@ -23,6 +23,7 @@ using testing::HasSubstr;
 using vd26::FormatError;
 using namespace vd26::formats;
 using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 
 namespace {
 

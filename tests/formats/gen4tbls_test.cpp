@@ -13,15 +13,15 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/gen4_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/gen4_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/gen4tbls.hpp"
 
 using namespace vd26::formats;
 using vd26::FormatError;
-using vd26::fixtures::Gen4Member;
-using vd26::fixtures::gen4Archive;
-using vd26::fixtures::gen4Members;
+using vd26::synthtree::Gen4Member;
+using vd26::synthtree::gen4Archive;
+using vd26::synthtree::gen4Members;
 using vd26::fixtures::throwsFormat;
 
 namespace {
@@ -235,7 +235,7 @@ TEST(Gen4FmtTable, MemberNamesAndAttributeNames)
 
 TEST(SyntheticTree, FormationTablesPutPlayersInPlace)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/GEN4TBLS.VIV");
+    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "COMMON/GEN4TBLS.VIV");
     ASSERT_FALSE(path.empty());
     const auto t = Gen4Tables::parse(vd26::readFile(path));
     EXPECT_EQ(t.prefix, "G98");
@@ -252,8 +252,8 @@ TEST(SyntheticTree, FormationTablesPutPlayersInPlace)
             for (int s = 0; s < 17; ++s) {
                 const size_t at = static_cast<size_t>(s * 1196 + zone * 4 + 2 * point);
                 const int x = i8(t.pl, at), z = i8(t.pl, at + 1);
-                ASSERT_LE(std::abs(x), vd26::fixtures::kGen4HalfWidth) << s << " " << zone;
-                ASSERT_LE(std::abs(z), vd26::fixtures::kGen4HalfLength) << s << " " << zone;
+                ASSERT_LE(std::abs(x), vd26::synthtree::kGen4HalfWidth) << s << " " << zone;
+                ASSERT_LE(std::abs(z), vd26::synthtree::kGen4HalfLength) << s << " " << zone;
                 deepestOfRole[kRole[s]] = std::min(deepestOfRole[kRole[s]], z);
                 shallowestOfRole[kRole[s]] = std::max(shallowestOfRole[kRole[s]], z);
                 if (zone % 13 == 6) { // ball on the long axis: mirror slots mirror
@@ -270,7 +270,7 @@ TEST(SyntheticTree, FormationTablesPutPlayersInPlace)
     }
     // Defenders at a restart keep clear of the ball (seen from their own end).
     for (int zone = 0; zone < 299; ++zone) {
-        const int bx = -vd26::fixtures::gen4ZoneX(zone), bz = -vd26::fixtures::gen4ZoneZ(zone);
+        const int bx = -vd26::synthtree::gen4ZoneX(zone), bz = -vd26::synthtree::gen4ZoneZ(zone);
         for (int s = 1; s < 17; ++s) {
             const size_t at = static_cast<size_t>(s * 1196 + zone * 4 + 2);
             const int dx = i8(t.fk, at) - bx, dz = i8(t.fk, at + 1) - bz;

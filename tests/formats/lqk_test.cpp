@@ -10,11 +10,11 @@
 #include "core/format.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::LoquelWriter;
+using synthtree::LoquelWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
 using vd26::fixtures::throwsFormat;
@@ -66,7 +66,7 @@ TEST(Loquel, Tables)
     // book entry is the command of the word its low-bit-first bits begin with,
     // and the command table agrees on the word's length.
     for (int model = 0; model < 2; ++model) {
-        const auto& words = fixtures::loquelCodeWords(model);
+        const auto& words = synthtree::loquelCodeWords(model);
         for (unsigned x = 0; x < 256; ++x) {
             std::string bits;
             for (int i = 0; i < 8; ++i)

@@ -5,16 +5,16 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/palette.hpp"
 
 using testing::Each;
 using testing::ElementsAre;
 using namespace vd26::formats;
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/pcmd_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/pcmd_writer.hpp"
+#include "synthtree/tree.hpp"
 
 namespace vd26::formats {
 namespace {
 
-using fixtures::pcmdJoint;
-using fixtures::pcmdMesh;
-using fixtures::pcmdPolygon;
-using fixtures::writePcmd;
+using synthtree::pcmdJoint;
+using synthtree::pcmdMesh;
+using synthtree::pcmdPolygon;
+using synthtree::writePcmd;
 using testing::ElementsAre;
 using testing::FloatNear;
 
@@ -143,9 +143,9 @@ TEST(Pcmd, EmptyModelAndTrailers)
     EXPECT_THAT(parsing(wrongMarker), throwsFormat("PCMD: 8 unexpected trailing bytes"));
     EXPECT_THAT(parsing(four), throwsFormat("PCMD: 4 unexpected trailing bytes"));
 
-    EXPECT_TRUE(PcmdModel::isPcmd(fixtures::bytesOf("PCMD")));
-    EXPECT_FALSE(PcmdModel::isPcmd(fixtures::bytesOf("PCM")));
-    EXPECT_FALSE(PcmdModel::isPcmd(fixtures::bytesOf("CMAP....")));
+    EXPECT_TRUE(PcmdModel::isPcmd(synthtree::bytesOf("PCMD")));
+    EXPECT_FALSE(PcmdModel::isPcmd(synthtree::bytesOf("PCM")));
+    EXPECT_FALSE(PcmdModel::isPcmd(synthtree::bytesOf("CMAP....")));
 }
 
 TEST(Pcmd, NamesStopAtTheFirstNul)
@@ -189,7 +189,7 @@ TEST(Pcmd, RejectsMalformedFiles)
     PcmdNode farVertex = pcmdJoint("Hand", -1, {});
     farVertex.weights = {{{}, 1, 0xFFFFFFF0u, 100}};
     // Two materials and a 16-byte material record: 2 x 16 needs 32 bytes.
-    Bytes shortMaterials = fixtures::bytesOf("PCMD");
+    Bytes shortMaterials = synthtree::bytesOf("PCMD");
     shortMaterials.resize(32, 0);
     shortMaterials.insert(shortMaterials.end(), {'M', 'A', 'T', 'R', 2, 0, 0, 0});
     shortMaterials.resize(shortMaterials.size() + 31, 0);
@@ -200,7 +200,7 @@ TEST(Pcmd, RejectsMalformedFiles)
         std::string message;
     };
     const Case cases[] = {
-        {"bad magic", fixtures::bytesOf("PCMX"), "PCMD: expected 'PCMD' at 0"},
+        {"bad magic", synthtree::bytesOf("PCMX"), "PCMD: expected 'PCMD' at 0"},
         {"bad node tag", patched(emptyModel(), 40, 0x45444F4E + 1), "PCMD: expected 'NODE' at 40"},
         {"short header", truncated(emptyModel(), 30), "read of 4 bytes at 28 past end (30)"},
         {"node type 3", patched(withNodes({pcmdJoint("J", -1, {})}, 0), 48, 3), "PCMD: unknown node type 3 at 48"},
@@ -339,13 +339,13 @@ TEST(Pcmd, SkinningStaysInsideTheMesh)
 
 TEST(Cmap, ParsesColourSets)
 {
-    const auto cmap = CmapFile::parse(fixtures::writeCmap("KITS", 2, 3, {1, 2, 3, 4, 5, 0xFFFFFFFF}));
+    const auto cmap = CmapFile::parse(synthtree::writeCmap("KITS", 2, 3, {1, 2, 3, 4, 5, 0xFFFFFFFF}));
     EXPECT_EQ(cmap.name, "KITS");
     EXPECT_EQ(cmap.sets, 2u);
     EXPECT_EQ(cmap.colours, 3u);
     EXPECT_THAT(cmap.values, ElementsAre(1, 2, 3, 4, 5, 0xFFFFFFFF));
 
-    const auto empty = CmapFile::parse(fixtures::writeCmap("AB", 0, 7, {}));
+    const auto empty = CmapFile::parse(synthtree::writeCmap("AB", 0, 7, {}));
     EXPECT_EQ(empty.name, "AB");
     EXPECT_TRUE(empty.values.empty());
 }
@@ -357,20 +357,20 @@ TEST(Cmap, RejectsMismatchedSizes)
             b[at + i] = static_cast<uint8_t>(v >> (8 * i));
         return b;
     };
-    const Bytes good = fixtures::writeCmap("PAL", 1, 2, {7, 8});
+    const Bytes good = synthtree::writeCmap("PAL", 1, 2, {7, 8});
     struct Case {
         const char* what;
         Bytes bytes;
         std::string message;
     };
     const Case cases[] = {
-        {"bad magic", fixtures::bytesOf("CMAQ"), "CMAP: bad magic"},
-        {"too short for magic", fixtures::bytesOf("CMA"), "read of 4 bytes at 0 past end (3)"},
+        {"bad magic", synthtree::bytesOf("CMAQ"), "CMAP: bad magic"},
+        {"too short for magic", synthtree::bytesOf("CMA"), "read of 4 bytes at 0 past end (3)"},
         {"truncated header", Bytes{'C', 'M', 'A', 'P', 0x14, 0, 0, 0}, "read of 4 bytes at 8 past end (8)"},
         {"size field differs though counts fit", withField(good, 4, 32), "CMAP: size 32 does not match 1 sets x 2 colours"},
         {"counts differ from length", withField(good, 12, 2), "CMAP: size 28 does not match 2 sets x 2 colours"},
         // 4 x 2^31 x 2^31 wraps to 0 in 64 bits; must not pass as an empty set.
-        {"product past 64 bits", withField(withField(fixtures::writeCmap("X", 0, 0, {}), 12, 0x80000000u), 16, 0x80000000u),
+        {"product past 64 bits", withField(withField(synthtree::writeCmap("X", 0, 0, {}), 12, 0x80000000u), 16, 0x80000000u),
          "CMAP: size 20 does not match 2147483648 sets x 2147483648 colours"},
     };
     for (const auto& c : cases) {

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "core/format_error.hpp"
-#include "fixtures/audio_writer.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/audio_writer.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/pt.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::BigWriter;
-using fixtures::PtWriter;
+using synthtree::BigWriter;
+using synthtree::PtWriter;
 
 namespace {
 
@@ -125,13 +125,13 @@ TEST(PhraseBank, Cases)
 TEST(PhraseBank, PackedSegmentsAreIndexedButKeptPacked)
 {
     const auto inner = nested({classed(10, 'x'), classed(11, 'y')});
-    const auto packed = fixtures::refpackCompress(inner);
+    const auto packed = synthtree::refpackCompress(inner);
     const auto single = classed(12, 'w');
-    const auto bytes = bank({packed, fixtures::refpackCompress(single), single});
+    const auto bytes = bank({packed, synthtree::refpackCompress(single), single});
     const auto b = PhraseBank::parse(bytes, false);
     EXPECT_EQ(listed(b), (std::vector<Listed>{{0, 0, static_cast<uint32_t>(classed(10, 'x').size()), 'x', 10},
                                               {0, 1, static_cast<uint32_t>(classed(11, 'y').size()), 'y', 11},
-                                              {1, 0, static_cast<uint32_t>(fixtures::refpackCompress(single).size()), 'w', 12},
+                                              {1, 0, static_cast<uint32_t>(synthtree::refpackCompress(single).size()), 'w', 12},
                                               {2, 0, static_cast<uint32_t>(single.size()), 'w', 12}}));
     // The segment views are the stored (packed) bytes, inside the bank.
     EXPECT_EQ(b.segments[0].size(), packed.size());
@@ -142,7 +142,7 @@ TEST(PhraseBank, PackedSegmentsAreIndexedButKeptPacked)
     EXPECT_EQ(b.phrases[3].prefix[17], 18);
     EXPECT_EQ(b.phrases[3].prefix[18], 12);
 
-    auto damaged = fixtures::refpackCompress(inner);
+    auto damaged = synthtree::refpackCompress(inner);
     damaged.resize(damaged.size() / 2);
     EXPECT_THROW(PhraseBank::parse(bank({damaged}), true), FormatError);
 }
@@ -170,7 +170,7 @@ TEST(PhraseBank, StrictAndLenientArchives)
     ASSERT_EQ(clipped.phrases.size(), 2u);
     EXPECT_EQ(clipped.phrases[1].phraseClass, 'd');
 
-    EXPECT_THROW(PhraseBank::parse(fixtures::bytesOf("not an archive at all"), false), FormatError);
+    EXPECT_THROW(PhraseBank::parse(synthtree::bytesOf("not an archive at all"), false), FormatError);
 }
 
 TEST(PhraseBank, MirrorPrefixMatches)
@@ -190,14 +190,14 @@ TEST(PhraseBank, MirrorPrefixMatches)
 
 TEST(PhraseBank, PhrasesDecodeFromTheirPrefixEnd)
 {
-    fixtures::LoquelWriter speech;
+    synthtree::LoquelWriter speech;
     speech.header(false, 0, 0, 0).identityCoefficients();
     for (int s = 0; s < 4; ++s)
         speech.subframe(0, 0, 0).residual(-1, 108);
     std::vector<uint8_t> p(20, 0);
     p[18] = 44;
     const auto sound =
-        fixtures::ptSound(PtWriter().codec1(9).count(50).record(6, 'g'), speech.payload(), 20);
+        synthtree::ptSound(PtWriter().codec1(9).count(50).record(6, 'g'), speech.payload(), 20);
     // The data offset of a plain header counts from the phrase start.
     p.insert(p.end(), sound.begin(), sound.end());
     const auto bytes = bank({nested({p})});

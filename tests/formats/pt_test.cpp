@@ -8,16 +8,16 @@
 #include "core/format.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/audio_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/audio_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/qkxa.hpp"
 #include "formats/schl.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
-using fixtures::LoquelWriter;
-using fixtures::PtWriter;
-using fixtures::SchlWriter;
+using synthtree::LoquelWriter;
+using synthtree::PtWriter;
+using synthtree::SchlWriter;
 using testing::StrEq;
 using testing::ThrowsMessage;
 using vd26::fixtures::throwsFormat;
@@ -103,8 +103,8 @@ TEST(PtHeader, EdgeCases)
     cutRecord.pop_back();
     const Case cases[] = {
         {"records run out", noEnd, 0, vd26::format("read of 1 bytes at {0} past end ({0})", noEnd.size())},
-        {"not PT", fixtures::bytesOf("PX\0\0\xFF"), 0, "expected PT header at 0"},
-        {"offset past end", fixtures::bytesOf("PT"), 3, "seek to 3 past end (2)"},
+        {"not PT", synthtree::bytesOf("PX\0\0\xFF"), 0, "expected PT header at 0"},
+        {"offset past end", synthtree::bytesOf("PT"), 3, "seek to 3 past end (2)"},
         {"3 channels", PtWriter().channels(3).rate(22050).build(), 0, "PT header: 3 channels unsupported"},
         {"0 channels", PtWriter().channels(0).build(), 0, "PT header: 0 channels unsupported"},
         {"rate 3999", PtWriter().rate(3999).build(), 0, "PT header: sample rate 3999 implausible"},
@@ -233,7 +233,7 @@ TEST(Schl, StreamStructure)
     };
     std::vector<uint8_t> twoStreams = one;
     SchlWriter between;
-    between.chunk("XXXX", fixtures::bytesOf("skip"));
+    between.chunk("XXXX", synthtree::bytesOf("skip"));
     twoStreams = withTail(twoStreams, between.build());
     twoStreams = withTail(twoStreams, pcmStream({ramp(2), ramp(3)}));
     const Case cases[] = {
@@ -248,13 +248,13 @@ TEST(Schl, StreamStructure)
          vd26::format("read of 4 bytes at {0} past end ({0})", SchlWriter().header(h).block(0, {}).build().size())},
         {"second SCHl", SchlWriter().header(h).header(h).build(),
          vd26::format("SCHl at {} before SCEl of stream at 0", 8 + h.build().size())},
-        {"SCHl size 11", withTail(fixtures::bytesOf("SCHl"), {11, 0, 0, 0, 0, 0, 0, 0}), "SCHl at 0: bad size 11"},
-        {"SCHl past end", withTail(fixtures::bytesOf("SCHl"), {99, 0, 0, 0, 0, 0, 0, 0}), "SCHl at 0: bad size 99"},
+        {"SCHl size 11", withTail(synthtree::bytesOf("SCHl"), {11, 0, 0, 0, 0, 0, 0, 0}), "SCHl at 0: bad size 11"},
+        {"SCHl past end", withTail(synthtree::bytesOf("SCHl"), {99, 0, 0, 0, 0, 0, 0, 0}), "SCHl at 0: bad size 99"},
         {"header past SCHl", SchlWriter().chunk("SCHl", PtWriter().build(false)).end().build(),
          "read of 1 bytes at 12 past end (12)"},
         {"chunk size 7", SchlWriter().header(h).raw(std::vector<uint8_t>{'S', 'C', 'D', 'l', 7, 0, 0, 0}).build(),
          vd26::format("chunk at {}: bad size 7", 8 + h.build().size())},
-        {"other chunk size 4", withTail(fixtures::bytesOf("ABCD"), {4, 0, 0, 0}), "chunk at 0: bad size 4"},
+        {"other chunk size 4", withTail(synthtree::bytesOf("ABCD"), {4, 0, 0, 0}), "chunk at 0: bad size 4"},
         {"only zeros", {0, 0, 0, 0, 0}, "", 0},
         {"empty", {}, "", 0},
     };
@@ -328,8 +328,8 @@ TEST(Schl, DecodesQkXaBlocksFromTheirOwnHistory)
     const int16_t zero[] = {0, 0};
     SchlWriter w;
     w.header(PtWriter().codec1(7).count(60 + 30))
-        .block(60, fixtures::qkxaBlockPayload(zero, frames))
-        .block(30, fixtures::qkxaBlockPayload(history, std::span(frames).subspan(15)))
+        .block(60, synthtree::qkxaBlockPayload(zero, frames))
+        .block(30, synthtree::qkxaBlockPayload(history, std::span(frames).subspan(15)))
         .end();
     const auto file = w.build();
     const auto pcm = decodeSchl(file, parseSchl(file, 0));
@@ -434,9 +434,9 @@ TEST(Schl, DecoderRechecksBlockChunks)
 TEST(PlayTrack, Decodes)
 {
     // Not a PT header at all: an empty sound, no error.
-    EXPECT_EQ(decodePlayTrack(fixtures::bytesOf("PXPT"), 0).channels, 0u);
-    EXPECT_EQ(decodePlayTrack(fixtures::bytesOf("P"), 0).channels, 0u);
-    EXPECT_EQ(decodePlayTrack(fixtures::bytesOf("PT"), 7).channels, 0u);
+    EXPECT_EQ(decodePlayTrack(synthtree::bytesOf("PXPT"), 0).channels, 0u);
+    EXPECT_EQ(decodePlayTrack(synthtree::bytesOf("P"), 0).channels, 0u);
+    EXPECT_EQ(decodePlayTrack(synthtree::bytesOf("PT"), 7).channels, 0u);
 
     // PCM after a prefix; v2 and plain offsets.
     const auto samples = ramp(5);
@@ -445,7 +445,7 @@ TEST(PlayTrack, Decodes)
         if (v2)
             h.v2();
         h.channels(1).count(5).rate(16000);
-        const auto bytes = at(20, fixtures::ptSound(h, fixtures::le16s(samples), 20));
+        const auto bytes = at(20, synthtree::ptSound(h, synthtree::le16s(samples), 20));
         const auto pcm = decodePlayTrack(bytes, 20);
         EXPECT_EQ(pcm.sampleRate, 16000u);
         EXPECT_EQ(pcm.samples, samples);
@@ -457,8 +457,8 @@ TEST(PlayTrack, Decodes)
         left.push_back(static_cast<int16_t>(i * 300));
         right.push_back(static_cast<int16_t>(-i * 100));
     }
-    const auto stereo = fixtures::qkxaStereoFromMono(qkxa::encodeMono(left), qkxa::encodeMono(right));
-    const auto pcm = decodePlayTrack(fixtures::ptSound(PtWriter().channels(2).codec1(7).count(30), stereo), 0);
+    const auto stereo = synthtree::qkxaStereoFromMono(qkxa::encodeMono(left), qkxa::encodeMono(right));
+    const auto pcm = decodePlayTrack(synthtree::ptSound(PtWriter().channels(2).codec1(7).count(30), stereo), 0);
     std::vector<int16_t> all;
     int32_t history[4] = {};
     qkxa::decodeFrames(stereo, 2, 2, history, all);
@@ -472,7 +472,7 @@ TEST(PlayTrack, Decodes)
     lq.header(false, 0, 0, 0).identityCoefficients();
     for (int s = 0; s < 4; ++s)
         lq.subframe(0, 0, 0).residual(1, 108);
-    const auto speech = decodePlayTrack(fixtures::ptSound(PtWriter().codec1(9).count(400), lq.payload()), 0);
+    const auto speech = decodePlayTrack(synthtree::ptSound(PtWriter().codec1(9).count(400), lq.payload()), 0);
     EXPECT_EQ(speech.samples, std::vector<int16_t>(400, 16));
 }
 
@@ -488,14 +488,14 @@ TEST(PlayTrack, Errors)
         {"offset past end", PtWriter().record(0x88, 50).build(), "PT play track: data offset 50 past end"},
         {"v2 offset near 2^32", at(4, PtWriter().v2().record(0x88, 0xFFFFFFFE).build()),
          vd26::format("PT play track: data offset {} past end", 0xFFFFFFFEull + 4)},
-        {"PCM short", fixtures::ptSound(PtWriter().channels(2).count(2), std::vector<uint8_t>(7, 0)),
+        {"PCM short", synthtree::ptSound(PtWriter().channels(2).count(2), std::vector<uint8_t>(7, 0)),
          "PT play track: PCM data truncated"},
-        {"PCM huge count", fixtures::ptSound(PtWriter().channels(2).count(0xFFFFFFFF), {}),
+        {"PCM huge count", synthtree::ptSound(PtWriter().channels(2).count(0xFFFFFFFF), {}),
          "PT play track: PCM data truncated"},
-        {"QK-XA huge count", fixtures::ptSound(PtWriter().codec1(7).count(0xFFFFFFFF), {}),
+        {"QK-XA huge count", synthtree::ptSound(PtWriter().codec1(7).count(0xFFFFFFFF), {}),
          "QK-XA: 153391690 frames need 2300875350 bytes, have 0"},
-        {"Loquel no data", fixtures::ptSound(PtWriter().codec1(9).count(10), {}), "Loquel: empty VD26 speech payload"},
-        {"unknown codec", fixtures::ptSound(PtWriter().codec1(3), {}),
+        {"Loquel no data", synthtree::ptSound(PtWriter().codec1(9).count(10), {}), "Loquel: empty VD26 speech payload"},
+        {"unknown codec", synthtree::ptSound(PtWriter().codec1(3), {}),
          "QK codec1 3 not used by Vendaro and not implemented"},
     };
     for (const auto& c : cases) {
@@ -503,7 +503,7 @@ TEST(PlayTrack, Errors)
         expectError([&] { decodePlayTrack(c.bytes, c.what[0] == 'v' ? 4 : 0); }, c.message);
     }
     // The data offset may equal the span's size: an empty PCM sound.
-    EXPECT_TRUE(decodePlayTrack(fixtures::ptSound(PtWriter().count(0), {}), 0).samples.empty());
+    EXPECT_TRUE(decodePlayTrack(synthtree::ptSound(PtWriter().count(0), {}), 0).samples.empty());
 }
 
 TEST(Wav, Header)

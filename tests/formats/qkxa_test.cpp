@@ -11,7 +11,7 @@
 #include "core/format.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/audio_writer.hpp"
+#include "synthtree/audio_writer.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
@@ -248,7 +248,7 @@ TEST(QkXa, StereoChannelsKeepTheirOwnFilterShiftAndHistory)
         differ |= (l[f] != r[f]);
     ASSERT_TRUE(differ) << "the channels should use different filters or shifts";
 
-    const auto stereo = fixtures::qkxaStereoFromMono(l, r);
+    const auto stereo = synthtree::qkxaStereoFromMono(l, r);
     ASSERT_EQ(stereo.size(), 2 * l.size());
     const auto out = decode(stereo, 2);
     const auto dl = decode(l, 1), dr = decode(r, 1);

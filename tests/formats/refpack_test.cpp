@@ -11,8 +11,8 @@
 #include "core/format_error.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 
 using namespace vd26;
 using namespace vd26::formats;
@@ -25,7 +25,7 @@ namespace {
 Buf stream(uint32_t size, std::initializer_list<uint8_t> commands)
 {
     Buf out = {0x10, 0xFB};
-    fixtures::putBe24(out, size);
+    synthtree::putBe24(out, size);
     out.insert(out.end(), commands);
     return out;
 }
@@ -196,7 +196,7 @@ TEST(RefPack, DeclaredSizeIsNotTrustedForAllocation)
 
     // A well-formed stream still gets its declared size in one allocation.
     const Buf run(5000, 'r');
-    const auto packed = fixtures::refpackCompress(run);
+    const auto packed = synthtree::refpackCompress(run);
     fixtures::resetLargestAllocation();
     const auto out = refpack::decompress(packed);
     EXPECT_EQ(out, run);
@@ -205,11 +205,11 @@ TEST(RefPack, DeclaredSizeIsNotTrustedForAllocation)
 
 TEST(RefPack, DecompressIfNeeded)
 {
-    const Buf plain = fixtures::bytesOf("plain bytes, not packed");
+    const Buf plain = synthtree::bytesOf("plain bytes, not packed");
     EXPECT_EQ(refpack::decompressIfNeeded(plain), plain);
     EXPECT_EQ(refpack::decompressIfNeeded(Buf{0x10, 0xFB, 0, 0}), (Buf{0x10, 0xFB, 0, 0}));
     EXPECT_TRUE(refpack::decompressIfNeeded(Buf{}).empty());
-    EXPECT_EQ(refpack::decompressIfNeeded(stream(3, {0xFF, 'a', 'b', 'c'})), fixtures::bytesOf("abc"));
+    EXPECT_EQ(refpack::decompressIfNeeded(stream(3, {0xFF, 'a', 'b', 'c'})), synthtree::bytesOf("abc"));
     // Looking packed but damaged is an error, not a pass-through.
     EXPECT_THROW(refpack::decompressIfNeeded(stream(3, {0xE0})), FormatError);
 }
@@ -250,7 +250,7 @@ TEST(RefPack, RoundTripsThroughThePacker)
     struct Case {
         const char* what;
         Buf data;
-        fixtures::RefpackOptions options;
+        synthtree::RefpackOptions options;
     };
     const Case cases[] = {
         {"empty", {}, {}},
@@ -266,7 +266,7 @@ TEST(RefPack, RoundTripsThroughThePacker)
     std::set<int> seen;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto packed = fixtures::refpackCompress(c.data, c.options);
+        const auto packed = synthtree::refpackCompress(c.data, c.options);
         ASSERT_TRUE(refpack::isCompressed(packed));
         EXPECT_EQ(refpack::uncompressedSize(packed), c.data.size());
         EXPECT_EQ(refpack::decompress(packed), c.data);
@@ -297,7 +297,7 @@ TEST(RefPack, CopiesOfEveryShortPeriodAndLength)
             for (const Buf& original : {atEnd, data}) {
                 SCOPED_TRACE(testing::Message() << "period " << period << " length " << length
                                                 << " tail " << original.size() - atEnd.size());
-                EXPECT_EQ(refpack::decompress(fixtures::refpackCompress(original)), original);
+                EXPECT_EQ(refpack::decompress(synthtree::refpackCompress(original)), original);
             }
         }
     }

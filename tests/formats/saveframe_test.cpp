@@ -3,12 +3,12 @@
 
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/saveframe.hpp"
 
 using namespace vd26::formats;
 using vd26::FormatError;
-using vd26::fixtures::bytesOf;
+using vd26::synthtree::bytesOf;
 using vd26::fixtures::throwsFormat;
 
 namespace {

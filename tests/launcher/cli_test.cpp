@@ -10,7 +10,7 @@
 namespace fs = std::filesystem;
 using namespace vd26::launcher_tests;
 using vd26::fixtures::ScopedEnv;
-using vd26::fixtures::TempDir;
+using vd26::synthtree::TempDir;
 
 namespace {
 

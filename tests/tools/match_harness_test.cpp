@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "harness/match_harness.hpp"
 #include "tools/tree_match_data.hpp"
 #include "sim/data/data.hpp"

@@ -8,13 +8,13 @@
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "tournament/state_fixture.hpp"
 
 using namespace vd26::app;
 using vd26::FormatError;
-using vd26::fixtures::putLe16;
-using vd26::fixtures::putLe32;
+using vd26::synthtree::putLe16;
+using vd26::synthtree::putLe32;
 using vd26::testing_states::randomState;
 using vd26::tournament::kNoTeam;
 using testing::StrEq;

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/files.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/zvdro_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/zvdro_writer.hpp"
 #include "tournament/zvdro.hpp"
 
 using namespace vd26::tournament;
-using vd26::fixtures::treeZvdroTeams;
-using vd26::fixtures::writeZvdroRes;
+using vd26::synthtree::treeZvdroTeams;
+using vd26::synthtree::writeZvdroRes;
 
 namespace {
 
@@ -159,7 +159,7 @@ TEST(Zvdro, EditedValuesAreNotReadPastTheirRecords)
 
 TEST(Zvdro, TheTreeHoldsFortyTeams)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "FE/TEAMHIST.ENG/ZVDRO.RES");
+    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "FE/TEAMHIST.ENG/ZVDRO.RES");
     ASSERT_FALSE(path.empty());
     const auto bytes = vd26::readFile(path);
     EXPECT_EQ(bytes.size(), 2422u);

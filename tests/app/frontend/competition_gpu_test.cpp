@@ -12,9 +12,9 @@
 #include "app/frontend/fe_tourney.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_fe_competition.hpp"
-#include "fixtures/tree_frontend.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_fe_competition.hpp"
+#include "synthtree/tree_frontend.hpp"
 #include "kit/gpu.hpp"
 #include "render/batches.hpp"
 
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         GpuTest::SetUp();
-        fe = std::make_unique<FeFlow>(r(), fixtures::sharedTree(), "eng");
+        fe = std::make_unique<FeFlow>(r(), synthtree::sharedTree(), "eng");
         // Ids 0..39 with the tree's flags, so the tournament's teams are slots.
         fe->poolIds.clear();
         fe->poolArt.clear();
@@ -92,7 +92,7 @@ protected:
         EXPECT_EQ(stats.cursors, 1u) << name;
         shoot(name, batch, std::move(checks));
     }
-    Rgba backdrop(int id) const { return opaque(fixtures::frontendBackdrop(id)); }
+    Rgba backdrop(int id) const { return opaque(synthtree::frontendBackdrop(id)); }
     const formats::LayoutObject& object(const formats::ScreenLayout& l, const char* name) const
     {
         return testkit::layoutObject(l, name);
@@ -112,7 +112,7 @@ TEST_F(CompetitionPictures, GroupDrawForTwoCounters)
                          // The selection bar at the end of the first name's row.
                          {uint32_t(tm00.x + tm00.width - 4), uint32_t(tm00.y + 9), over(kSelectionBar, backdrop(18)), 2},
                          // The draw button in its shape's own size.
-                         {uint32_t(rand.x + 32), uint32_t(rand.y + 12), opaque(fixtures::kBtupFill)},
+                         {uint32_t(rand.x + 32), uint32_t(rand.y + 12), opaque(synthtree::kBtupFill)},
                          {uint32_t(rand.x + 66), uint32_t(rand.y + 12), backdrop(18)},
                      });
     }
@@ -125,7 +125,7 @@ TEST_F(CompetitionPictures, LastSixteenAndGroupTable)
     const auto& strk = object(fe->layout23, "strk");
     shootCurrent("FEFLOW23", {
                                  {uint32_t(tf00.x + 12), uint32_t(tf00.y + 8), kFlagMiddle},
-                                 {uint32_t(strk.x + 39), uint32_t(strk.y + 24), opaque(fixtures::kHic1Fill)},
+                                 {uint32_t(strk.x + 39), uint32_t(strk.y + 24), opaque(synthtree::kHic1Fill)},
                                  {uint32_t(strk.x + 39), uint32_t(strk.y), kFrame},
                              });
 
@@ -135,8 +135,8 @@ TEST_F(CompetitionPictures, LastSixteenAndGroupTable)
     shootCurrent("FEFLOW24", {
                                  // A 0-wide mark: the frame is 79 wide, the art its shape's 84.
                                  {uint32_t(stsc.x + 78), uint32_t(stsc.y + 20), kFrame},
-                                 {uint32_t(stsc.x + 81), uint32_t(stsc.y + 20), opaque(fixtures::kHic2Fill)},
-                                 {uint32_t(stsc.x + 42), uint32_t(stsc.y + 22), opaque(fixtures::kHic2Fill)},
+                                 {uint32_t(stsc.x + 81), uint32_t(stsc.y + 20), opaque(synthtree::kHic2Fill)},
+                                 {uint32_t(stsc.x + 42), uint32_t(stsc.y + 22), opaque(synthtree::kHic2Fill)},
                              });
 
     ASSERT_TRUE(fe->openVdCfg(35));
@@ -146,14 +146,14 @@ TEST_F(CompetitionPictures, LastSixteenAndGroupTable)
     shootCurrent("FEFLOW35-family", {
                                  {uint32_t(ssn2.x + ssn2.width - 4), uint32_t(ssn2.y + 9),
                                   over(kSelectionBar, backdrop(35)), 2},
-                                 {uint32_t(strk.x + 39), uint32_t(strk.y + 24), opaque(fixtures::kHic1Fill)},
+                                 {uint32_t(strk.x + 39), uint32_t(strk.y + 24), opaque(synthtree::kHic1Fill)},
                              });
 }
 
 TEST_F(CompetitionPictures, KnockoutBoards)
 {
     ASSERT_EQ(fe->tourneyPresentCount(), 4);
-    const Rgba emblem = opaque(fixtures::emblemFill(fixtures::kFirstEmblem));
+    const Rgba emblem = opaque(synthtree::emblemFill(synthtree::kFirstEmblem));
     for (int index = 0; index < 4; ++index) {
         const formats::ScreenLayout& l = fe->presentLayouts[size_t(index)];
         render::SpriteBatch batch;
@@ -172,7 +172,7 @@ TEST_F(CompetitionPictures, KnockoutBoards)
 
 TEST_F(CompetitionPictures, SlotScreens)
 {
-    fixtures::TempDir data;
+    synthtree::TempDir data;
     fixtures::ScopedEnv env{{"XDG_DATA_HOME", data.path().string()}};
     fe->ensureFixtureSlots();
 
@@ -192,8 +192,8 @@ TEST_F(CompetitionPictures, SlotScreens)
 
     ASSERT_TRUE(fe->openSaveGame());
     const auto& cros = object(fe->layout42, "cros");
-    const PixelCheck cross{uint32_t(cros.x + 27), uint32_t(cros.y + 17), opaque(fixtures::kCrossFill)};
-    shootCurrent("FEFLOW42-before-save", {cross, {uint32_t(cros.x + 53), uint32_t(cros.y + 33), opaque(fixtures::kCrossFill)}});
+    const PixelCheck cross{uint32_t(cros.x + 27), uint32_t(cros.y + 17), opaque(synthtree::kCrossFill)};
+    shootCurrent("FEFLOW42-before-save", {cross, {uint32_t(cros.x + 53), uint32_t(cros.y + 33), opaque(synthtree::kCrossFill)}});
     testing::internal::CaptureStdout();
     fe->saveSelectedSlot();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "fe: saved slot 00\n");

@@ -36,7 +36,7 @@ inline void slotPool(FeFlow& fe, int n)
 
 struct Flow {
     RecordingRenderer renderer;
-    std::unique_ptr<FeFlow> fe = fetest::makeFlow(renderer, fixtures::sharedTree());
+    std::unique_ptr<FeFlow> fe = fetest::makeFlow(renderer, synthtree::sharedTree());
 };
 
 inline const formats::LayoutObject& objectOf(const formats::ScreenLayout& layout, const std::string& name)

@@ -6,7 +6,7 @@
 
 #include "app/frontend/competition_kit.hpp"
 #include "app/frontend/fe_tourney.hpp"
-#include "fixtures/tree_fe_competition.hpp"
+#include "synthtree/tree_fe_competition.hpp"
 
 namespace vd26::app {
 namespace {
@@ -122,7 +122,7 @@ TEST_F(Competition, LastSixteenPutsFlagsNamesAndWinnersOnTheirObjects)
         ASSERT_EQ(at.size(), 1u);
         EXPECT_EQ(at[0].color, 0xFF60E0FFu);
     }
-    EXPECT_EQ(quadsAt(quads, x, y, float(fixtures::kHic1Width), float(fixtures::kHic1Height)).front().texture,
+    EXPECT_EQ(quadsAt(quads, x, y, float(synthtree::kHic1Width), float(synthtree::kHic1Height)).front().texture,
               fe().art.shape("", "feflow23", "hic1", -1).texture);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Competition, TheSecondMarkOfNoSizeGetsTheDefaultFrameAndItsShapesSize)
     const float x = float(stsc.x), y = float(stsc.y);
     EXPECT_EQ(countColor(quadsAt(quads, x, y, 79, 2), 0xFF60E0FFu), 1u);
     EXPECT_EQ(countColor(quadsAt(quads, x + 77, y, 2, 48), 0xFF60E0FFu), 1u);
-    const auto art = quadsAt(quads, x, y, float(fixtures::kHic2Width), float(fixtures::kHic2Height));
+    const auto art = quadsAt(quads, x, y, float(synthtree::kHic2Width), float(synthtree::kHic2Height));
     ASSERT_EQ(art.size(), 1u);
     EXPECT_NE(art[0].texture, 0u);
     // Nothing round the first mark.
@@ -293,7 +293,7 @@ protected:
         const auto& o = objectOf(layout(index), "vdps");
         const auto at = quadsAt(quads, float(o.x), float(o.y), 48, 48);
         ASSERT_EQ(at.size(), 1u);
-        EXPECT_EQ(at[0].texture, fe().art.shape("..\\global\\", "vdrof", "", fixtures::kFirstEmblem).texture);
+        EXPECT_EQ(at[0].texture, fe().art.shape("..\\global\\", "vdrof", "", synthtree::kFirstEmblem).texture);
     }
 };
 

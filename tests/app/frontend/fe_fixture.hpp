@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/frontend/fe_flow.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_frontend.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_frontend.hpp"
 #include "kit/recording_renderer.hpp"
 
 namespace vd26::app::fetest {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 struct ArchiveSpec {
     // Members kept (the member names as spelt); null keeps all.
-    std::function<bool(const fixtures::FrontendScreen&)> keep = nullptr;
+    std::function<bool(const synthtree::FrontendScreen&)> keep = nullptr;
     // Member name -> LAY text in place of the generated one.
     std::map<std::string, std::string> replace = {};
     bool packed = false; // true: the archive and its members RefPack-packed
@@ -28,28 +28,28 @@ struct ArchiveSpec {
 inline fs::path writeLayoutArchive(const fs::path& root, const ArchiveSpec& spec,
                                    const char* where = "FE/PACK/LAYOUTS/LAYOUTS.BIG")
 {
-    fixtures::BigWriter big;
-    for (const fixtures::FrontendScreen& s : fixtures::frontendScreens()) {
+    synthtree::BigWriter big;
+    for (const synthtree::FrontendScreen& s : synthtree::frontendScreens()) {
         if (spec.keep && !spec.keep(s))
             continue;
         const auto r = spec.replace.find(s.member);
-        const std::string text = r != spec.replace.end() ? r->second : fixtures::frontendLayoutText(s);
-        const auto bytes = fixtures::bytesOf(text);
+        const std::string text = r != spec.replace.end() ? r->second : synthtree::frontendLayoutText(s);
+        const auto bytes = synthtree::bytesOf(text);
         if (spec.packed)
-            big.add("LAYOUTS\\" + s.member, fixtures::refpackCompress(bytes));
+            big.add("LAYOUTS\\" + s.member, synthtree::refpackCompress(bytes));
         else
             big.add("LAYOUTS\\" + s.member, std::span<const uint8_t>(bytes));
     }
     auto bytes = big.build();
     if (spec.packed)
-        bytes = fixtures::refpackCompress(bytes);
-    fixtures::TreeBuilder tree(root);
+        bytes = synthtree::refpackCompress(bytes);
+    synthtree::TreeBuilder tree(root);
     return tree.file(where, bytes);
 }
 
 // A data tree holding only the layout archive.
 struct SmallTree {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     fs::path root = dir / "tree";
     explicit SmallTree(const ArchiveSpec& spec = {}) { writeLayoutArchive(root, spec); }
 };

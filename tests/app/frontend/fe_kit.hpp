@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/frontend/fe_flow.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
@@ -23,7 +23,7 @@ using presentation::testkit::quadsOf;
 
 inline const std::filesystem::path& feTree()
 {
-    return fixtures::sharedTree();
+    return synthtree::sharedTree();
 }
 
 // A front end on the synthetic tree with a recording renderer.

@@ -6,9 +6,9 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_frontend.hpp"
-#include "fixtures/tree_screens.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_frontend.hpp"
+#include "synthtree/tree_screens.hpp"
 #include "kit/gpu.hpp"
 #include "render/batches.hpp"
 
@@ -75,7 +75,7 @@ protected:
 
         // The screen's backdrop in the left margin, and the white arrow of
         // the cursor just below its tip, which sits on the pointer.
-        const formats::Rgba back = fixtures::frontendBackdrop(screenId(expectedScreen));
+        const formats::Rgba back = synthtree::frontendBackdrop(screenId(expectedScreen));
         const render::kit::PixelCheck checks[] = {
             {3, 100, Rgba{back[0], back[1], back[2], 255}},
             {uint32_t(fe.pointerX), uint32_t(fe.pointerY + 1), Rgba{255, 255, 255, 255}},
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(FeWalk, KeysThroughTheScreensOfTheSyntheticTree)
 {
-    FeFlow fe(r(), fixtures::sharedTree(), "eng");
+    FeFlow fe(r(), synthtree::sharedTree(), "eng");
     fe.pointerX = 600;
     fe.pointerY = 400;
     ASSERT_NE(fe.cursorTexture, 0u);

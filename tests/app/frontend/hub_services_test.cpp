@@ -7,8 +7,8 @@
 
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "formats/palette.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -26,7 +26,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 using formats::LayoutObject;
@@ -42,7 +42,7 @@ using render::SpriteBatch;
 FeFlow& fe()
 {
     static presentation::testkit::RecordingRenderer renderer;
-    static const std::unique_ptr<FeFlow> flow = std::make_unique<FeFlow>(renderer, fixtures::sharedTree(), "eng");
+    static const std::unique_ptr<FeFlow> flow = std::make_unique<FeFlow>(renderer, synthtree::sharedTree(), "eng");
     return *flow;
 }
 
@@ -145,7 +145,7 @@ TEST(FePaint, HelpPaneShowsTheNamedStringCentredInItsPane)
                                                   std::tuple{&layout, "nothing", true},
                                                   std::tuple{&layout, "save", false}}) {
         SCOPED_TRACE(selected);
-        TextSwap swap(withText ? std::make_unique<FeText>(*fe().renderer, fixtures::sharedTree(), "eng") : nullptr);
+        TextSwap swap(withText ? std::make_unique<FeText>(*fe().renderer, synthtree::sharedTree(), "eng") : nullptr);
         SpriteBatch batch;
         FeDrawStats stats;
         fe().drawHelpPane(*layoutUsed, batch, stats, selected);

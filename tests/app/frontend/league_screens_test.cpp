@@ -10,7 +10,7 @@
 #include "app/frontend/screen_text.hpp"
 #include "app/frontend/slider_thumb.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
@@ -20,7 +20,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 using namespace vd26::app;

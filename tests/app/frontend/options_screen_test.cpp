@@ -10,8 +10,8 @@
 #include "app/frontend/screen_text.hpp"
 #include "app/frontend/slider_thumb.hpp"
 #include "config/settings.hpp"
-#include "fixtures/tree_fe_options.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree_fe_options.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
@@ -22,7 +22,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 using namespace vd26::app;
@@ -130,7 +130,7 @@ TEST_F(OptionsScreen, TabsComeFromTheTreesLists)
     ASSERT_TRUE(fe.optionsLoaded);
     for (int tab = 0; tab < 4; ++tab) {
         SCOPED_TRACE(tab);
-        Rows rows = FeFlow::parseIgRows(vd26::fixtures::kOptionTabRows[tab]);
+        Rows rows = FeFlow::parseIgRows(vd26::synthtree::kOptionTabRows[tab]);
         for (FeFlow::OptRow& r : rows)
             if (r.textId == 1186)
                 r.choices.clear();

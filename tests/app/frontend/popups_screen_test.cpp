@@ -14,7 +14,7 @@
 #include "app/frontend/paints_like.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
 
@@ -23,7 +23,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 using namespace vd26::app;

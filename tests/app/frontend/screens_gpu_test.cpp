@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/frontend/fe_kit.hpp"
-#include "fixtures/tree_frontend.hpp"
+#include "synthtree/tree_frontend.hpp"
 #include "config/settings.hpp"
 #include "core/format.hpp"
 #include "kit/gpu.hpp"
@@ -46,7 +46,7 @@ Rgba over(uint32_t abgr, Rgba under)
 // The backdrop of a screen id, as the tree gives every screen one.
 Rgba back(int id)
 {
-    const vd26::formats::Rgba c = vd26::fixtures::frontendBackdrop(id);
+    const vd26::formats::Rgba c = vd26::synthtree::frontendBackdrop(id);
     return {c[0], c[1], c[2], 255};
 }
 constexpr uint32_t kPanel = 0xFF2C4468;

@@ -9,10 +9,10 @@
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_kit.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_fe_setup.hpp"
-#include "fixtures/tree_frontend.hpp"
-#include "fixtures/tree_screens.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_fe_setup.hpp"
+#include "synthtree/tree_frontend.hpp"
+#include "synthtree/tree_screens.hpp"
 #include "kit/gpu.hpp"
 #include "render/batches.hpp"
 
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         GpuTest::SetUp();
-        fe = std::make_unique<FeFlow>(r(), fixtures::sharedTree(), "eng");
+        fe = std::make_unique<FeFlow>(r(), synthtree::sharedTree(), "eng");
         // The pointer out of the way in the bottom right corner.
         fe->pointerX = 630;
         fe->pointerY = 470;
@@ -73,7 +73,7 @@ protected:
         render::kit::savePng(dir / (name + ".png"), image);
         render::kit::expectPixels(name, image, checks, dir);
     }
-    Rgba backdrop(int id) const { return opaque(fixtures::frontendBackdrop(id)); }
+    Rgba backdrop(int id) const { return opaque(synthtree::frontendBackdrop(id)); }
     const formats::LayoutObject& object(const formats::ScreenLayout& l, const char* name) const
     {
         return testkit::layoutObject(l, name);
@@ -111,12 +111,12 @@ TEST_F(SetupPictures, HubHoveredAndPressed)
     shoot("FEFLOW06-hover", &FeFlow::drawHub,
           {
               {3, 100, backdrop(6)},
-              {uint32_t(fe11.x + 30), uint32_t(fe11.y + 12), opaque(fixtures::buttonFill(4))}, // hilited look
-              {uint32_t(fe07.x + 48), uint32_t(fe07.y + 12), opaque(fixtures::buttonFill(4))}, // fe07's own art
+              {uint32_t(fe11.x + 30), uint32_t(fe11.y + 12), opaque(synthtree::buttonFill(4))}, // hilited look
+              {uint32_t(fe07.x + 48), uint32_t(fe07.y + 12), opaque(synthtree::buttonFill(4))}, // fe07's own art
               {uint32_t(fe90.x + 30), uint32_t(fe90.y + 12), disabled},
           });
     fe->leftHeld = true;
-    const formats::Rgba pushed = fixtures::buttonFill(3);
+    const formats::Rgba pushed = synthtree::buttonFill(3);
     shoot("FEFLOW06-pressed", &FeFlow::drawHub,
           {{uint32_t(fe11.x + 30), uint32_t(fe11.y + 12),
             Rgba{uint8_t(pushed[0] / 2), uint8_t(pushed[1] / 2), uint8_t(pushed[2] / 2), 255}},
@@ -138,7 +138,7 @@ TEST_F(SetupPictures, TwoTeams)
               {400, 172, kFrame}, // the away side's frame
               {100, 172, backdrop(7)},
               {uint32_t(shdl.x + 12), uint32_t(shdl.y + 8), kFlagMiddle},
-              {uint32_t(lb01.x + 2), uint32_t(lb01.y + 6), opaque(fixtures::kBarFillLeft)}, // cut from its art
+              {uint32_t(lb01.x + 2), uint32_t(lb01.y + 6), opaque(synthtree::kBarFillLeft)}, // cut from its art
               {uint32_t(lb01.x + 150), uint32_t(lb01.y + 6), track, 1},
               {uint32_t(rb01.x + 2), uint32_t(rb01.y + 6), over(0xDC80E060u, track), 1}, // 2 of 10: a fifth
               {uint32_t(rb01.x + 40), uint32_t(rb01.y + 6), track, 1},
@@ -153,10 +153,10 @@ TEST_F(SetupPictures, Stadiums)
     shoot("FEFLOW08", &FeFlow::drawStad08,
           {
               {3, 100, backdrop(8)},
-              {uint32_t(mp00.x + 21), uint32_t(mp00.y + 21), opaque(fixtures::kBallFill)},
+              {uint32_t(mp00.x + 21), uint32_t(mp00.y + 21), opaque(synthtree::kBallFill)},
               {uint32_t(mp00.x + 5), uint32_t(mp00.y + 5), backdrop(8)}, // markers are not in the draw list
               // A 0 x 0 marker is taken as 43 x 43; the frame just outside it.
-              {uint32_t(mp09.x + 21), uint32_t(mp09.y + 21), opaque(fixtures::kBallFill)},
+              {uint32_t(mp09.x + 21), uint32_t(mp09.y + 21), opaque(synthtree::kBallFill)},
               {uint32_t(mp09.x - 1), uint32_t(mp09.y + 21), kFrame},
               {uint32_t(mp09.x + 44), uint32_t(mp09.y + 21), kFrame},
           });
@@ -211,7 +211,7 @@ TEST_F(SetupPictures, TeamPickBothVariants)
 
 TEST_F(SetupPictures, SquadGrid)
 {
-    fe->gridTeam = fixtures::kSquadPoolIndex;
+    fe->gridTeam = synthtree::kSquadPoolIndex;
     fe->gridRow = 1;
     const auto& a30 = object(fe->layout43, "a30");
     const auto& a31 = object(fe->layout43, "a31");
@@ -223,10 +223,10 @@ TEST_F(SetupPictures, SquadGrid)
               {160, 150, backdrop(43)},
               {440, 170, kFrame}, // the band's lines around row 1
               {440, 191, kFrame},
-              {uint32_t(a30.x + 10), uint32_t(a30.y + 10), opaque(fixtures::kRedCardFill)},
-              {uint32_t(a31.x + 10), uint32_t(a31.y + 10), opaque(fixtures::kYellowCardFill)},
+              {uint32_t(a30.x + 10), uint32_t(a30.y + 10), opaque(synthtree::kRedCardFill)},
+              {uint32_t(a31.x + 10), uint32_t(a31.y + 10), opaque(synthtree::kYellowCardFill)},
               {uint32_t(a32.x + 10), uint32_t(a32.y + 10), backdrop(43)}, // aggression 8: none
-              {uint32_t(a10.x + 10), uint32_t(a10.y + 10), opaque(fixtures::statusIconFill(1))},
+              {uint32_t(a10.x + 10), uint32_t(a10.y + 10), opaque(synthtree::statusIconFill(1))},
           });
 }
 

@@ -7,9 +7,9 @@
 
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
-#include "fixtures/tree_fe_setup.hpp"
-#include "fixtures/tree_frontend.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree_fe_setup.hpp"
+#include "synthtree/tree_frontend.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "presentation/compositor/fe_text.hpp"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 using namespace vd26::app;
@@ -270,7 +270,7 @@ TEST_F(Setup, ExhibitionSetUpShowsThePickedTeamAndItsSuccessor)
     EXPECT_TRUE(containsRun(quads, text(0, "team 6", float(tltx.x - 30), float(tltx.y), 14, kText)));
     EXPECT_TRUE(containsRun(quads, text(0, "team 6", float(trtx.x - 30), float(trtx.y), 14, kText)));
     // The practise layout is the one composited: its own backdrop.
-    const auto back50 = vd26::fixtures::frontendBackdrop(50);
+    const auto back50 = vd26::synthtree::frontendBackdrop(50);
     EXPECT_EQ(quads.front().color, 0xFF000000u | uint32_t(back50[2]) << 16 | uint32_t(back50[1]) << 8 | back50[0]);
 
     // A stem whose art is missing counts once per side.

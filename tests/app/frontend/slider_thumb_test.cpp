@@ -9,8 +9,8 @@
 
 #include "app/frontend/slider_thumb.hpp"
 #include "core/files.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
@@ -37,12 +37,12 @@ protected:
     FeSlider()
     {
         auto shape = [](const char* name, uint16_t w, uint16_t h) {
-            const std::vector<vd26::fixtures::Rgba> px(size_t{w} * h, {90, 20, 200, 255});
-            return vd26::fixtures::FshEntrySpec{
-                name, {vd26::fixtures::fshBitmapRecord(0x7D, w, h, vd26::fixtures::fshEncodeDirect(0x7D, px))}};
+            const std::vector<vd26::synthtree::Rgba> px(size_t{w} * h, {90, 20, 200, 255});
+            return vd26::synthtree::FshEntrySpec{
+                name, {vd26::synthtree::fshBitmapRecord(0x7D, w, h, vd26::synthtree::fshEncodeDirect(0x7D, px))}};
         };
-        const std::vector<vd26::fixtures::FshEntrySpec> entries = {shape("bar1", 32, 4), shape("kn01", 10, 14)};
-        vd26::writeFile(dir / "fe/art/SLIDE.FSH", vd26::fixtures::fshFile(entries));
+        const std::vector<vd26::synthtree::FshEntrySpec> entries = {shape("bar1", 32, 4), shape("kn01", 10, 14)};
+        vd26::writeFile(dir / "fe/art/SLIDE.FSH", vd26::synthtree::fshFile(entries));
         art.renderer = &renderer;
         art.indexRoot = dir.path();
         art.base = dir / "fe/pack";
@@ -67,7 +67,7 @@ protected:
         return out;
     }
 
-    vd26::fixtures::TempDir dir;
+    vd26::synthtree::TempDir dir;
     testkit::RecordingRenderer renderer;
     ScreenArt art;
     uint32_t barTexture = 0;

@@ -63,7 +63,7 @@ protected:
         return 0;
     }
 
-    fixtures::TempDir data;
+    synthtree::TempDir data;
     fixtures::ScopedEnv env{{"XDG_DATA_HOME", data.path().string()}};
     fs::path folder = data / "vd26-native" / "user";
     Flow flow;

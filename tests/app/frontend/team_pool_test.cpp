@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/frontend/fe_fixture.hpp"
-#include "fixtures/fcdb_writer.hpp"
-#include "fixtures/fclg_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/zvdro_writer.hpp"
+#include "synthtree/fcdb_writer.hpp"
+#include "synthtree/fclg_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/zvdro_writer.hpp"
 
 namespace vd26::app {
 namespace {
@@ -43,23 +43,23 @@ struct Files {
 };
 
 struct Tree {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     std::filesystem::path root = dir / "tree";
 };
 
 void write(const Tree& tree, const Files& f)
 {
-    fixtures::TreeBuilder b(tree.root);
-    b.file(fixtures::kTreeZvdroRes, fixtures::writeZvdroRes(f.zvdro));
+    synthtree::TreeBuilder b(tree.root);
+    b.file(synthtree::kTreeZvdroRes, synthtree::writeZvdroRes(f.zvdro));
     if (f.db) {
-        b.file("COMMON/FCDB.DBI", fixtures::writeFcdb(*f.db));
+        b.file("COMMON/FCDB.DBI", synthtree::writeFcdb(*f.db));
         std::vector<FcdbTeamName> names;
         for (const std::string& n : f.teamNames)
             names.push_back({"ABC", "Short", n});
-        b.file("COMMON/FCDB_ENG.DBI", fixtures::writeStr0({"League"}, names));
+        b.file("COMMON/FCDB_ENG.DBI", synthtree::writeStr0({"League"}, names));
     }
     if (f.players)
-        b.file(f.playerFile, fixtures::writeStr1(*f.players));
+        b.file(f.playerFile, synthtree::writeStr1(*f.players));
 }
 
 // One front end on a tree with layouts only; each case loads its pool again
@@ -205,7 +205,7 @@ TEST(TeamPool, UnreadableInputsLeaveThePoolEmptyOrNameless)
         SCOPED_TRACE("head-to-head file too short for its count");
         Tree tree;
         write(tree, {.db = db, .teamNames = {"Five"}});
-        fixtures::TreeBuilder(tree.root).file(fixtures::kTreeZvdroRes, std::vector<uint8_t>{3, 0, 5, 0});
+        synthtree::TreeBuilder(tree.root).file(synthtree::kTreeZvdroRes, std::vector<uint8_t>{3, 0, 5, 0});
         const FeFlow& pool = reload(tree.root);
         EXPECT_EQ(pool.poolCount, 0);
         EXPECT_FALSE(pool.teamDb);
@@ -334,7 +334,7 @@ TEST(TeamPool, PlayerNamesFollowTheLanguage)
 
     Tree tree;
     write(tree, {.zvdro = {5, 6}, .db = db, .teamNames = {"Five"}});
-    fixtures::TreeBuilder(tree.root).text("COMMON/FCDBPENG.DBI", "broken");
+    synthtree::TreeBuilder(tree.root).text("COMMON/FCDBPENG.DBI", "broken");
     const FeFlow& pool = reload(tree.root, "eng", {"kept"});
     EXPECT_EQ(pool.playerNames, std::vector<std::string>{"kept"});
     EXPECT_EQ(pool.poolNames, (std::vector<std::string>{"Five", ""}));

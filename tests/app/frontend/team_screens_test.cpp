@@ -8,8 +8,8 @@
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree_fe_setup.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree_fe_setup.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
@@ -19,7 +19,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 using namespace vd26::app;
@@ -161,7 +161,7 @@ TEST_F(Teams, GridShowsEightAPageWithFlagsAndAThumb)
 TEST_F(Teams, SquadGridPagesBandsAndLabels)
 {
     // The squad of pool entry 1: twenty players.
-    fe.gridTeam = vd26::fixtures::kSquadPoolIndex;
+    fe.gridTeam = vd26::synthtree::kSquadPoolIndex;
     struct Case {
         int row;
         int page, last;
@@ -182,7 +182,7 @@ TEST_F(Teams, SquadGridPagesBandsAndLabels)
     // Page 0: player 0 (#1, aggression 12, status 0), player 3 wears 0.
     fe.gridRow = 1;
     const auto quads = paint(&FeFlow::drawMgmtGrid);
-    const vd26::formats::FcdbTeam& team = fe.teamDb->teams[vd26::fixtures::kSquadTeamIndex];
+    const vd26::formats::FcdbTeam& team = fe.teamDb->teams[vd26::synthtree::kSquadTeamIndex];
     for (int j = 0; j < 4; ++j) {
         const FcdbPlayer* p = fe.gridPlayer(j);
         ASSERT_NE(p, nullptr);

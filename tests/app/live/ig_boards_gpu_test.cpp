@@ -13,10 +13,10 @@
 #include "app/live/replay.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_database.hpp"
-#include "fixtures/tree_ingame.hpp"
-#include "fixtures/tree_screens.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_database.hpp"
+#include "synthtree/tree_ingame.hpp"
+#include "synthtree/tree_screens.hpp"
 #include "formats/png.hpp"
 #include "formats/screen_layout.hpp"
 #include "kit/gpu.hpp"
@@ -63,7 +63,7 @@ IgMatchData matchRecord()
 // team 0's eleven stand across the middle of the pitch.
 IgMgmtData squads()
 {
-    const auto& league = fixtures::syntheticLeague();
+    const auto& league = synthtree::syntheticLeague();
     IgMgmtData d;
     for (int t = 0; t < 2; ++t) {
         IgTeamMgmt& team = d.teams[t];
@@ -110,7 +110,7 @@ protected:
                 rec.append(s, sim::ControllerState{});
             recordToUserDir(user.path(), rec.build(kLiveSeed, 0));
         }
-        menu = std::make_unique<IgMenu>(r(), fixtures::sharedTree(), user.path(), port, out, err);
+        menu = std::make_unique<IgMenu>(r(), synthtree::sharedTree(), user.path(), port, out, err);
         menu->loadLayouts();
         menu->mgmt = squads();
     }
@@ -137,7 +137,7 @@ protected:
         return o ? *o : none;
     }
 
-    fixtures::TempDir user;
+    synthtree::TempDir user;
     Port port;
     std::ostringstream out, err;
     std::unique_ptr<IgMenu> menu;
@@ -146,8 +146,8 @@ protected:
 
 TEST_F(BoardPictures, EveryBoardTheMenuAndTheQuestion)
 {
-    const Rgba panel = fromArgb(fixtures::kBoardPanelArgb);
-    const Rgba excluded = fromArgb(fixtures::kExcludedArgb);
+    const Rgba panel = fromArgb(synthtree::kBoardPanelArgb);
+    const Rgba excluded = fromArgb(synthtree::kExcludedArgb);
     for (size_t k = 1; k < kBoardLayouts.size(); ++k) {
         const std::string name(kBoardLayouts[k]);
         SCOPED_TRACE(name);
@@ -212,9 +212,9 @@ TEST_F(BoardPictures, EveryBoardTheMenuAndTheQuestion)
     const render::Image shown = draw(30);
     keep(shown, "igmenu");
     EXPECT_TRUE(last.firstMenu);
-    std::vector<render::kit::PixelCheck> buttons = {{170, 110, fromArgb(fixtures::kMenuPanelArgb)}};
+    std::vector<render::kit::PixelCheck> buttons = {{170, 110, fromArgb(synthtree::kMenuPanelArgb)}};
     for (unsigned i = 0; i < 5; ++i) {
-        const Rgba fill = fixtures::buttonFill(i);
+        const Rgba fill = synthtree::buttonFill(i);
         const Rgba expected = i == 1 ? Rgba{uint8_t(fill[0] / 2), uint8_t(fill[1] / 2), uint8_t(fill[2] / 2), 255}
                                      : Rgba{fill[0], fill[1], fill[2], 255};
         buttons.push_back({176 + 48, 138 + 24 * i + 12, expected});
@@ -225,7 +225,7 @@ TEST_F(BoardPictures, EveryBoardTheMenuAndTheQuestion)
     const render::Image question = draw(31);
     keep(question, "igqueshn");
     EXPECT_TRUE(last.firstQuit);
-    const std::vector<render::kit::PixelCheck> quit = {{190, 270, fromArgb(fixtures::kQuitPanelArgb)},
+    const std::vector<render::kit::PixelCheck> quit = {{190, 270, fromArgb(synthtree::kQuitPanelArgb)},
                                                        {170, 270, Rgba{0, 0, 0, 255}}};
     render::kit::expectPixels("boards-igqueshn", question, quit, fs::path(VD26_TEST_OUTPUT_DIR) / ".." / "boards");
 }
@@ -251,13 +251,13 @@ public:
 
 TEST_F(BoardPictures, TheLoopPausesUnderTheMenuAndDrawsTheBoard)
 {
-    fixtures::TempDir home;
+    synthtree::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
     testing::OffscreenIo io(r());
     io.keep = {11, 20};
     MenuKeys hooks;
     LiveRun run;
-    run.tree = fixtures::sharedTree();
+    run.tree = synthtree::sharedTree();
     run.outPrefix = (home / "live").string();
     run.frames = 30;
     ::testing::internal::CaptureStdout();
@@ -278,8 +278,8 @@ TEST_F(BoardPictures, TheLoopPausesUnderTheMenuAndDrawsTheBoard)
     keep(io.kept[11], "loop-igmenu");
     keep(io.kept[20], "loop-igstats");
     const std::vector<render::kit::PixelCheck> checks = {
-        {44, 456, fromArgb(fixtures::kBoardPanelArgb)},
-        {176 + 48, 138 + 24 + 12, fixtures::buttonFill(1)}, // bt1n: row 0 is the chosen one
+        {44, 456, fromArgb(synthtree::kBoardPanelArgb)},
+        {176 + 48, 138 + 24 + 12, synthtree::buttonFill(1)}, // bt1n: row 0 is the chosen one
     };
     render::kit::expectPixels("boards-loop", io.kept[20], std::span(checks).first(1),
                               fs::path(VD26_TEST_OUTPUT_DIR) / ".." / "boards");

@@ -14,10 +14,10 @@
 #include "board_texts.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_database.hpp"
-#include "fixtures/tree_ingame.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_database.hpp"
+#include "synthtree/tree_ingame.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/widgets.hpp"
@@ -30,7 +30,7 @@ namespace {
 // The tree's text of a string id.
 std::string word(int id)
 {
-    return vd26::fixtures::syntheticText(id);
+    return vd26::synthtree::syntheticText(id);
 }
 
 namespace fs = std::filesystem;
@@ -48,7 +48,7 @@ formats::LayoutObject obj(std::string name, int x, int y, int w = 0, int h = 0)
 
 class Boards : public ::testing::Test {
 protected:
-    Boards() : boards(renderer, fixtures::sharedTree()) {}
+    Boards() : boards(renderer, synthtree::sharedTree()) {}
 
     // Puts a layout built in code up as the open board.
     void show(int kind, std::vector<formats::LayoutObject> objects, int page = 0)
@@ -642,7 +642,7 @@ TEST_F(Boards, HighlightRowsAndSelection)
 
 TEST(TeamManagement, BuiltFromTheMatchAsItStands)
 {
-    const auto& league = fixtures::syntheticLeague();
+    const auto& league = synthtree::syntheticLeague();
     MatchBoot boot;
     boot.teamName = {"Home Town", "Away Town"};
     boot.homeTeam = 3;
@@ -688,7 +688,7 @@ TEST(TeamManagement, BuiltFromTheMatchAsItStands)
     w.players[22].squadIndex = 4;
     w.players[22].attrIndex = 1;
 
-    const IgMgmtData d = buildTeamMgmt(fixtures::sharedTree(), boot, w);
+    const IgMgmtData d = buildTeamMgmt(synthtree::sharedTree(), boot, w);
     const IgTeamMgmt& home = d.teams[0];
     EXPECT_EQ(home.teamName, "Home Town");
     EXPECT_EQ(home.flagShape, "F003");
@@ -722,7 +722,7 @@ TEST(TeamManagement, BuiltFromTheMatchAsItStands)
 
 TEST(TeamManagement, ATreeWithoutTheDatabaseGivesNoNames)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     MatchBoot boot;
     formats::FcdbPlayer p;
     p.id = 1000;
@@ -733,8 +733,8 @@ TEST(TeamManagement, ATreeWithoutTheDatabaseGivesNoNames)
     EXPECT_EQ(d.teams[0].substitutes.size(), 1u);
     EXPECT_EQ(d.teams[0].starters[0].name, "");
     // The shared tree's database is held apart from this tree's absence.
-    EXPECT_EQ(buildTeamMgmt(fixtures::sharedTree(), boot, sim::World{}).teams[0].starters[0].name,
-              fixtures::syntheticLeague().playerNames[0]);
+    EXPECT_EQ(buildTeamMgmt(synthtree::sharedTree(), boot, sim::World{}).teams[0].starters[0].name,
+              synthtree::syntheticLeague().playerNames[0]);
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 
 #include "app/live/ig_menu.hpp"
 #include "core/files.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_ingame.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_ingame.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
 #include "sim/world/records_input.hpp"
@@ -72,12 +72,12 @@ IgMgmtData squads(int starters)
 // Menu layouts and the boards as loose files, leaving out the named ones.
 fs::path writeTree(const fs::path& root, const std::set<std::string>& missing)
 {
-    fixtures::TreeBuilder tree(root);
+    synthtree::TreeBuilder tree(root);
     if (!missing.count("igmenu"))
         tree.text("FE/INGAME/IGMENU.LAY", "[screen]\nnumobjects=0\n");
     if (!missing.count("igqueshn"))
         tree.text("FE/INGAME/IGQUESHN.LAY", "[screen]\nnumobjects=0\n");
-    for (const auto& board : fixtures::ingameBoardLayouts())
+    for (const auto& board : synthtree::ingameBoardLayouts())
         if (!missing.count(board.name))
             tree.text("FE/INGAME/" + board.name + ".LAY", board.text);
     return root;
@@ -104,7 +104,7 @@ void PrintTo(const Outcome& o, std::ostream* os)
 }
 
 struct MenuRun {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     presentation::testkit::RecordingRenderer renderer;
     FakePort port;
     std::ostringstream out, err;
@@ -293,7 +293,7 @@ TEST(IgMenu, TeamPagesStopAfterSixFailures)
     MenuRun run;
     ASSERT_TRUE(run.menu->openBoard("igteam75", kModeTeam));
     // Every page goes, the open one included: the board keeps its screen.
-    for (const auto& board : fixtures::ingameBoardLayouts())
+    for (const auto& board : synthtree::ingameBoardLayouts())
         fs::remove(findCaseInsensitive(run.dir / "tree", "FE/INGAME/" + board.name + ".LAY"));
     run.menu->key(sc::Right);
     EXPECT_EQ(run.menu->boardKind(), 11);

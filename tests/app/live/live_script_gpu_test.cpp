@@ -67,7 +67,7 @@ void expectSameSteps(const fs::path& replay, const Trace& live, const std::strin
 {
     SCOPED_TRACE(replay.string());
     Trace again;
-    const auto check = replayFile(fixtures::sharedTree(), replay, again.observer());
+    const auto check = replayFile(synthtree::sharedTree(), replay, again.observer());
     ASSERT_LE(again.hashes.size(), live.hashes.size());
     EXPECT_EQ(check.steps, again.hashes.size());
     const uint64_t parted = firstStepNotRecorded(err);
@@ -83,7 +83,7 @@ class ScriptedRuns : public render::kit::GpuTest {
 protected:
     testing::LiveRunResult runScripted(LiveRun run, Trace* trace = nullptr)
     {
-        run.tree = fixtures::sharedTree();
+        run.tree = synthtree::sharedTree();
         if (trace)
             run.onStep = trace->observer();
         const auto menu = makeMenu();
@@ -157,9 +157,9 @@ TEST_F(ScriptedRuns, ASavedHighlightReSimulatesAsPlayed)
 
 TEST_F(ScriptedRuns, ARecordedMatchReSimulatesAsPlayed)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     const fs::path tree = dir / "tree";
-    fs::copy(fixtures::sharedTree(), tree, fs::copy_options::recursive);
+    fs::copy(synthtree::sharedTree(), tree, fs::copy_options::recursive);
     LiveRun run;
     run.tree = tree;
     run.frames = 600;

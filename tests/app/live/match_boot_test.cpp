@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
-#include "fixtures/fclg_writer.hpp"
-#include "fixtures/fcdb_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_database.hpp"
+#include "synthtree/fclg_writer.hpp"
+#include "synthtree/fcdb_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_database.hpp"
 #include "formats/palette.hpp"
 
 namespace vd26::app {
@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 
 // A copy of the synthetic tree that a case may damage.
 struct TreeCopy {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     fs::path root = dir / "tree";
 
-    TreeCopy() { fs::copy(fixtures::sharedTree(), root, fs::copy_options::recursive); }
+    TreeCopy() { fs::copy(synthtree::sharedTree(), root, fs::copy_options::recursive); }
 
     fs::path at(const char* rel) const
     {
@@ -55,7 +55,7 @@ Outcome boot(MatchBoot& b, const fs::path& root)
 
 formats::FcdbDatabase leagueWithTeams(size_t count)
 {
-    formats::FcdbDatabase db = fixtures::syntheticLeague().db;
+    formats::FcdbDatabase db = synthtree::syntheticLeague().db;
     db.teams.resize(count);
     for (auto& league : db.leagues)
         std::erase_if(league.teamIds, [&](uint16_t id) {
@@ -74,10 +74,10 @@ TEST(MatchBoot, TheSyntheticTreePlays)
     EXPECT_TRUE(o.ok) << o.err;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(b.matchData.sheets[0].team.id, fixtures::syntheticLeague().db.teams[0].id);
-    EXPECT_EQ(b.matchData.sheets[1].team.id, fixtures::syntheticLeague().db.teams[26].id);
-    EXPECT_EQ(b.teamAbbrev[0], fixtures::syntheticLeague().teamNames[0].abbreviation);
-    EXPECT_EQ(b.teamName[1], fixtures::syntheticLeague().teamNames[26].name);
+    EXPECT_EQ(b.matchData.sheets[0].team.id, synthtree::syntheticLeague().db.teams[0].id);
+    EXPECT_EQ(b.matchData.sheets[1].team.id, synthtree::syntheticLeague().db.teams[26].id);
+    EXPECT_EQ(b.teamAbbrev[0], synthtree::syntheticLeague().teamNames[0].abbreviation);
+    EXPECT_EQ(b.teamName[1], synthtree::syntheticLeague().teamNames[26].name);
     EXPECT_FALSE(b.matchData.animData.clips.empty());
 }
 
@@ -99,7 +99,7 @@ TEST(MatchBoot, EachMissingFileStopsAtItsCheck)
 
 TEST(MatchBoot, Variants)
 {
-    const auto& league = fixtures::syntheticLeague();
+    const auto& league = synthtree::syntheticLeague();
     struct Case {
         const char* what;
         std::function<void(TreeCopy&)> damage;
@@ -110,21 +110,21 @@ TEST(MatchBoot, Variants)
     };
     const auto tenNames = [&] {
         std::vector<formats::FcdbTeamName> names(league.teamNames.begin(), league.teamNames.begin() + 10);
-        return fixtures::writeStr0(league.leagueNames, names);
+        return synthtree::writeStr0(league.leagueNames, names);
     }();
     const Case cases[] = {
         {"a database stored in lower case", [](TreeCopy& t) {
              const fs::path p = t.at("COMMON/FCDB.DBI");
              fs::rename(p, p.parent_path() / "fcdb.dbi");
          }, true, "", "", {league.teamNames[0].abbreviation, league.teamNames[26].abbreviation}},
-        {"26 teams leave no away side", [](TreeCopy& t) { t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(leagueWithTeams(26))); },
+        {"26 teams leave no away side", [](TreeCopy& t) { t.replace("COMMON/FCDB.DBI", synthtree::writeFcdb(leagueWithTeams(26))); },
          false, "skip: FCDB has 26 teams\n", "", {}},
-        {"27 teams are enough", [](TreeCopy& t) { t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(leagueWithTeams(27))); },
+        {"27 teams are enough", [](TreeCopy& t) { t.replace("COMMON/FCDB.DBI", synthtree::writeFcdb(leagueWithTeams(27))); },
          true, "", "", {league.teamNames[0].abbreviation, league.teamNames[26].abbreviation}},
         {"a home side of 10 players", [&](TreeCopy& t) {
              auto db = league.db;
              db.teams[0].roster.resize(10);
-             t.replace("COMMON/FCDB.DBI", fixtures::writeFcdb(db));
+             t.replace("COMMON/FCDB.DBI", synthtree::writeFcdb(db));
          }, false, "skip: squad under 11 players\n", "", {}},
         {"formation tables that do not parse", [](TreeCopy& t) { t.replace("COMMON/GEN4TBLS.VIV", {1, 2, 3}); },
          false, "skip: GEN4TBLS.VIV formation tables unreadable\n", "", {}},
@@ -159,7 +159,7 @@ TEST(MatchBoot, AHomeIndexPastTheDatabaseIsSkippedNotThrown)
     b.homeTeam = 5000;
     const auto o = boot(b, tree.root);
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.err, "skip: FCDB has " + std::to_string(fixtures::syntheticLeague().db.teams.size()) + " teams\n");
+    EXPECT_EQ(o.err, "skip: FCDB has " + std::to_string(synthtree::syntheticLeague().db.teams.size()) + " teams\n");
 }
 
 TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)

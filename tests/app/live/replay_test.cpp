@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 
 namespace vd26::app {
 namespace {
@@ -50,7 +50,7 @@ TEST(ReplayRecorder, HeaderAndRecords)
 }
 
 struct Folder {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     fs::path user = dir / "user";
     Folder() { fs::create_directories(user); }
     void touch(const char* name) const { writeFile(user / name, std::vector<uint8_t>{0}); }
@@ -159,8 +159,8 @@ TEST(HighlightRows, OnlyReplaysThatAreThereAndNamedAsReplays)
 TEST(ReplayFile, Failures)
 {
     Folder f;
-    fixtures::TempDir emptyTree;
-    const fs::path tree = fixtures::sharedTree();
+    synthtree::TempDir emptyTree;
+    const fs::path tree = synthtree::sharedTree();
     const auto saved = [&](const char* name, const formats::RplyFile& file) {
         formats::writeRply(f.user, name, file);
         return f.user / name;

@@ -12,7 +12,7 @@
 
 #include "core/format_error.hpp"
 #include "formats/big.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "media_kit.hpp"
 
 using namespace vd26;
@@ -83,10 +83,10 @@ TEST(Commentary, PlayableSentences)
     auto duplicateLast = sentences({2, 1, 1});
     duplicateLast[2].phrases[0].id = 1;
     auto emptySegments = sentences({1, 1, 1});
-    emptySegments[0] = SegmentSpec{{}, false, false, fixtures::BigWriter().build()};  // an archive of nothing
+    emptySegments[0] = SegmentSpec{{}, false, false, synthtree::BigWriter().build()};  // an archive of nothing
     emptySegments[1] = SegmentSpec{{}, false, false, std::vector<uint8_t>(10, 7)};    // too short for a phrase
     auto shortMembers = sentences({1, 1});
-    shortMembers[0] = SegmentSpec{{}, false, false, fixtures::BigWriter().add("X", "short").build()};
+    shortMembers[0] = SegmentSpec{{}, false, false, synthtree::BigWriter().add("X", "short").build()};
     auto packed = sentences({2, 2});
     packed[1].packed = true;
     auto bare = sentences({1, 1});
@@ -131,7 +131,7 @@ TEST(Commentary, SentenceWordsAreComparedInThirtyTwoBits)
 TEST(Commentary, BadBanksLoadNothingAndKeepTheLastGoodOne)
 {
     Commentary c(nullptr);
-    EXPECT_FALSE(c.loadBank(std::make_shared<const std::vector<uint8_t>>(fixtures::bytesOf("not a bank at all"))));
+    EXPECT_FALSE(c.loadBank(std::make_shared<const std::vector<uint8_t>>(synthtree::bytesOf("not a bank at all"))));
     EXPECT_FALSE(c.loadBank(bank(sentences({0}))));
     // Nothing loaded: events do nothing.
     c.trigger(event(0));
@@ -152,7 +152,7 @@ TEST(Commentary, BadBanksLoadNothingAndKeepTheLastGoodOne)
 
 TEST(Commentary, TriggerBeforeAnyTreeOrAfterAFailedOneDoesNothing)
 {
-    fixtures::TempDir empty;
+    synthtree::TempDir empty;
     for (bool loadFirst : {false, true}) {
         Commentary c(nullptr);
         if (loadFirst) {
@@ -169,7 +169,7 @@ TEST(Commentary, TriggerBeforeAnyTreeOrAfterAFailedOneDoesNothing)
 TEST(Commentary, LoadsTheTreeBankInAnyLetterCase)
 {
     Commentary c(nullptr);
-    ASSERT_TRUE(c.loadTree(fixtures::sharedTree()));
+    ASSERT_TRUE(c.loadTree(synthtree::sharedTree()));
     EXPECT_EQ(c.playable(), (std::vector<uint32_t>{0, 1, 2, 3}));
     // The tree's sentences: 2, 3, 2, 3 phrases of Loquel speech, 432 frames a
     // speech frame, sentence 1 packed.
@@ -184,7 +184,7 @@ TEST(Commentary, LoadsTheTreeBankInAnyLetterCase)
 
 TEST(Commentary, AFolderInPlaceOfTheBankFailsToRead)
 {
-    fixtures::TempDir tree;
+    synthtree::TempDir tree;
     std::filesystem::create_directories(tree / "AUDIO/PHRS/PHRS.PBK");
     Commentary c(nullptr);
     EXPECT_THROW(c.loadTree(tree.path()), std::runtime_error);
@@ -296,7 +296,7 @@ TEST(Commentary, PhrasesThatCannotBeDecodedAreSkipped)
     // A phrase whose sound is cut short, inside a valid archive.
     auto damaged = phraseBytes(0, phrase(101));
     damaged.resize(damaged.size() - 100);
-    fixtures::BigWriter nested;
+    synthtree::BigWriter nested;
     nested.add("A", phraseBytes(0, phrase(100))).add("B", damaged).add("C", phraseBytes(0, phrase(102)));
     segments[0] = SegmentSpec{{}, false, false, nested.build()};
     Commentary c(nullptr);

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/files.hpp"
-#include "fixtures/bank_writer.hpp"
+#include "synthtree/bank_writer.hpp"
 #include "media_kit.hpp"
 
 using namespace vd26;
@@ -27,22 +27,22 @@ sim::SimEvent event(int kind)
     return e;
 }
 
-fixtures::PtWriter mono(uint32_t frames)
+synthtree::PtWriter mono(uint32_t frames)
 {
-    return fixtures::PtWriter().channels(1).rate(kRate).count(frames);
+    return synthtree::PtWriter().channels(1).rate(kRate).count(frames);
 }
 
 std::vector<uint8_t> constant(uint32_t frames, int16_t value = kLoud)
 {
-    return fixtures::le16s(std::vector<int16_t>(frames, value));
+    return synthtree::le16s(std::vector<int16_t>(frames, value));
 }
 
 // GAME00.BNK with the kick in slot 23 and the whistle in 81, and CROWD.BNK
 // with the crowd in slot 2: constant sounds of 20000, spelt in mixed case.
 void writeSoundTree(const fs::path& root, uint32_t crowdFrames = kRate / 2)
 {
-    fixtures::TreeBuilder tree(root);
-    fixtures::BnkWriter game(4);
+    synthtree::TreeBuilder tree(root);
+    synthtree::BnkWriter game(4);
     for (int slot = 0; slot <= 81; ++slot) {
         if (slot == 23 || slot == 81)
             game.sound(mono(kRate), constant(kRate));
@@ -51,7 +51,7 @@ void writeSoundTree(const fs::path& root, uint32_t crowdFrames = kRate / 2)
     }
     tree.file("AUDIO/SFXS/GAME00.BNK", game.build());
     tree.file("AUDIO/CRWD/CROWD.BNK",
-              fixtures::BnkWriter(2).empty().empty().sound(mono(crowdFrames), constant(crowdFrames)).build());
+              synthtree::BnkWriter(2).empty().empty().sound(mono(crowdFrames), constant(crowdFrames)).build());
 }
 
 void expectLevel(const std::vector<int16_t>& out, double gain, const std::string& what)
@@ -63,7 +63,7 @@ void expectLevel(const std::vector<int16_t>& out, double gain, const std::string
 
 TEST(MatchAudio, FindsItsSoundsInTheTreeInAnyLetterCase)
 {
-    const MatchAudio a(fixtures::sharedTree());
+    const MatchAudio a(synthtree::sharedTree());
     EXPECT_EQ(a.whistle.channels, 1u);
     EXPECT_EQ(a.whistle.samples.size(), 8820u);
     EXPECT_EQ(a.kick.channels, 1u);
@@ -74,11 +74,11 @@ TEST(MatchAudio, FindsItsSoundsInTheTreeInAnyLetterCase)
 
 TEST(MatchAudio, MissingOrDamagedBanksLeaveTheirSoundsEmpty)
 {
-    fixtures::TempDir tree;
-    fixtures::TreeBuilder b(tree.path());
+    synthtree::TempDir tree;
+    synthtree::TreeBuilder b(tree.path());
     b.text("AUDIO/SFXS/GAME00.BNK", "BNKl but nothing else");
     // Slot 2 is empty here, slot 1 holds a sound.
-    b.file("AUDIO/CRWD/CROWD.BNK", fixtures::BnkWriter(2).empty().sound(mono(10), constant(10)).empty().build());
+    b.file("AUDIO/CRWD/CROWD.BNK", synthtree::BnkWriter(2).empty().sound(mono(10), constant(10)).empty().build());
     const MatchAudio a(tree.path());
     for (const auto* pcm : {&a.whistle, &a.kick, &a.crowd}) {
         EXPECT_EQ(pcm->channels, 0u);
@@ -88,7 +88,7 @@ TEST(MatchAudio, MissingOrDamagedBanksLeaveTheirSoundsEmpty)
 
 TEST(MatchAudio, CountsEventsWithoutAMixer)
 {
-    fixtures::TempDir tree;
+    synthtree::TempDir tree;
     writeSoundTree(tree.path());
     MatchAudio a(tree.path());
     a.startCrowd();
@@ -103,7 +103,7 @@ TEST(MatchAudio, CountsEventsWithoutAMixer)
 
 TEST(MatchAudio, EffectsPlayAtTheirOwnGains)
 {
-    fixtures::TempDir tree;
+    synthtree::TempDir tree;
     writeSoundTree(tree.path());
     struct Case {
         const char* name;
@@ -131,7 +131,7 @@ TEST(MatchAudio, EffectsPlayAtTheirOwnGains)
 
 TEST(MatchAudio, TheCrowdStartsOnceAndLoops)
 {
-    fixtures::TempDir tree;
+    synthtree::TempDir tree;
     writeSoundTree(tree.path());
     audio::Mixer m(kRate);
     MatchAudio a(tree.path());
@@ -150,7 +150,7 @@ TEST(MatchAudio, TheCrowdStartsOnceAndLoops)
 TEST(MatchAudio, EffectsEndOnTheNullOutput)
 {
     audio::Mixer m;
-    MatchAudio a(fixtures::sharedTree());
+    MatchAudio a(synthtree::sharedTree());
     a.mixer = &m;
     a.startCrowd();
     a.trigger(event(0));
@@ -182,8 +182,8 @@ std::vector<int16_t> musicPattern(size_t frames)
 // A PCM stream in blocks of 1000 frames; no blocks at all when frames is 0.
 std::vector<uint8_t> musicStream(size_t frames)
 {
-    fixtures::SchlWriter w;
-    w.header(fixtures::PtWriter().channels(2).rate(kRate).count(static_cast<uint32_t>(frames)));
+    synthtree::SchlWriter w;
+    w.header(synthtree::PtWriter().channels(2).rate(kRate).count(static_cast<uint32_t>(frames)));
     const auto s = musicPattern(frames);
     for (size_t at = 0; at < frames; at += 1000) {
         const size_t n = std::min<size_t>(1000, frames - at);
@@ -222,11 +222,11 @@ TEST(MenuMusic, PicksTheFirstPlayableFeTune)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fixtures::TempDir tree;
+        synthtree::TempDir tree;
         const fs::path folder = tree / c.folder;
         fs::create_directories(folder);
         for (const auto& [name, stream] : c.files)
-            put(folder, name, stream ? musicStream(2000) : fixtures::bytesOf("no stream in here, just text"));
+            put(folder, name, stream ? musicStream(2000) : synthtree::bytesOf("no stream in here, just text"));
         audio::Mixer m(kRate);
         std::string chosen = "unchanged";
         EXPECT_EQ(startMenuMusic(m, tree.path(), &chosen), c.plays);
@@ -237,8 +237,8 @@ TEST(MenuMusic, PicksTheFirstPlayableFeTune)
 
 TEST(MenuMusic, AFileInPlaceOfTheFolderIsNoMusic)
 {
-    fixtures::TempDir tree;
-    writeFile(tree / "AUDIO/MUSC", fixtures::bytesOf("a file"));
+    synthtree::TempDir tree;
+    writeFile(tree / "AUDIO/MUSC", synthtree::bytesOf("a file"));
     audio::Mixer m(kRate);
     EXPECT_FALSE(startMenuMusic(m, tree.path(), nullptr));
 }
@@ -246,7 +246,7 @@ TEST(MenuMusic, AFileInPlaceOfTheFolderIsNoMusic)
 TEST(MenuMusic, TheOutputFollowsTheStreamAcrossItsLoopSeam)
 {
     constexpr size_t kFrames = 2500;
-    fixtures::TempDir tree;
+    synthtree::TempDir tree;
     put(tree / "AUDIO/MUSC", "FE_SEAM.ASF", musicStream(kFrames));
     fs::create_directories(tree / "AUDIO/MUSC");
     audio::Mixer m(kRate);
@@ -262,7 +262,7 @@ TEST(MenuMusic, TheOutputFollowsTheStreamAcrossItsLoopSeam)
 
 TEST(MenuMusic, AStreamWithoutBlocksStartsAndItsVoiceEnds)
 {
-    fixtures::TempDir tree;
+    synthtree::TempDir tree;
     put(tree / "AUDIO/MUSC", "FE_NONE.ASF", musicStream(0));
     audio::Mixer m(kRate);
     std::string chosen;
@@ -276,7 +276,7 @@ TEST(MenuMusic, TheTreeTunePlays)
 {
     audio::Mixer m(kRate);
     std::string chosen;
-    ASSERT_TRUE(startMenuMusic(m, fixtures::sharedTree(), &chosen));
+    ASSERT_TRUE(startMenuMusic(m, synthtree::sharedTree(), &chosen));
     EXPECT_EQ(chosen, "FE_SYNT.ASF");
     const auto out = render(m, 4410);
     const Span s = lastFrames(out, 2205);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "audio/mixer.hpp"
-#include "fixtures/audio_writer.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/audio_writer.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 
 namespace vd26::media_kit {
 
@@ -59,19 +59,19 @@ inline std::vector<uint8_t> phraseBytes(uint32_t sentence, const PhraseSpec& p)
     out[18] = static_cast<uint8_t>(p.id);
     out[19] = static_cast<uint8_t>(p.id >> 8);
     const std::vector<int16_t> samples(size_t{p.frames} * p.channels, p.value);
-    const auto sound = fixtures::ptSound(fixtures::PtWriter()
+    const auto sound = synthtree::ptSound(synthtree::PtWriter()
                                              .record(6, static_cast<uint8_t>(p.cls))
                                              .channels(p.channels)
                                              .rate(kRate)
                                              .count(p.frames),
-                                         fixtures::le16s(samples), 20);
+                                         synthtree::le16s(samples), 20);
     out.insert(out.end(), sound.begin(), sound.end());
     return out;
 }
 
 inline std::vector<uint8_t> bankBytes(const std::vector<SegmentSpec>& segments)
 {
-    fixtures::BigWriter bank;
+    synthtree::BigWriter bank;
     for (uint32_t s = 0; s < segments.size(); ++s) {
         const SegmentSpec& seg = segments[s];
         std::vector<uint8_t> bytes;
@@ -80,12 +80,12 @@ inline std::vector<uint8_t> bankBytes(const std::vector<SegmentSpec>& segments)
         } else if (seg.bare) {
             bytes = phraseBytes(s, seg.phrases.at(0));
         } else {
-            fixtures::BigWriter nested;
+            synthtree::BigWriter nested;
             for (const auto& p : seg.phrases)
                 nested.add("P" + std::to_string(p.id), phraseBytes(s, p));
             bytes = nested.build();
         }
-        bank.add("S" + std::to_string(s), seg.packed ? fixtures::refpackCompress(bytes) : bytes);
+        bank.add("S" + std::to_string(s), seg.packed ? synthtree::refpackCompress(bytes) : bytes);
     }
     return bank.build();
 }

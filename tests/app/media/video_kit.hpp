@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/media/video.hpp"
-#include "fixtures/bank_writer.hpp"
+#include "synthtree/bank_writer.hpp"
 
 namespace vd26::video_kit {
 
@@ -16,7 +16,7 @@ inline std::vector<uint8_t> movie(const std::vector<uint16_t>& displayMs, uint16
 {
     std::vector<std::vector<uint8_t>> chunks;
     for (size_t f = 0; f < displayMs.size(); ++f) {
-        fixtures::DctFrameWriter w(width, height, displayMs[f]);
+        synthtree::DctFrameWriter w(width, height, displayMs[f]);
         for (int mb = 0; mb < (width / 8) * (height / 8); ++mb) {
             w.prefix();
             for (int b = 0; b < 4; ++b)
@@ -27,7 +27,7 @@ inline std::vector<uint8_t> movie(const std::vector<uint16_t>& displayMs, uint16
         w.bits(0, 32);
         chunks.push_back(w.chunk());
     }
-    return fixtures::dctFile(chunks);
+    return synthtree::dctFile(chunks);
 }
 
 struct Played {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/files.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/png.hpp"
 #include "kit/gpu.hpp"
 #include "video_kit.hpp"
@@ -22,7 +22,7 @@ namespace {
 class Video : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { render::kit::pinDriver(); }
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
 
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -34,15 +34,15 @@ protected:
 TEST_F(Video, WhatThePlayerPrintsAndReturns)
 {
     const std::string missing = (dir / "NOPE.DCT").string();
-    const std::string text = write("TEXT.DCT", fixtures::bytesOf("just some text, not a movie"));
+    const std::string text = write("TEXT.DCT", synthtree::bytesOf("just some text, not a movie"));
     fs::create_directories(dir / "FOLDER.DCT");
     const std::string folder = (dir / "FOLDER.DCT").string();
-    const std::string tree = (fixtures::sharedTree() / "VIDEO/INT_QKLB.DCT").string();
+    const std::string tree = (synthtree::sharedTree() / "VIDEO/INT_QKLB.DCT").string();
     const std::string rates = write("RATES.DCT", movie({7, 1001, 8, 1000}));
     const std::string unusable = write("NONE.DCT", movie({0, 7, 1001, 65535, 2}));
     // The last chunk is all header: its display time lies past the file's end.
     auto clipped = movie({100});
-    const auto shortChunk = fixtures::DctFrameWriter(16, 16, 100).chunk();
+    const auto shortChunk = synthtree::DctFrameWriter(16, 16, 100).chunk();
     std::vector<uint8_t> tail(shortChunk.begin(), shortChunk.begin() + 16);
     tail[4] = 16;
     tail[5] = tail[6] = tail[7] = 0;
@@ -76,7 +76,7 @@ TEST_F(Video, WhatThePlayerPrintsAndReturns)
 
 TEST_F(Video, TheMovieIsFoundInAnyLetterCase)
 {
-    const std::string asked = (fixtures::sharedTree() / "video/int_qklb.dct").string();
+    const std::string asked = (synthtree::sharedTree() / "video/int_qklb.dct").string();
     const Played r = play(asked, 1);
     EXPECT_EQ(r.printed, "VIDEO frames=3 size=64x48 fps=15.2\n");
     EXPECT_EQ(r.code, 0);
@@ -105,7 +105,7 @@ TEST_F(Video, ThePlayersFrameShowsTheMovieFrameOverTheWholeScreen)
 {
     // 64×48: a 16×12 grid of flat 4×4 blocks, each stretched to 40×40.
     constexpr uint16_t kW = 64, kH = 48;
-    fixtures::DctFrameWriter w(kW, kH, 66);
+    synthtree::DctFrameWriter w(kW, kH, 66);
     for (int mb = 0; mb < (kW / 8) * (kH / 8); ++mb) {
         w.prefix();
         for (int b = 0; b < 4; ++b)

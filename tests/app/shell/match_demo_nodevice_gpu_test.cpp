@@ -7,7 +7,7 @@
 #include "app/shell/match_demo.hpp"
 #include "core/files.hpp"
 #include "demo_runs.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 
 namespace {
 
@@ -21,8 +21,8 @@ const fs::path kOutput = VD26_TEST_OUTPUT_DIR;
 
 TEST(MatchDemoSilent, PlaysOnWithoutDeviceOrPhraseBank)
 {
-    fixtures::TempDir dir;
-    fixtures::TreeBuilder builder(dir / "tree");
+    synthtree::TempDir dir;
+    synthtree::TreeBuilder builder(dir / "tree");
     writeSyntheticTree(builder);
     fs::remove(findCaseInsensitive(builder.root(), "AUDIO/PHRS/PHRS.PBK"));
 

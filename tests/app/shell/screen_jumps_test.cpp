@@ -18,10 +18,10 @@ namespace {
 
 TEST(ScreenJumps, AMissingScreenIsNamedAndTheRestStillApply)
 {
-    fixtures::TempDir data;
+    synthtree::TempDir data;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()}});
     fetest::ArchiveSpec spec;
-    spec.keep = [](const fixtures::FrontendScreen& s) {
+    spec.keep = [](const synthtree::FrontendScreen& s) {
         return s.member == "FEFLOW07.LAY" || s.member == "FEFLOW08.LAY";
     };
     fetest::SmallTree tree(spec);
@@ -64,7 +64,7 @@ TEST(ScreenJumps, AMissingScreenIsNamedAndTheRestStillApply)
 
 TEST(ScreenJumps, JumpsOpenTheirScreensOnTheFullTree)
 {
-    fixtures::TempDir data;
+    synthtree::TempDir data;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()}});
     presentation::testkit::RecordingRenderer renderer;
     struct Case {
@@ -80,7 +80,7 @@ TEST(ScreenJumps, JumpsOpenTheirScreensOnTheFullTree)
     for (const auto& c : cases) {
         SCOPED_TRACE(*c.line.begin());
         const std::vector<std::string> args(c.line.begin(), c.line.end());
-        auto fe = fetest::makeFlow(renderer, fixtures::sharedTree());
+        auto fe = fetest::makeFlow(renderer, synthtree::sharedTree());
         testing::internal::CaptureStderr();
         applyScreenJumps(parseRunArgs(args, config::Settings{}), *fe);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

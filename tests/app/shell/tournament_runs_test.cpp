@@ -14,8 +14,8 @@
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/zvdro_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/zvdro_writer.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/slot.hpp"
 #include "platform/stop_signals.hpp"
@@ -78,7 +78,7 @@ std::array<uint16_t, tournament::kSlotTotal> treeSlots()
 {
     std::array<uint16_t, tournament::kSlotTotal> slots{};
     size_t n = 0;
-    for (uint16_t id : fixtures::treeZvdroTeams())
+    for (uint16_t id : synthtree::treeZvdroTeams())
         if (id <= 255 && n < slots.size())
             slots[n++] = id;
     return slots;
@@ -100,7 +100,7 @@ tournament::TournamentRun playedInScheduleOrder()
 
 TEST(TournamentDemo, PlaysTheTreesCompetitionAndAgreesWithTheLibrary)
 {
-    const Output o = demo(onTree(fixtures::sharedTree()));
+    const Output o = demo(onTree(synthtree::sharedTree()));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto run = playedInScheduleOrder();
@@ -125,7 +125,7 @@ TEST(TournamentDemo, SkipsWithoutATreeOrResource)
     EXPECT_EQ(o.status, 77);
     EXPECT_EQ(o.out, "vd26-tournament-demo: VD26_TREE unset, skipping\n");
 
-    fixtures::TempDir empty;
+    synthtree::TempDir empty;
     o = demo(onTree(empty.path()));
     EXPECT_EQ(o.status, 77);
     EXPECT_EQ(o.out, "vd26-tournament-demo: " + (empty.path() / "FE/TEAMHIST.ENG/ZVDRO.RES").string() +
@@ -134,8 +134,8 @@ TEST(TournamentDemo, SkipsWithoutATreeOrResource)
 
 TEST(TournamentDemo, FindsTheResourceInAnyLetterCase)
 {
-    fixtures::TempDir dir;
-    const auto res = fixtures::writeZvdroRes(fixtures::treeZvdroTeams());
+    synthtree::TempDir dir;
+    const auto res = synthtree::writeZvdroRes(synthtree::treeZvdroTeams());
     writeFile(dir / "fe/TeamHist.eng/zvdro.res", res);
     const Output o = demo(onTree(dir.path()));
     EXPECT_EQ(o.status, 0) << o.err;
@@ -150,8 +150,8 @@ TEST(TournamentDemo, ReportsAResourceOfTheWrongShape)
         int status;
         std::string failures;
     };
-    auto ids = fixtures::treeZvdroTeams();
-    auto full = fixtures::writeZvdroRes(ids);
+    auto ids = synthtree::treeZvdroTeams();
+    auto full = synthtree::writeZvdroRes(ids);
     auto shortByOne = full;
     shortByOne.pop_back();
     auto longer = full;
@@ -160,13 +160,13 @@ TEST(TournamentDemo, ReportsAResourceOfTheWrongShape)
     const Case cases[] = {
         {"a byte short: no parse", shortByOne, 1, "FAIL: tournament_demo line 79\n"},
         {"a byte over: parses", longer, 1, "FAIL: tournament_demo line 79\n"},
-        {"36 teams", fixtures::writeZvdroRes(fewer), 1,
+        {"36 teams", synthtree::writeZvdroRes(fewer), 1,
          "FAIL: tournament_demo line 79\nFAIL: tournament_demo line 82\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::TempDir dir;
-        writeFile(dir / fixtures::kTreeZvdroRes, c.bytes);
+        synthtree::TempDir dir;
+        writeFile(dir / synthtree::kTreeZvdroRes, c.bytes);
         const Output o = demo(onTree(dir.path()));
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.failures);
@@ -178,7 +178,7 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     // The tree's database numbers its teams 300 + 7i: team 307 has a name but
     // no place among the resource's slots.
     const auto names = formats::FcdbNames::parse(
-        readFile(findCaseInsensitive(fixtures::sharedTree(), "COMMON/FCDB_ENG.DBI")));
+        readFile(findCaseInsensitive(synthtree::sharedTree(), "COMMON/FCDB_ENG.DBI")));
     // The tree's team at index i has id 45 - i, the last one (index 39) id 600,
     // which no slot holds.
     ASSERT_GE(names.teamNames.size(), 40u);
@@ -195,19 +195,19 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pick);
-        const Output o = demo(onTree(fixtures::sharedTree(), c.pick));
+        const Output o = demo(onTree(synthtree::sharedTree(), c.pick));
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.failures);
         EXPECT_THAT(o.out, HasSubstr("vd26-tournament-demo: " + c.userLine));
     }
     // A failed run does not make the next one fail.
-    EXPECT_EQ(demo(onTree(fixtures::sharedTree())).status, 0);
+    EXPECT_EQ(demo(onTree(synthtree::sharedTree())).status, 0);
 }
 
 TEST(TournamentDemo, SavesEveryStageToAConfiguredSlot)
 {
-    fixtures::TempDir dir;
-    const Output o = demo(onTree(fixtures::sharedTree(), 10, 7, dir.path()));
+    synthtree::TempDir dir;
+    const Output o = demo(onTree(synthtree::sharedTree(), 10, 7, dir.path()));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(linesStarting(o.out, "vd26-tournament-demo: saved"),
               (std::vector<std::string>{"vd26-tournament-demo: saved slot 07 after group stage",
@@ -233,7 +233,7 @@ TEST(TournamentDemo, SavesEveryStageToAConfiguredSlot)
 
 TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
 {
-    fixtures::TempDir data;
+    synthtree::TempDir data;
     struct Case {
         std::optional<std::string> slot;
         int expected;
@@ -243,19 +243,19 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot.value_or("(unset)"));
         fixtures::ScopedEnv env({{"VD26_SAVE_SLOT", c.slot}, {"XDG_DATA_HOME", data.path().string()},
-                                 {"VD26_TREE", fixtures::sharedTree().string()}});
+                                 {"VD26_TREE", synthtree::sharedTree().string()}});
         const TournamentDemoOptions o = tournamentDemoOptionsFromEnv(3);
         EXPECT_EQ(o.saveSlot, c.expected);
         EXPECT_EQ(o.pick, 3);
-        EXPECT_EQ(o.tree, fixtures::sharedTree());
+        EXPECT_EQ(o.tree, synthtree::sharedTree());
         if (c.expected >= 0 && c.expected <= 19) {
             EXPECT_EQ(o.slotDir, data.path() / "vd26-native" / "user");
         }
     }
     // Slots outside 0..19 save nothing.
     for (int slot : {20, -1}) {
-        fixtures::TempDir dir;
-        const Output o = demo(onTree(fixtures::sharedTree(), -1, slot, dir.path()));
+        synthtree::TempDir dir;
+        const Output o = demo(onTree(synthtree::sharedTree(), -1, slot, dir.path()));
         EXPECT_TRUE(linesStarting(o.out, "vd26-tournament-demo: saved").empty());
         EXPECT_TRUE(fs::is_empty(dir.path()));
     }
@@ -266,10 +266,10 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
 
 TEST(TournamentDemo, TermOrIntEndTheDemoBeforeItsNextStageAsAFailure)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     platform::catchStopSignals();
     std::raise(SIGINT);
-    const Output o = demo(onTree(fixtures::sharedTree(), -1, 7, dir.path()));
+    const Output o = demo(onTree(synthtree::sharedTree(), -1, 7, dir.path()));
     platform::catchStopSignals();
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(linesStarting(o.out, "vd26-tournament-demo: saved").empty()) << o.out;
@@ -297,7 +297,7 @@ tournament::TournamentRun playedByMatchday()
 
 TEST(TournamentSaveLoad, EightSavesEachLoadedBackIdentical)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     std::ostringstream out;
     EXPECT_EQ(runTournamentSaveLoad(3, dir.path(), out), 0);
     const auto run = playedByMatchday();
@@ -325,7 +325,7 @@ TEST(TournamentSaveLoad, EightSavesEachLoadedBackIdentical)
 
 TEST(TournamentSaveLoad, AnUnwritableFolderThrows)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     writeFile(dir / "file", std::vector<uint8_t>{1});
     std::ostringstream out;
     EXPECT_ANY_THROW(runTournamentSaveLoad(1, dir / "file", out));
@@ -333,7 +333,7 @@ TEST(TournamentSaveLoad, AnUnwritableFolderThrows)
 
 TEST(TournamentLoadVerify, MakesAMissingSlotThenVerifiesIt)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     std::ostringstream out;
     EXPECT_EQ(runTournamentLoadVerify(7, dir.path(), out), 0);
     const auto lines = linesOf(out.str());
@@ -351,10 +351,10 @@ TEST(TournamentLoadVerify, MakesAMissingSlotThenVerifiesIt)
 
 TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     // The demo without a pick saves user team -1.
     std::ostringstream ignored, err;
-    ASSERT_EQ(runTournamentDemo(onTree(fixtures::sharedTree(), -1, 4, dir.path()), ignored, err),
+    ASSERT_EQ(runTournamentDemo(onTree(synthtree::sharedTree(), -1, 4, dir.path()), ignored, err),
               0);
     std::ostringstream out;
     EXPECT_EQ(runTournamentLoadVerify(4, dir.path(), out), 1);
@@ -370,9 +370,9 @@ TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
 
 TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
 {
-    fixtures::TempDir data;
+    synthtree::TempDir data;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()},
-                             {"VD26_TREE", fixtures::sharedTree().string()},
+                             {"VD26_TREE", synthtree::sharedTree().string()},
                              {"VD26_SAVE_SLOT", "6"}});
     testing::internal::CaptureStdout();
     const int demoStatus = runTournamentDemo(10);
@@ -395,7 +395,7 @@ TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
 
 TEST(TournamentLoadVerify, ADamagedSlotThrows)
 {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     std::ostringstream out;
     ASSERT_EQ(runTournamentSaveLoad(2, dir.path(), out), 0);
     auto bytes = readFile(dir / "SLOT02.SAV");

@@ -12,7 +12,7 @@
 #include "config/settings.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "kit/gpu.hpp"
 #include "platform/stop_signals.hpp"
 
@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 const fs::path kOutput = VD26_TEST_OUTPUT_DIR;
 
 struct Home {
-    fixtures::TempDir dir;
+    synthtree::TempDir dir;
     fs::path settingsFile = dir / "settings.ini";
     fixtures::ScopedEnv env{{"VD26_CONFIG", settingsFile.string()}, {"VD26_TREE", std::nullopt}};
 };
@@ -151,7 +151,7 @@ TEST(WindowedRun, TheFrontEndsScriptedFramesAreReportedAndCaptured)
     a.height = 480;
     a.feMode = true;
     a.frameBudget = 2;
-    a.tree = fixtures::sharedTree().string();
+    a.tree = synthtree::sharedTree().string();
     a.outPrefix = (home.dir / "shots" / "fe").string();
     Printed printed;
     ASSERT_EQ(runCaptured(a, settings, {}, printed), 0) << printed.out << printed.err;
@@ -179,7 +179,7 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
         SCOPED_TRACE(static_cast<int>(leave));
         Home home;
         config::Settings settings;
-        const RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+        const RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
         bool safetyQuit = false;
         WindowedHooks hooks;
         hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
@@ -236,9 +236,9 @@ TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
     render::kit::pinDriver();
     Home home;
     // A tree of its own: the match's replay is saved into the tree's user folder.
-    fixtures::TempDir treeDir;
-    fixtures::TreeBuilder builder(treeDir.path());
-    fixtures::writeSyntheticTree(builder);
+    synthtree::TempDir treeDir;
+    synthtree::TreeBuilder builder(treeDir.path());
+    synthtree::writeSyntheticTree(builder);
     const fs::path user = userFolderOf(treeDir.path());
     const size_t replaysBefore = replaysIn(user);
 
@@ -321,7 +321,7 @@ TEST(WindowedRun, TermEndsAScriptedLiveMatchAtItsNextFrameWithItsFailureStatus)
 {
     render::kit::pinDriver();
     Home home;
-    const std::string tree = fixtures::sharedTree().string();
+    const std::string tree = synthtree::sharedTree().string();
     const std::string prefix = (home.dir / "live").string();
     std::vector<std::string> args{"vd26-native", "--live-match-smoke", "600", "--tree", tree, "--out-prefix", prefix};
     std::vector<char*> argv;
@@ -353,7 +353,7 @@ TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
     a.width = 640;
     a.height = 480;
     a.feMode = true;
-    a.tree = fixtures::sharedTree().string();
+    a.tree = synthtree::sharedTree().string();
     WindowedHooks hooks;
     hooks.events = [](int, FeFlow*, platform::Window::Events& events) { events.quit = true; };
     Printed printed;
@@ -375,7 +375,7 @@ TEST(WindowedRun, TermDuringTheIntroFilmsEndsThePlayersRunThere)
     render::kit::pinDriver();
     Home home;
     config::Settings settings;
-    RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+    RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
     a.noIntro = false;
     WindowedHooks hooks;
     bool loopRan = false;
@@ -422,7 +422,7 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         Home home;
         fixtures::ScopedEnv slot({{"VD26_SAVE_SLOT", c.slotVariable}});
         config::Settings settings;
-        const std::vector<std::string> line{"--fe-nav", c.word, "--tree", fixtures::sharedTree().string(),
+        const std::vector<std::string> line{"--fe-nav", c.word, "--tree", synthtree::sharedTree().string(),
                                             "--width", "640", "--height", "480"};
         const RunArgs a = parseRunArgs(line, settings);
         std::vector<std::string> log;
@@ -457,8 +457,8 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
 // The synthetic tree without the files under the given canonical prefixes.
 void writeTreeWithout(const fs::path& root, std::initializer_list<std::string_view> prefixes)
 {
-    fixtures::TreeBuilder builder(root);
-    fixtures::writeSyntheticTree(builder);
+    synthtree::TreeBuilder builder(root);
+    synthtree::writeSyntheticTree(builder);
     for (const auto& [name, path] : builder.written())
         for (std::string_view prefix : prefixes)
             if (name.rfind(prefix, 0) == 0)
@@ -468,7 +468,7 @@ void writeTreeWithout(const fs::path& root, std::initializer_list<std::string_vi
 TEST(WindowedRun, StatusesOfTheRun)
 {
     render::kit::pinDriver();
-    fixtures::TempDir trees;
+    synthtree::TempDir trees;
     writeTreeWithout(trees / "no-art", {"FE/GLOBAL/"});
     writeTreeWithout(trees / "no-fonts", {"FE/ERAS10.FFN", "FE/PACK/FEFONTS.BIG", "FE/PACK/IGFONTS.BIG"});
     EntryRuns failing;
@@ -545,7 +545,7 @@ TEST(WindowedRun, StatusesOfTheRun)
         SCOPED_TRACE(c.what);
         Home home;
         config::Settings settings;
-        RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
+        RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
         a.outPrefix = (home.dir / "fe").string();
         WindowedHooks hooks;
         c.setUp(a, hooks);

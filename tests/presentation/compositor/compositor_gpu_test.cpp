@@ -10,10 +10,10 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_screens.hpp"
-#include "fixtures/tree_texts.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_screens.hpp"
+#include "synthtree/tree_texts.hpp"
 #include "formats/layout.hpp"
 #include "formats/palette.hpp"
 #include "formats/png.hpp"
@@ -136,11 +136,11 @@ class CompositorGpu : public vd26::render::kit::GpuTest {};
 
 TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
 {
-    const fs::path tree = vd26::fixtures::sharedTree();
+    const fs::path tree = vd26::synthtree::sharedTree();
     const auto palette = vd26::formats::vd26GlobalPaletteFromPalArchive(
         vd26::readFile(vd26::findCaseInsensitive(tree, "FE/PACK/PAL.PAK")));
     ASSERT_EQ(palette.size(), 256u);
-    vd26::fixtures::ScopedGlobalPalette scoped(palette);
+    vd26::synthtree::ScopedGlobalPalette scoped(palette);
 
     testkit::RecordingRenderer recorder(&r());
     ScreenArt art;
@@ -149,9 +149,9 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
     art.base = vd26::findCaseInsensitive(tree, "FE/PACK/LAYOUTS");
     FeText text(recorder, tree, "eng");
     fs::path dataDir;
-    const std::string lay = readLayout(vd26::findCaseInsensitive(tree, vd26::fixtures::kLayoutArchive),
-                                       std::string(vd26::fixtures::kTestScreen) + ".lay", dataDir);
-    const auto screen = vd26::formats::ScreenLayout::build(vd26::fixtures::kTestScreen,
+    const std::string lay = readLayout(vd26::findCaseInsensitive(tree, vd26::synthtree::kLayoutArchive),
+                                       std::string(vd26::synthtree::kTestScreen) + ".lay", dataDir);
+    const auto screen = vd26::formats::ScreenLayout::build(vd26::synthtree::kTestScreen,
                                                            vd26::formats::LayoutDocument::parse(lay), nullptr,
                                                            nullptr, "PC");
     ASSERT_EQ(dataDir, art.base);
@@ -176,7 +176,7 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
         EXPECT_THAT(art.problems, ::testing::IsEmpty());
         // "Play Match" (9 glyphs), string 1382, "Play Match" again, "Quit"; a
         // space draws no glyph.
-        const std::string label1382 = vd26::fixtures::syntheticText(1382);
+        const std::string label1382 = vd26::synthtree::syntheticText(1382);
         const auto glyphs1382 = static_cast<uint32_t>(label1382.size() - std::count(label1382.begin(), label1382.end(), ' '));
         EXPECT_EQ(stats, (FeDrawStats{.shapes = 9, .boxes = 3, .hidden = 1, .texts = 9 + glyphs1382 + 9 + 4}));
 
@@ -205,7 +205,7 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
         EXPECT_EQ(at(image, 60, 100), (Rgba{0, 0, 255, 255}));
         EXPECT_EQ(at(image, 136, 100), (Rgba{255, 255, 0, 255}));
         EXPECT_EQ(at(image, 150, 100), (Rgba{0x18, 0x30, 0x50, 255})); // ARGB FF183050
-        const auto hover = vd26::fixtures::buttonFill(1);
+        const auto hover = vd26::synthtree::buttonFill(1);
         EXPECT_EQ(at(image, 320, 95), (Rgba{hover[0], hover[1], hover[2], 255}));
         EXPECT_EQ(at(image, 320, 440), (Rgba{0, 0, 0, 255}));
     }
@@ -265,7 +265,7 @@ bool hasGlyphs(const vd26::formats::FfnFont& font, std::string_view text)
 // atlas rectangle exactly.
 TEST_F(CompositorGpu, TextGlyphsMatchTheAtlasWhereverTheTextStarts)
 {
-    const fs::path tree = vd26::fixtures::sharedTree();
+    const fs::path tree = vd26::synthtree::sharedTree();
     testkit::RecordingRenderer recorder(&r());
     const FeText text(recorder, tree, "eng");
     ASSERT_TRUE(text.faceFont);

@@ -8,8 +8,8 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using namespace vd26::presentation;
 using testkit::Quad;
 using testkit::quadsOf;

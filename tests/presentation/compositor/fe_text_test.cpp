@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "fixtures/big_writer.hpp"
-#include "fixtures/fclg_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_fonts.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/fclg_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_fonts.hpp"
 #include "formats/ffn.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/fe_text.hpp"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using vd26::formats::LayoutObject;
 namespace formats = vd26::formats;
 using vd26::presentation::FeText;

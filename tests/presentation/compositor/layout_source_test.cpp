@@ -5,19 +5,19 @@
 #include <string>
 
 #include "core/files.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_screens.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_screens.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/layout_source.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vd26::fixtures::BigWriter;
-using vd26::fixtures::bytesOf;
-using vd26::fixtures::refpackCompress;
+using vd26::synthtree::BigWriter;
+using vd26::synthtree::bytesOf;
+using vd26::synthtree::refpackCompress;
 using vd26::presentation::readLayout;
 
 class LayoutSource : public ::testing::Test {
@@ -39,7 +39,7 @@ protected:
     void put(const std::string& rel, const std::vector<uint8_t>& bytes) { vd26::writeFile(dir / rel, bytes); }
     std::string ref(const std::string& rel) const { return (dir / rel).native(); }
 
-    vd26::fixtures::TempDir dir;
+    vd26::synthtree::TempDir dir;
 };
 
 TEST_F(LayoutSource, ReadsMembersAndLooseFiles)
@@ -110,10 +110,10 @@ TEST_F(LayoutSource, ArchiveGivenAsAPathMayHoldAnAtSign)
 
 TEST(LayoutSourceTree, TheTestScreenBuildsFromItsPackedMember)
 {
-    const fs::path archive = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), vd26::fixtures::kLayoutArchive);
+    const fs::path archive = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), vd26::synthtree::kLayoutArchive);
     ASSERT_FALSE(archive.empty());
     fs::path dataDir;
-    const std::string text = readLayout(archive, std::string(vd26::fixtures::kTestScreen) + ".LAY", dataDir);
+    const std::string text = readLayout(archive, std::string(vd26::synthtree::kTestScreen) + ".LAY", dataDir);
     const auto doc = vd26::formats::LayoutDocument::parse(text);
     const auto screen = vd26::formats::ScreenLayout::build("SYNTEST", doc, nullptr, nullptr, "PC");
     EXPECT_EQ(screen.objects.size(), 16u);

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "core/files.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_screens.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_screens.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "presentation/compositor/screen_art.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using vd26::presentation::FeCursor;
 using vd26::presentation::ScreenArt;
 using vd26::presentation::testkit::RecordingRenderer;

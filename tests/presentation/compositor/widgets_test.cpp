@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/files.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -121,20 +121,20 @@ class WidgetsWithArt : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<vd26::fixtures::FshEntrySpec> entries;
+        std::vector<vd26::synthtree::FshEntrySpec> entries;
         for (std::string name : {"chk1", "chk0"}) {
-            const std::vector<vd26::fixtures::Rgba> px(6 * 5, {1, 2, 3, 255});
-            entries.push_back({name, {vd26::fixtures::fshBitmapRecord(0x7D, 6, 5,
-                                                                      vd26::fixtures::fshEncodeDirect(0x7D, px))}});
+            const std::vector<vd26::synthtree::Rgba> px(6 * 5, {1, 2, 3, 255});
+            entries.push_back({name, {vd26::synthtree::fshBitmapRecord(0x7D, 6, 5,
+                                                                      vd26::synthtree::fshEncodeDirect(0x7D, px))}});
         }
-        vd26::writeFile(dir / "ART/BOXES.FSH", vd26::fixtures::fshFile(entries));
+        vd26::writeFile(dir / "ART/BOXES.FSH", vd26::synthtree::fshFile(entries));
         art.renderer = &renderer;
         art.base = dir.path();
     }
-    vd26::fixtures::TempDir dir;
+    vd26::synthtree::TempDir dir;
     RecordingRenderer renderer;
     ScreenArt art;
-    FeText text{renderer, vd26::fixtures::sharedTree(), "eng"};
+    FeText text{renderer, vd26::synthtree::sharedTree(), "eng"};
 
     // Where a glyph of the face font is drawn relative to the pen.
     glm::vec2 glyphOffset(char code) const
@@ -145,7 +145,7 @@ protected:
         ADD_FAILURE() << "no glyph " << code;
         return glm::vec2(0);
     }
-    vd26::fixtures::ScopedGlobalPalette palette{std::vector<vd26::fixtures::Rgba>{{10, 20, 30, 255}, {40, 50, 60, 255}}};
+    vd26::synthtree::ScopedGlobalPalette palette{std::vector<vd26::synthtree::Rgba>{{10, 20, 30, 255}, {40, 50, 60, 255}}};
 };
 
 TEST_F(WidgetsWithArt, CheckboxDrawsItsOnOrOffShape)

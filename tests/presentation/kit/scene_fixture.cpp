@@ -1,6 +1,6 @@
 #include "kit/scene_fixture.hpp"
 
-#include "fixtures/tree_database.hpp"
+#include "synthtree/tree_database.hpp"
 #include "presentation/match/kits.hpp"
 #include "sim/data/data.hpp"
 
@@ -19,7 +19,7 @@ MatchSetup defaultSetup()
 MatchSnapshot lineUp(uint32_t home, uint32_t away)
 {
     MatchSnapshot s;
-    const auto& db = fixtures::syntheticLeague().db;
+    const auto& db = synthtree::syntheticLeague().db;
     const sim::TeamSheet sheets[2] = {sim::makeTeamSheet(db, home), sim::makeTeamSheet(db, away)};
     for (int i = 0; i < 22; ++i) {
         PlayerView& p = s.players[size_t(i)];

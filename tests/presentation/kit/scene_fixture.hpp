@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "presentation/match/snapshot.hpp"
 #include "render/camera.hpp"
 
@@ -11,9 +11,9 @@ namespace vd26::presentation::testkit {
 
 // A private synthetic tree that a test may change.
 struct VariantTree {
-    fixtures::TempDir dir;
-    fixtures::TreeBuilder tree{dir / "tree"};
-    VariantTree() { fixtures::writeSyntheticTree(tree); }
+    synthtree::TempDir dir;
+    synthtree::TreeBuilder tree{dir / "tree"};
+    VariantTree() { synthtree::writeSyntheticTree(tree); }
     const std::filesystem::path& root() const { return tree.root(); }
     void remove(std::string_view canonical) { std::filesystem::remove(tree.written().at(std::string(canonical))); }
 };

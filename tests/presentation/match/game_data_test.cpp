@@ -9,15 +9,15 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/fsh.hpp"
 #include "presentation/match/game_data.hpp"
 
 using namespace vd26;
-using namespace vd26::fixtures;
+using namespace vd26::synthtree;
 using presentation::GameData;
 
 namespace {

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "core/format_error.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/refpack_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/refpack_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/fcdb.hpp"
 #include "presentation/match/kits.hpp"
 
 namespace vd26::presentation {
 namespace {
 
-using fixtures::FshEntrySpec;
+using synthtree::FshEntrySpec;
 using formats::Rgba;
 
 // Palette index i draws (i, 255 - i, 42).
@@ -35,20 +35,20 @@ std::vector<Rgba> palette(size_t n = 256)
 
 FshEntrySpec paletted(std::string name, uint16_t w, uint16_t h, std::vector<uint8_t> indices)
 {
-    return {std::move(name), {fixtures::fshBitmapRecord(0x7B, w, h, std::move(indices)),
-                              fixtures::fshPaletteRecord(0x2A, palette())}};
+    return {std::move(name), {synthtree::fshBitmapRecord(0x7B, w, h, std::move(indices)),
+                              synthtree::fshPaletteRecord(0x2A, palette())}};
 }
 
 FshEntrySpec fourBit(std::string name, uint16_t w, uint16_t h, const std::vector<uint8_t>& indices)
 {
-    return {std::move(name), {fixtures::fshBitmapRecord(0x7A, w, h, fixtures::fshPackNibbles(indices)),
-                              fixtures::fshPaletteRecord(0x2A, palette(16))}};
+    return {std::move(name), {synthtree::fshBitmapRecord(0x7A, w, h, synthtree::fshPackNibbles(indices)),
+                              synthtree::fshPaletteRecord(0x2A, palette(16))}};
 }
 
 FshEntrySpec direct(std::string name, std::vector<Rgba> pixels, uint16_t w)
 {
-    return {std::move(name), {fixtures::fshBitmapRecord(0x7D, w, static_cast<uint16_t>(pixels.size() / w),
-                                                        fixtures::fshEncodeDirect(0x7D, pixels))}};
+    return {std::move(name), {synthtree::fshBitmapRecord(0x7D, w, static_cast<uint16_t>(pixels.size() / w),
+                                                        synthtree::fshEncodeDirect(0x7D, pixels))}};
 }
 
 // One filled colour for a w × h layer.
@@ -71,14 +71,14 @@ constexpr uint8_t kClear = 255;
 
 class Kits : public testing::Test {
 protected:
-    fixtures::TempDir dir;
-    fixtures::TreeBuilder tree{dir.path()};
+    synthtree::TempDir dir;
+    synthtree::TreeBuilder tree{dir.path()};
     GameData data{dir.path()};
     KitTextures kits{data};
 
     void write(const std::string& stem, const std::vector<FshEntrySpec>& entries)
     {
-        tree.file("INGAME/PLAYER/TEXTURES/" + stem + ".FSH", fixtures::fshFile(entries));
+        tree.file("INGAME/PLAYER/TEXTURES/" + stem + ".FSH", synthtree::fshFile(entries));
     }
 
     // Face strips whose right choice for {face 10, hair -1, facialHair 6}
@@ -285,10 +285,10 @@ TEST_F(Kits, MissingFilesAndShapes)
 
 TEST_F(Kits, FilesAreReadOnceAndFailuresNotKept)
 {
-    tree.file("INGAME/PLAYER/TEXTURES/PK002A.FSH", fixtures::bytesOf("not an image"));
+    tree.file("INGAME/PLAYER/TEXTURES/PK002A.FSH", synthtree::bytesOf("not an image"));
     EXPECT_THROW((void)kits.fshAt("PK002A"), FormatError);
     // Mended on disk, the next use reads it again; packed files are unpacked.
-    tree.file("INGAME/PLAYER/TEXTURES/PK002A.FSH", fixtures::refpackCompress(fixtures::fshFile(
+    tree.file("INGAME/PLAYER/TEXTURES/PK002A.FSH", synthtree::refpackCompress(synthtree::fshFile(
                                                        std::vector{solid("shrt", 1), solid("sock", 2)})));
     EXPECT_EQ(kits.fshAt("PK002A").entries.size(), 2u);
 

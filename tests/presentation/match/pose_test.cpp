@@ -9,10 +9,10 @@
 
 #include <glm/glm.hpp>
 
-#include "fixtures/anim_writer.hpp"
+#include "synthtree/anim_writer.hpp"
 #include "fixtures/expect.hpp"
-#include "fixtures/pcmd_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/pcmd_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/pcmd.hpp"
 #include "presentation/match/pose.hpp"
 #include "sim/data/data.hpp"
@@ -23,8 +23,8 @@ namespace {
 using formats::AnimClip;
 using formats::JointPose;
 using formats::PlayerRig;
-using fixtures::playerKey;
-using fixtures::playerQuatChannel;
+using synthtree::playerKey;
+using synthtree::playerQuatChannel;
 
 using Quat = std::array<float, 4>;
 constexpr float kQ = 0x4000; // a stored quaternion's unit
@@ -50,7 +50,7 @@ AnimClip clipOf(std::vector<std::vector<int32_t>> keys, uint16_t flags = 0)
     clip.flags = flags;
     clip.triplets = 5;
     clip.quaternions = 14;
-    clip.channels = fixtures::animChannels(5, 14);
+    clip.channels = synthtree::animChannels(5, 14);
     clip.frames = std::move(keys);
     return clip;
 }
@@ -76,7 +76,7 @@ AnimClip fourFrames()
 
 class Pose : public testing::Test {
 protected:
-    const PlayerRig rig = PlayerRig::fromModel(fixtures::playerModel());
+    const PlayerRig rig = PlayerRig::fromModel(synthtree::playerModel());
 };
 
 void expectPoseNear(const LocalPose& actual, const LocalPose& expected, float tolerance = 1e-6f)
@@ -337,7 +337,7 @@ void expectOrthonormal(const glm::mat4& m)
 TEST(TreeClips, EveryClipGivesFiniteOrthonormalPalettes)
 {
     sim::MatchData data;
-    ASSERT_TRUE(sim::loadMatchAnimData(data, fixtures::sharedTree()));
+    ASSERT_TRUE(sim::loadMatchAnimData(data, synthtree::sharedTree()));
     ASSERT_TRUE(data.playerRigLoaded);
     size_t sampled = 0;
     for (const auto& entry : data.animData.clips) {

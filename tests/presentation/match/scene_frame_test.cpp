@@ -9,7 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "formats/pcmd.hpp"
 #include "kit/recording_renderer.hpp"
 #include "kit/scene_fixture.hpp"
@@ -113,7 +113,7 @@ class Frames : public ::testing::Test {
 protected:
     static const GameData& data()
     {
-        static const GameData d(fixtures::sharedTree());
+        static const GameData d(synthtree::sharedTree());
         return d;
     }
     RecordingRenderer r;

@@ -10,7 +10,7 @@
 #include "core/format.hpp"
 #include "formats/fsh.hpp"
 #include "formats/refpack.hpp"
-#include "fixtures/tree_scene.hpp"
+#include "synthtree/tree_scene.hpp"
 #include "kit/gpu.hpp"
 #include "kit/scene_fixture.hpp"
 #include "presentation/match/camera.hpp"
@@ -103,20 +103,20 @@ struct Colours {
 Colours coloursOf(const GameData& data)
 {
     Colours c;
-    c.grass = rgb(fixtures::sceneTurfColour(1));
+    c.grass = rgb(synthtree::sceneTurfColour(1));
     c.runoff = scaled(c.grass, 128);
     c.ballFill = treeColour(data, "INGAME/MISC/MISC16.FSH", "bl07");
     const Rgba shadowTexel = treeColour(data, "INGAME/MISC/MISC8.FSH", "mshd");
     c.ballShadow = over(shadowTexel, shadowTexel[3], c.grass);
-    c.home = rgb(fixtures::sceneKitShirt(45, true));
-    c.away = rgb(fixtures::sceneKitShirt(44, false));
-    c.keeper = rgb(fixtures::sceneKitShirt(45 % 6, true)); // the home keeper: team id modulo 6
+    c.home = rgb(synthtree::sceneKitShirt(45, true));
+    c.away = rgb(synthtree::sceneKitShirt(44, false));
+    c.keeper = rgb(synthtree::sceneKitShirt(45 % 6, true)); // the home keeper: team id modulo 6
     return c;
 }
 
 TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
 {
-    const GameData data(fixtures::sharedTree());
+    const GameData data(synthtree::sharedTree());
     MatchScene scene(r(), data, testkit::defaultSetup());
     const MatchSnapshot snap = goldenSnapshot();
     const Colours c = coloursOf(data);
@@ -182,7 +182,7 @@ TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
 TEST_F(Scene, TeleCameraFrameDrawsOnThePitch)
 {
     // The broadcast camera as a match places it, followed for a while.
-    const GameData data(fixtures::sharedTree());
+    const GameData data(synthtree::sharedTree());
     MatchScene scene(r(), data, testkit::defaultSetup());
     const MatchSnapshot snap = testkit::lineUp();
     MatchCamera camera;
@@ -192,7 +192,7 @@ TEST_F(Scene, TeleCameraFrameDrawsOnThePitch)
         camera.tick(snap, 2);
     const render::Image image = r().renderOffscreen(scene.build(snap, camera.camera(), true), 640, 480);
     render::kit::savePng(kOutput / "match_frame_tele.png", image);
-    const Rgba grass = rgb(fixtures::sceneTurfColour(1));
+    const Rgba grass = rgb(synthtree::sceneTurfColour(1));
     size_t onGrass = 0;
     for (uint32_t y = 0; y < 480; y += 4)
         for (uint32_t x = 0; x < 640; x += 4)
@@ -250,7 +250,7 @@ TEST_F(Scene, PitchLinesUnbrokenFromTheBroadcastCameras)
     // The pitch alone, seen as a match sees it: touchlines lie across the
     // view and far away, where a thin line breaks into dashes or loses to
     // the grass in the depth buffer.
-    const GameData data(fixtures::sharedTree());
+    const GameData data(synthtree::sharedTree());
     const MatchSetup setup = testkit::defaultSetup();
     MatchScene scene(r(), data, setup);
     MatchSnapshot snap = testkit::lineUp();
@@ -259,7 +259,7 @@ TEST_F(Scene, PitchLinesUnbrokenFromTheBroadcastCameras)
     snap.ball.visible = 0;
     snap.showRadar = 0;
     snap.showScoreboard = 0;
-    const Rgba grass = rgb(fixtures::sceneTurfColour(1));
+    const Rgba grass = rgb(synthtree::sceneTurfColour(1));
     const glm::vec2 pitch = pitchDimensions(setup.pitchType);
     const float w = pitch.x / 2, b = pitch.y / 2;
     // Clear of the goals and corner flags.
@@ -316,7 +316,7 @@ TEST_F(Scene, FortyScenesOfDifferentTeamsOnOneRenderer)
 {
     // Kit textures stay with the renderer: forty matches of different teams
     // outgrow one descriptor pool, and every frame still draws.
-    const GameData data(fixtures::sharedTree());
+    const GameData data(synthtree::sharedTree());
     const render::Camera camera = testkit::matchCamera({0, 900, -1800}, {0, 0, 0}, 50.0f);
     for (uint32_t m = 0; m < 40; ++m) {
         MatchSetup setup = testkit::defaultSetup();

@@ -13,13 +13,13 @@
 #include "core/format.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/fsh.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/fcdb_writer.hpp"
-#include "fixtures/ffn_writer.hpp"
-#include "fixtures/tree_database.hpp"
-#include "fixtures/fsh_writer.hpp"
-#include "fixtures/pcmd_writer.hpp"
-#include "fixtures/tree_scene.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/fcdb_writer.hpp"
+#include "synthtree/ffn_writer.hpp"
+#include "synthtree/tree_database.hpp"
+#include "synthtree/fsh_writer.hpp"
+#include "synthtree/pcmd_writer.hpp"
+#include "synthtree/tree_scene.hpp"
 #include "kit/recording_renderer.hpp"
 #include "kit/scene_fixture.hpp"
 #include "presentation/match/game_data.hpp"
@@ -39,7 +39,7 @@ namespace {
 
 const GameData& sharedData()
 {
-    static const GameData data(fixtures::sharedTree());
+    static const GameData data(synthtree::sharedTree());
     return data;
 }
 
@@ -88,27 +88,27 @@ TEST(SceneLoad, CreatesNamedObjectsInOrderAndASecondSceneNothing)
 // The tree's FSH file with the entries that `keep` accepts, and `extra` added.
 std::vector<uint8_t> filteredFsh(const std::filesystem::path& root, const char* rel,
                                  const std::function<bool(const std::string&)>& keep,
-                                 std::vector<fixtures::FshEntrySpec> extra = {})
+                                 std::vector<synthtree::FshEntrySpec> extra = {})
 {
     const auto file = formats::FshFile::parse(readFile(findCaseInsensitive(root, rel)));
-    std::vector<fixtures::FshEntrySpec> entries;
+    std::vector<synthtree::FshEntrySpec> entries;
     for (const auto& e : file.entries) {
         if (!e.bitmap || !keep(std::string(trimTagS(e.name))))
             continue;
         const auto& b = *e.bitmap;
         std::vector<formats::Rgba> px(b.rgba.size() / 4);
         std::memcpy(px.data(), b.rgba.data(), b.rgba.size());
-        entries.push_back({std::string(trimTagS(e.name)), {fixtures::fshBitmapRecord(0x7D, b.width, b.height,
-                                                                        fixtures::fshEncodeDirect(0x7D, px))}});
+        entries.push_back({std::string(trimTagS(e.name)), {synthtree::fshBitmapRecord(0x7D, b.width, b.height,
+                                                                        synthtree::fshEncodeDirect(0x7D, px))}});
     }
     entries.insert(entries.end(), extra.begin(), extra.end());
-    return fixtures::fshFile(entries);
+    return synthtree::fshFile(entries);
 }
 
-std::vector<fixtures::FshRecord> solid(formats::Rgba colour)
+std::vector<synthtree::FshRecord> solid(formats::Rgba colour)
 {
     const std::vector<formats::Rgba> px(16, colour);
-    return {fixtures::fshBitmapRecord(0x7D, 4, 4, fixtures::fshEncodeDirect(0x7D, px))};
+    return {synthtree::fshBitmapRecord(0x7D, 4, 4, synthtree::fshEncodeDirect(0x7D, px))};
 }
 
 struct Variant {
@@ -137,7 +137,7 @@ TEST(SceneLoad, VariantTrees)
          "MISC8.FSH: tag pole missing"},
         {"misc8 without lshd and ball; a second post padded with spaces after one without a bitmap",
          [](VariantTree& t, Setup&) {
-             std::vector<fixtures::FshEntrySpec> posts = {{"post", {fixtures::fshCommentRecord("no bitmap")}},
+             std::vector<synthtree::FshEntrySpec> posts = {{"post", {synthtree::fshCommentRecord("no bitmap")}},
                                                           {"post  ", solid({1, 2, 3, 255})}};
              t.tree.file("INGAME/MISC/MISC8.FSH",
                          filteredFsh(t.root(), "INGAME/MISC/MISC8.FSH",
@@ -157,7 +157,7 @@ TEST(SceneLoad, VariantTrees)
          nullptr,
          [](const RecordingRenderer& r, MatchScene&, const std::string&) {
              const auto& image = r.texture(r.textureId("turf3:TT01")).image;
-             EXPECT_EQ(render::Image(image).pixels[1], fixtures::sceneTurfColour(0)[1]);
+             EXPECT_EQ(render::Image(image).pixels[1], synthtree::sceneTurfColour(0)[1]);
          }},
         {"turf 9 asks for turf 4", [](VariantTree&, Setup& s) { s.turf = 9; }, nullptr,
          [](const RecordingRenderer& r, MatchScene&, const std::string&) { EXPECT_NE(r.textureId("turf4:TT01"), 0u); }},
@@ -186,8 +186,8 @@ TEST(SceneLoad, VariantTrees)
              s.loadStadium = 1;
              const GameData data(t.root());
              const char* archive = "INGAME/STADIUM/STET___D.BIG";
-             fixtures::BigWriter big;
-             big.add("stadium0.fsh", fixtures::fshFile(std::vector<fixtures::FshEntrySpec>{
+             synthtree::BigWriter big;
+             big.add("stadium0.fsh", synthtree::fshFile(std::vector<synthtree::FshEntrySpec>{
                                            {"stnd", solid({1, 2, 3, 255})}, {"stnd  ", solid({4, 5, 6, 255})}}));
              for (const char* stand : {"stad_n.pc", "stad_s.pc", "stad_e.pc", "stad_w.pc"})
                  big.add(stand, data.member(archive, stand));
@@ -224,19 +224,19 @@ TEST(SceneLoad, VariantTrees)
         {"clips load but no HIG_30.PC for the rig",
          [](VariantTree& t, Setup&) { t.remove("INGAME/PLAYER/MODELS/HIG_30.PC"); },
          "player rig (INGAME/PLAYER/MODELS/HIG_30.PC) not loaded"},
-        {"an ANIM.MO without a clip", [](VariantTree& t, Setup&) { t.tree.file("COMMON/ANIM.MO", fixtures::BigWriter().build()); },
+        {"an ANIM.MO without a clip", [](VariantTree& t, Setup&) { t.tree.file("COMMON/ANIM.MO", synthtree::BigWriter().build()); },
          "ANIM.MO: no full-channel clip decoded"},
         {"a flat corner flag stands unscaled",
          [](VariantTree& t, Setup&) {
-             fixtures::BigWriter big;
+             synthtree::BigWriter big;
              for (const char* name : {"net.pc", "net_b.pc", "net_l.pc", "net_r.pc"})
                  big.add(name, GameData(t.root()).member("INGAME/PLAYER/MODELS/MODELS2.PAK", name));
              formats::PcmdModel flat;
              flat.name = "flat";
              flat.materials = {{1, 0, "flag"}};
-             flat.nodes.push_back(fixtures::pcmdMesh("m", -1, {{0, 5, 0}, {10, 5, 0}, {10, 5, 10}}));
-             flat.nodes[0].polygons.push_back(fixtures::pcmdPolygon({0, 1, 2}, 0));
-             big.add("cflag.pc", fixtures::writePcmd(flat));
+             flat.nodes.push_back(synthtree::pcmdMesh("m", -1, {{0, 5, 0}, {10, 5, 0}, {10, 5, 10}}));
+             flat.nodes[0].polygons.push_back(synthtree::pcmdPolygon({0, 1, 2}, 0));
+             big.add("cflag.pc", synthtree::writePcmd(flat));
              t.tree.file("INGAME/PLAYER/MODELS/MODELS2.PAK", big.build());
          },
          nullptr,
@@ -252,7 +252,7 @@ TEST(SceneLoad, VariantTrees)
          [](VariantTree& t, Setup&) {
              const auto font = readFile(findCaseInsensitive(t.root(), "FE/ERAS10.FFN"));
              t.remove("FE/ERAS10.FFN");
-             t.tree.file("FE/PACK/IGFONTS.BIG", fixtures::BigWriter().add("ERAS14BI.FFN", font).build());
+             t.tree.file("FE/PACK/IGFONTS.BIG", synthtree::BigWriter().add("ERAS14BI.FFN", font).build());
          },
          nullptr,
          [](const RecordingRenderer& r, MatchScene&, const std::string& log) {
@@ -262,7 +262,7 @@ TEST(SceneLoad, VariantTrees)
          }},
         {"model materials 1, 4 and 10, the last no kit shape: the checker and one warning",
          [](VariantTree& t, Setup&) {
-             auto model = fixtures::scenePlayerModel(0);
+             auto model = synthtree::scenePlayerModel(0);
              while (model.materials.size() < 10)
                  model.materials.push_back({1, 0, "shrt"});
              model.materials.push_back({1, 0, "zzzz"});
@@ -270,7 +270,7 @@ TEST(SceneLoad, VariantTrees)
              auto& polygons = model.nodes.back().polygons;
              for (size_t i = 0; i < polygons.size(); ++i)
                  polygons[i].material = materials[i * 3 / polygons.size()];
-             t.tree.file("INGAME/PLAYER/MODELS/SHI_10.PC", fixtures::writePcmd(model));
+             t.tree.file("INGAME/PLAYER/MODELS/SHI_10.PC", synthtree::writePcmd(model));
          },
          nullptr,
          [](const RecordingRenderer& r, MatchScene& scene, const std::string&) {
@@ -293,15 +293,15 @@ TEST(SceneLoad, VariantTrees)
          }},
         {"a shadow of parts of 10 and 6 corners is one mesh",
          [](VariantTree& t, Setup&) {
-             auto model = fixtures::sceneShadowModel();
+             auto model = synthtree::sceneShadowModel();
              auto& mesh = model.nodes.back();
              mesh.polygons.clear();
              model.nodes[0].weights.clear();
              for (uint32_t v = 0; v < 16; ++v)
                  model.nodes[0].weights.push_back({{float(v), 0, float(v % 3)}, uint32_t(model.nodes.size() - 1), v, 100});
-             mesh.polygons.push_back(fixtures::pcmdPolygon({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0));
-             mesh.polygons.push_back(fixtures::pcmdPolygon({10, 11, 12, 13, 14, 15}, 1));
-             t.tree.file("INGAME/PLAYER/MODELS/SHADOW.PC", fixtures::writePcmd(model));
+             mesh.polygons.push_back(synthtree::pcmdPolygon({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0));
+             mesh.polygons.push_back(synthtree::pcmdPolygon({10, 11, 12, 13, 14, 15}, 1));
+             t.tree.file("INGAME/PLAYER/MODELS/SHADOW.PC", synthtree::writePcmd(model));
          },
          nullptr,
          [](const RecordingRenderer& r, MatchScene&, const std::string&) {
@@ -349,7 +349,7 @@ TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
     // Team 0's players 1 and 2 differ only by 9 in face; 3 and 4 share a
     // shirt number and key, and the first of them gives the look.
     VariantTree tree;
-    auto league = fixtures::syntheticLeague().db;
+    auto league = synthtree::syntheticLeague().db;
     const auto& roster = league.teams[0].roster;
     const auto edit = [&](size_t k, uint8_t shirt, uint8_t key, uint8_t face, uint8_t hair, uint8_t beard) {
         for (auto& p : league.players)
@@ -365,7 +365,7 @@ TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
     edit(2, 31, 2, 12, 4, 1);
     edit(3, 32, 1, 5, 0, 0);
     edit(4, 32, 1, 6, 0, 0);
-    tree.tree.file("COMMON/FCDB.DBI", fixtures::writeFcdb(league));
+    tree.tree.file("COMMON/FCDB.DBI", synthtree::writeFcdb(league));
     const GameData data(tree.root());
     RecordingRenderer r;
     MatchScene scene(r, data, testkit::defaultSetup());

@@ -9,8 +9,8 @@
 
 #include <glm/glm.hpp>
 
-#include "fixtures/anim_writer.hpp"
-#include "fixtures/pcmd_writer.hpp"
+#include "synthtree/anim_writer.hpp"
+#include "synthtree/pcmd_writer.hpp"
 #include "presentation/match/pose.hpp"
 #include "presentation/match/skin.hpp"
 
@@ -21,9 +21,9 @@ using formats::PcmdModel;
 using formats::PcmdNode;
 using formats::PcmdNodeType;
 using formats::PlayerRig;
-using fixtures::kPlayerMeshNode;
-using fixtures::pcmdMesh;
-using fixtures::pcmdPolygon;
+using synthtree::kPlayerMeshNode;
+using synthtree::pcmdMesh;
+using synthtree::pcmdPolygon;
 using testing::ElementsAre;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -32,7 +32,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // 14) without weights, then `mesh` as node 15.
 PcmdModel riggedWith(PcmdNode mesh)
 {
-    PcmdModel model = fixtures::playerModel();
+    PcmdModel model = synthtree::playerModel();
     for (size_t j = 0; j < PlayerRig::kJoints; ++j)
         model.nodes[j].weights.clear();
     model.nodes[kPlayerMeshNode] = std::move(mesh);
@@ -56,7 +56,7 @@ void weighAll(PcmdModel& model, size_t joint, uint32_t n, float percent = 100)
 
 class Skin : public testing::Test {
 protected:
-    const PlayerRig rig = PlayerRig::fromModel(fixtures::playerModel());
+    const PlayerRig rig = PlayerRig::fromModel(synthtree::playerModel());
 };
 
 template <typename F>
@@ -68,7 +68,7 @@ void expectInvalid(F f, const std::string& message)
 TEST_F(Skin, PositionsMatchTheModelsOwnSkinningWhenPosed)
 {
     // Some corners shared between two joints (60/40) so that weights mix.
-    PcmdModel model = fixtures::playerModel();
+    PcmdModel model = synthtree::playerModel();
     for (auto& w : model.nodes[6].weights)
         w.percent = 60;
     for (const auto& w : std::vector(model.nodes[6].weights))
@@ -76,14 +76,14 @@ TEST_F(Skin, PositionsMatchTheModelsOwnSkinningWhenPosed)
 
     // A clip that turns the upper torso, the left upper arm and the right
     // lower leg, sampled between its frames.
-    auto rest = fixtures::playerKey();
+    auto rest = synthtree::playerKey();
     auto turned = rest;
     const auto turn = [&](size_t joint, std::array<float, 3> axis, float radians) {
         const float s = std::sin(radians / 2);
-        turned[fixtures::playerQuatChannel(joint - 1, 0)] = static_cast<int32_t>(-axis[0] * s * 0x4000);
-        turned[fixtures::playerQuatChannel(joint - 1, 1)] = static_cast<int32_t>(-axis[1] * s * 0x4000);
-        turned[fixtures::playerQuatChannel(joint - 1, 2)] = static_cast<int32_t>(-axis[2] * s * 0x4000);
-        turned[fixtures::playerQuatChannel(joint - 1, 3)] = static_cast<int32_t>(std::cos(radians / 2) * 0x4000);
+        turned[synthtree::playerQuatChannel(joint - 1, 0)] = static_cast<int32_t>(-axis[0] * s * 0x4000);
+        turned[synthtree::playerQuatChannel(joint - 1, 1)] = static_cast<int32_t>(-axis[1] * s * 0x4000);
+        turned[synthtree::playerQuatChannel(joint - 1, 2)] = static_cast<int32_t>(-axis[2] * s * 0x4000);
+        turned[synthtree::playerQuatChannel(joint - 1, 3)] = static_cast<int32_t>(std::cos(radians / 2) * 0x4000);
     };
     turn(2, {0, 1, 0}, 0.9f);
     turn(5, {0, 0, 1}, -1.2f);
@@ -305,7 +305,7 @@ TEST_F(Skin, Refusals)
          },
          0, 0, "skinned model: more than 3 influences on a vertex"},
         {"a weight from a node outside the rig",
-         [](PcmdModel& m) { m.nodes.push_back(fixtures::pcmdJoint("Extra", 0, {})); m.nodes.back().weights.push_back({{}, kPlayerMeshNode, 0, 50}); },
+         [](PcmdModel& m) { m.nodes.push_back(synthtree::pcmdJoint("Extra", 0, {})); m.nodes.back().weights.push_back({{}, kPlayerMeshNode, 0, 50}); },
          0, 0, "skinned model: weight on a non-rig node"},
         {"a mesh node without weights",
          [](PcmdModel& m) {
@@ -338,7 +338,7 @@ TEST_F(Skin, Refusals)
     weighAll(zeros, 0, 4);
     for (size_t j : {1, 2, 3, 4, 5})
         zeros.nodes[j].weights.push_back({{}, kPlayerMeshNode, 2, j == 3 ? 50.0f : 0.0f});
-    zeros.nodes.push_back(fixtures::pcmdJoint("Extra", 0, {}));
+    zeros.nodes.push_back(synthtree::pcmdJoint("Extra", 0, {}));
     zeros.nodes.back().weights.push_back({{}, kPlayerMeshNode, 0, 0});
     EXPECT_NO_THROW((void)buildSkinnedParts(zeros, rig, {}, {}, {}));
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/files.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_database.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_database.hpp"
 #include "formats/ffn.hpp"
 #include "presentation/match/hud_layout.hpp"
 #include "presentation/match/text.hpp"
@@ -270,7 +270,7 @@ TEST(Scoreboard, TheTreesTeamNamesAndScoreLeaveAGap)
     // The HUD font of the synthetic tree at the default geometry: every team's
     // abbreviation on either side clears any one-digit score.
     const auto font =
-        vd26::formats::FfnFont::parse(vd26::readFile(vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "FE/ERAS10.FFN")));
+        vd26::formats::FfnFont::parse(vd26::readFile(vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "FE/ERAS10.FFN")));
     const HudGeometry g;
     const auto right = [](std::span<const HudQuad> q) {
         float r = -1e9f;
@@ -285,7 +285,7 @@ TEST(Scoreboard, TheTreesTeamNamesAndScoreLeaveAGap)
         return l;
     };
     float narrowest = 1e9f;
-    for (const auto& team : vd26::fixtures::syntheticLeague().teamNames) {
+    for (const auto& team : vd26::synthtree::syntheticLeague().teamNames) {
         SCOPED_TRACE(team.abbreviation);
         HudView view;
         view.score = {8, 8};

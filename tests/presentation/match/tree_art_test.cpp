@@ -14,11 +14,11 @@
 
 #include "core/files.hpp"
 #include "formats/refpack.hpp"
-#include "fixtures/anim_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_clips.hpp"
-#include "fixtures/tree_matchdata.hpp"
-#include "fixtures/tree_scene.hpp"
+#include "synthtree/anim_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_clips.hpp"
+#include "synthtree/tree_matchdata.hpp"
+#include "synthtree/tree_scene.hpp"
 #include "formats/anim.hpp"
 #include "formats/big.hpp"
 #include "formats/pcmd.hpp"
@@ -79,7 +79,7 @@ size_t contactKey(const AnimClip& c)
 std::map<std::string, AnimClip> treeClipsByName()
 {
     std::map<std::string, AnimClip> out;
-    for (const auto& list : {fixtures::treeClips(), fixtures::contactClips(), fixtures::sequenceClips()})
+    for (const auto& list : {synthtree::treeClips(), synthtree::contactClips(), synthtree::sequenceClips()})
         for (const auto& c : list)
             out.emplace(c.name, AnimClip::parse(c.bytes));
     return out;
@@ -209,7 +209,7 @@ const FigureCase kFigures[] = {
 
 TEST(TreeArt, EveryClipPosesAFootballerOnTheTurf)
 {
-    const PcmdModel model = fixtures::scenePlayerModel(1);
+    const PcmdModel model = synthtree::scenePlayerModel(1);
     const PlayerRig rig = PlayerRig::fromModel(model);
     const auto clips = treeClipsByName();
     EXPECT_EQ(clips.size(), std::size(kFigures)) << "every clip of the tree has a row";
@@ -236,7 +236,7 @@ TEST(TreeArt, EveryClipPosesAFootballerOnTheTurf)
 // stands over the chest.
 TEST(TreeArt, TheStandingFigureHasItsPelvisAndHeadWhereTheSimulationsStandingTableHasThem)
 {
-    const PcmdModel model = fixtures::scenePlayerModel(1);
+    const PcmdModel model = synthtree::scenePlayerModel(1);
     const PlayerRig rig = PlayerRig::fromModel(model);
     const Posed p = posed(model, rig, treeClipsByName().at("STAND"), 0);
     EXPECT_NEAR(p.joint(0).y, 45, 0.5);
@@ -261,7 +261,7 @@ TEST(TreeArt, TheStandingFigureHasItsPelvisAndHeadWhereTheSimulationsStandingTab
 // ball follows the limb from mark 0, at that key too.
 TEST(TreeArt, TheContactPointLiesAgainstTheLimbThatMeetsTheBall)
 {
-    const PcmdModel model = fixtures::scenePlayerModel(1);
+    const PcmdModel model = synthtree::scenePlayerModel(1);
     const PlayerRig rig = PlayerRig::fromModel(model);
     const auto clips = treeClipsByName();
     constexpr float kBall = 8;
@@ -293,7 +293,7 @@ TEST(TreeArt, TheContactPointLiesAgainstTheLimbThatMeetsTheBall)
 // The models of a member archive of the tree, parsed.
 PcmdModel archiveModel(const std::string& archive, const std::string& member)
 {
-    const std::vector<uint8_t> bytes = readFile(findCaseInsensitive(fixtures::sharedTree(), archive));
+    const std::vector<uint8_t> bytes = readFile(findCaseInsensitive(synthtree::sharedTree(), archive));
     const auto big = formats::BigArchive::parse(bytes);
     const formats::BigEntry* entry = big.find(member);
     if (entry == nullptr)
@@ -398,7 +398,7 @@ TEST(TreeArt, GoalAndCornerFlagHaveARealGroundsProportions)
         fWide = std::max(fWide, std::abs(v[0]));
     }
     const float flagScale = 96 / (fHigh - fLow);
-    const Extent standing = posedExtent(fixtures::scenePlayerModel(1), PlayerRig::fromModel(fixtures::scenePlayerModel(1)),
+    const Extent standing = posedExtent(synthtree::scenePlayerModel(1), PlayerRig::fromModel(synthtree::scenePlayerModel(1)),
                                         treeClipsByName().at("STAND"), 0);
     EXPECT_NEAR(96 / standing.highest, 1.5 / 1.8, 0.1) << "pole against player";
     EXPECT_NEAR(fWide * flagScale, 0.45 * 152 / 2.44, 6) << "a flag some 45 cm across";

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures/aiseqs_writer.hpp"
-#include "fixtures/anim_writer.hpp"
-#include "fixtures/big_writer.hpp"
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_clips.hpp"
-#include "fixtures/tree_matchdata.hpp"
+#include "synthtree/aiseqs_writer.hpp"
+#include "synthtree/anim_writer.hpp"
+#include "synthtree/big_writer.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_clips.hpp"
+#include "synthtree/tree_matchdata.hpp"
 #include "sim/data/data.hpp"
 
 using namespace vd26::sim;
-namespace fx = vd26::fixtures;
+namespace fx = vd26::synthtree;
 using testing::HasSubstr;
 
 namespace {

@@ -9,15 +9,15 @@
 #include <set>
 #include <string>
 
-#include "fixtures/tree.hpp"
-#include "fixtures/tree_clips.hpp"
+#include "synthtree/tree.hpp"
+#include "synthtree/tree_clips.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_fixture.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
 
 using namespace vd26::sim;
-namespace fx = vd26::fixtures;
+namespace fx = vd26::synthtree;
 
 namespace {
 

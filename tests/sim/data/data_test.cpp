@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/files.hpp"
-#include "fixtures/fcdb_writer.hpp"
-#include "fixtures/gen4_writer.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/fcdb_writer.hpp"
+#include "synthtree/gen4_writer.hpp"
+#include "synthtree/tree.hpp"
 #include "sim/data/data.hpp"
 
 using namespace vd26::sim;
-namespace fx = vd26::fixtures;
+namespace fx = vd26::synthtree;
 namespace fs = std::filesystem;
 using vd26::formats::FcdbDatabase;
 using vd26::formats::FcdbPlayer;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/format.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_scripts.hpp"
@@ -83,9 +83,9 @@ void steer(World& w, int row)
 std::vector<std::string> playAnimScript()
 {
     std::vector<std::string> lines;
-    fixtures::TempDir dir;
-    fixtures::TreeBuilder tree(dir / "tree");
-    fixtures::writeSyntheticTree(tree);
+    synthtree::TempDir dir;
+    synthtree::TreeBuilder tree(dir / "tree");
+    synthtree::writeSyntheticTree(tree);
     auto data = std::make_unique<MatchData>();
     std::string why;
     if (!loadMatchAnimData(*data, tree.root(), &why))

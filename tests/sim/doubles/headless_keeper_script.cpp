@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/format.hpp"
-#include "fixtures/tree.hpp"
+#include "synthtree/tree.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/doubles/headless_scripts.hpp"
 #include "sim/players/player.hpp"
@@ -24,9 +24,9 @@ constexpr int kKicker = 9;
 
 bool makeKeeperScene(KeeperScene& scene, unsigned seed, std::string& why)
 {
-    fixtures::TempDir dir;
-    fixtures::TreeBuilder tree(dir / "tree");
-    fixtures::writeSyntheticTree(tree);
+    synthtree::TempDir dir;
+    synthtree::TreeBuilder tree(dir / "tree");
+    synthtree::writeSyntheticTree(tree);
     scene.data = std::make_unique<MatchData>();
     if (!loadTreeData(*scene.data, tree.root(), 0, 1, why))
         return false;

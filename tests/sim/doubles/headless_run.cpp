@@ -20,7 +20,7 @@
 #include "sim/team/team.hpp"
 #include "sim/doubles/seam_calls.hpp"
 #include "harness/tree_data.hpp"
-#include "fixtures/tree_clips.hpp"
+#include "synthtree/tree_clips.hpp"
 
 namespace vd26::sim::headless {
 using doubles::clearSeamCalls;
@@ -34,7 +34,7 @@ void countFallbackStarts(World const& w, std::array<bool, kRowCount>& in, Result
 {
     for (int row = 0; row < kRowCount; ++row) {
         const int seq = w.players[row].animSeq - 1;
-        const bool now = seq == fixtures::kTreeFallbackSeq;
+        const bool now = seq == synthtree::kTreeFallbackSeq;
         result.fallbackStarts += now && !in[row] ? 1 : 0;
         in[row] = now;
         if (seq >= 0)
