@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <string>
 
 #include "synthtree/tree_keeper_hands.hpp"
@@ -47,7 +48,58 @@ constexpr Shape kShapes[] = {
     {"KGATHER", 10, 4, -1, 8, FigureContact::Hands},
     {"KRISE", 12, -1, -1, -1, FigureContact::Hands},
     {"KTHROW", 12, 6, 12, 10, FigureContact::Hands},
+    // Touches of a dribbled ball: straight on, and taking it round through
+    // a quarter turn or most of a half turn (the rows turning the other way
+    // play these mirrored).
+    {"DRIBBLE", 9, 8, 14, -1, FigureContact::RightFoot},
+    {"TURN", 9, 8, 14, -1, FigureContact::RightFoot},
+    {"TURNBACK", 9, 8, 14, -1, FigureContact::RightFoot},
 };
+
+// A touch: he runs on, or round onto the new line, and his right foot meets
+// the ball at mark 0 on his own centre line, `kTouchReach` from where he
+// started, where the dribbler takes a ball he runs onto; the ball rides on
+// the foot to the contact tick and leaves it a little faster than he runs.
+constexpr double kTouchReach = 56;
+constexpr double kTouchPace = 6.5; // a run, pitch units a tick
+
+// The angles the turning touches take the ball round (10-bit, toward +x):
+// the middle of each turn the dribbler's choice hands to a row.
+constexpr double kQuarterTurn = 270;
+constexpr double kBackTurn = 427;
+
+// A touch: he runs on, or round onto the new line, and his right foot meets
+// the ball at mark 0 on his own centre line, kReach from where he
+// started, where the dribbler takes a ball he runs onto; the ball rides on
+// the foot to the contact tick and leaves it a little faster than he runs.
+std::vector<FigureBeat> touch(const Shape& s, double turn)
+{
+    constexpr double kReach = 56;
+    constexpr double kPace = 6.5; // pitch units a tick, a run
+    const double meet = s.mark0 / 2.0; // keys
+    const double ahead = figureContact(kickPose(0, 0), FigureContact::RightFoot)[2];
+    const double a = turn * std::numbers::pi / 512;
+    const double along = kReach - ahead; // the root's place on the new line at the meeting
+    auto onLine = [&](double r) { return FigVec{r * std::sin(a), 0, r * std::cos(a)}; };
+    // From his old line onto the new one: a cubic curve leaving the start
+    // along his old line (slowing into a turn) and reaching his place on the
+    // new line at a run; straight on, an even run.
+    const double out = turn == 0 ? along / 3 : kPace * meet / 3;
+    const double in = turn == 0 ? along / 3 : 2 * kPace * meet / 3;
+    std::vector<FigureBeat> b;
+    for (int k = 0; k < s.keys; ++k) {
+        const double u = std::min(k / meet, 1.0);
+        const double w1 = 3 * u * (1 - u) * (1 - u), w2 = 3 * u * u * (1 - u), w3 = u * u * u;
+        FigVec root = onLine(along * (w2 + w3) - in * w2);
+        root[2] += out * w1;
+        if (k > meet)
+            root = onLine(along + 2 * kPace * (k - meet));
+        FigurePose pose = kickPose(k - meet, 0);
+        pose.turn = turn * u * u * (3 - 2 * u);
+        b.push_back({double(k), pose, root});
+    }
+    return b;
+}
 
 // A goalkeeper ready: knees bent, hands in front.
 FigurePose keeperReady()
@@ -151,9 +203,13 @@ std::vector<FigureBeat> shapeBeats(const Shape& s)
         slide.leg[0] = {hanging(70, -10), hanging(-40, -10)};
         slide.arm[0] = {hanging(-35, -45), hanging(-35, -45)};
         slide.arm[1] = {hanging(10, 50), hanging(40, 40)};
+        // He comes to rest as he meets the ball, so a ball he wins stays
+        // at his foot instead of riding on along the turf with him.
         const FigurePose run = gaitPose(0.25, 36, 80, 30, 75, 8);
-        b = {{0, run, {}}, {2, run, {0, 0, 16}}, {4, slide, {0, 0, 32}}, {double(strike), slide, {0, 0, 48}},
-             {9, slide, {0, 0, 66}}, {double(last), slide, {0, 0, 72}}};
+        b = {{0, run, {}},           {2, run, {0, 0, 16}},  {4, slide, {0, 0, 32}}, {5, slide, {0, 0, 40}},
+             {double(strike), slide, {0, 0, 44}}, {double(last), slide, {0, 0, 44}}};
+    } else if (name == "DRIBBLE" || name == "TURN" || name == "TURNBACK") {
+        b = touch(s, name == "DRIBBLE" ? 0 : name == "TURN" ? kQuarterTurn : kBackTurn);
     } else if (name == "FALL") {
         b = fall(s.keys, 1.5);
     } else if (name == "LIE") {
@@ -244,7 +300,9 @@ const ClipUse kIdle{"idle", "IDLE", kReadEnds, 0, 0, 0, 0, 0, 10};
 // A touch while running: the foot meets the ball at his toes 6 ticks in,
 // some 30 units on from where the clip started, after 24 of the root's
 // travel.
-const ClipUse kSkill{"skill move", "DRIBBLE", kKickReads, 0, 8, 20, 50, 40, 70};
+const ClipUse kSkill{"skill move", "DRIBBLE", kKickReads, 0, 8, 48, 66, 60, 120};
+// A touch taking the ball round with him: the clip's own yaw turns him.
+const ClipUse kTurnTouch{"turn with the ball", "TURN", kKickReads, 0, 8, 48, 66, 40, 120};
 const ClipUse kRunUp{"penalty run-up", "RUNUP", kKickReads, 0, 8, 4, 80, 30, 120};
 const ClipUse kWalkIn{"run-up step", "WALKIN", kReadEnds, 0, 0, 0, 0, 10, 60};
 const ClipUse kSave{"goalkeeper save", "KCATCH", kReadMark2 | kReadEnds, 0, 150, 0, 250, 0, 200};
@@ -346,6 +404,12 @@ std::vector<TreeSeq> buildSequences()
     add(out, kLie, {38, 37, 451});
     add(out, kGetUp, {39});
     add(out, kIdle, {62, 63, 354, 355, 356, 360, 361, 359, 234});
+    // The dribbler's turns: rows 1 and 2 of the skill table a quarter turn,
+    // rows 3 and 4 most of a half turn, the odd rows to his left (-x).
+    for (size_t row = 1; row <= 4; ++row)
+        for (const uint16_t id : sim::kInitialSkillMoves[row])
+            if (id != sim::kNoSkillMove)
+                out.push_back({id, &kTurnTouch, row <= 2 ? "TURN" : "TURNBACK", row % 2 ? kSeqMirrored : 0u});
     add(out, kSkill, {427, 425, 429, 439, 428, 426, 430, 438, 431, 432});
     // The holder's own tricks, chosen by where the nearest opponent stands.
     add(out, kSkill, {109, 110, 112, 111, 107, 106, 117, 116, 125, 124, 119, 118, 126, 127, 437, 436});

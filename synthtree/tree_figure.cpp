@@ -112,6 +112,13 @@ Quat bone(Quat reference, FigVec rest, FigVec along)
     return mul(arc(rest, unit(along)), reference);
 }
 
+// A turn of a 10-bit angle about the vertical, +z toward +x.
+Quat turned(double turn)
+{
+    const double half = turn * std::numbers::pi / 1024;
+    return {0, std::sin(half), 0, std::cos(half)};
+}
+
 // Model-space rotation of every joint.
 std::array<Quat, 15> worldRotations(const FigurePose& p)
 {
@@ -128,6 +135,11 @@ std::array<Quat, 15> worldRotations(const FigurePose& p)
         w[legs[side][1]] = bone(kDown, {0, -1, 0}, p.leg[side].lower);
         w[legs[side][2]] = bone(kForward, {0, 0, 1}, p.foot[side]);
     }
+    // Joint 0 has no rotation of its own in a key: the turn rides on every
+    // joint below it.
+    const Quat turn = turned(p.turn);
+    for (size_t j = 1; j < 15; ++j)
+        w[j] = mul(turn, w[j]);
     return w;
 }
 
@@ -153,7 +165,7 @@ FigurePoints figurePoints(const FigurePose& pose)
     const auto w = worldRotations(pose);
     // Joint places from the root, pitch units.
     std::array<FigVec, 15> at{};
-    at[0] = pose.pelvis;
+    at[0] = rotate(turned(pose.turn), pose.pelvis);
     const auto offsets = figureRestOffsets();
     for (size_t j = 1; j < 15; ++j) {
         const auto& o = offsets[j];
@@ -234,6 +246,7 @@ std::vector<int32_t> figureKey(const FigurePose& pose, FigVec root, FigVec conta
         return local;
     }();
     auto key = playerKey();
+    key[1] = channel(pose.turn);
     key[2] = phase & 0xFF;
     key[3] = channel(root[0] * kChannel);
     key[4] = 0;
@@ -242,9 +255,10 @@ std::vector<int32_t> figureKey(const FigurePose& pose, FigVec root, FigVec conta
     key[7] = channel(std::max(0.0, contact[1]) * kChannel);
     key[8] = channel(contact[2] * kChannel);
     // Joint 0 stands at the root's place plus triplet 0, a quarter of it in rig units.
-    key[9] = channel(pose.pelvis[0] * kChannel);
-    key[10] = channel(pose.pelvis[1] * kChannel);
-    key[11] = channel(pose.pelvis[2] * kChannel);
+    const FigVec pelvis = rotate(turned(pose.turn), pose.pelvis);
+    key[9] = channel(pelvis[0] * kChannel);
+    key[10] = channel(pelvis[1] * kChannel);
+    key[11] = channel(pelvis[2] * kChannel);
     // Triplets 1 to 4 place the shoulders (joints 5 and 7) and hips (12 and 9).
     const std::pair<size_t, FigVec> places[4] = {
         {12, kShoulderAt[0]}, {15, kShoulderAt[1]}, {18, kHipAt[0]}, {21, kHipAt[1]}};
@@ -255,10 +269,12 @@ std::vector<int32_t> figureKey(const FigurePose& pose, FigVec root, FigVec conta
     for (size_t j = 1; j < 15; ++j) {
         Quat local = mul(conj(w[static_cast<size_t>(kParent[j])]), w[j]);
         // One hemisphere per joint across every clip, so that keys blend
-        // the short way.
+        // the short way; the body's turn rides on joint 1, whose hemisphere
+        // turns with it.
+        const Quat reference = j == 1 ? mul(turned(pose.turn), rest[j]) : rest[j];
         double side = 0;
         for (size_t c = 0; c < 4; ++c)
-            side += local[c] * rest[j][c];
+            side += local[c] * reference[c];
         if (side < 0)
             for (double& v : local)
                 v = -v;
@@ -273,10 +289,14 @@ std::vector<int32_t> figureKey(const FigurePose& pose, FigVec root, FigVec conta
 FigVec figureContact(const FigurePose& pose, FigureContact contact)
 {
     const FigurePoints p = figurePoints(pose);
+    // Ahead of him is along his turn.
+    const FigVec ahead = rotate(turned(pose.turn), {0, 0, 1});
     switch (contact) {
-    case FigureContact::RightFoot:
+    case FigureContact::RightFoot: {
         // The ball in front of the toe, struck a little below its middle.
-        return {p.toe[1][0], std::max(S::kBallRadius, p.toe[1][1] + S::kAnkle / 2 - 4), p.toe[1][2] + S::kBallRadius - 2};
+        const FigVec toe = add(p.toe[1], scaled(ahead, S::kBallRadius - 2));
+        return {toe[0], std::max(S::kBallRadius, p.toe[1][1] + S::kAnkle / 2 - 4), toe[2]};
+    }
     case FigureContact::Head:
         // The ball against the forehead.
         return add(add(p.head, scaled(unit(add(p.crown, scaled(p.head, -1))), 12)), {0, 0, S::kBallRadius});
@@ -286,7 +306,7 @@ FigVec figureContact(const FigurePose& pose, FigureContact contact)
         return add(hands, scaled(reach, S::kBallRadius - 3));
     }
     case FigureContact::Feet:
-        return {0, S::kBallRadius, 5};
+        return add(scaled(ahead, 5), {0, S::kBallRadius, 0});
     case FigureContact::RightKnee:
         return add(p.knee[1], {0, 5 + S::kBallRadius, 0}); // on the thigh over the knee
     }
@@ -306,6 +326,7 @@ FigurePose mixPose(const FigurePose& a, const FigurePose& b, double t)
     o.pelvis = mix(a.pelvis, b.pelvis, t);
     o.spine = mix(a.spine, b.spine, t);
     o.head = mix(a.head, b.head, t);
+    o.turn = a.turn + (b.turn - a.turn) * t;
     for (size_t s = 0; s < 2; ++s) {
         o.arm[s] = {mix(a.arm[s].upper, b.arm[s].upper, t), mix(a.arm[s].lower, b.arm[s].lower, t)};
         o.leg[s] = {mix(a.leg[s].upper, b.leg[s].upper, t), mix(a.leg[s].lower, b.leg[s].lower, t)};

@@ -47,6 +47,10 @@ struct FigurePose {
     std::array<FigureLimb, 2> arm{};
     std::array<FigureLimb, 2> leg{};
     std::array<FigVec, 2> foot{FigVec{0, 0, 1}, FigVec{0, 0, 1}};
+    // The whole figure turned about the vertical, a 10-bit angle (1024 a
+    // full turn) toward +x: the clip's own yaw, which the engine adds to the
+    // player's facing. The bones above are given before the turn.
+    double turn = 0;
 };
 
 // Points of a posed figure, model space, pitch units from the root.

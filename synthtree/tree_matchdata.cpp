@@ -42,19 +42,11 @@ constexpr ContactShape kContactClips[] = {
     {"TACKLE", 10, 1.5, true, FigureContact::RightFoot, 4, 10, 0},
     {"HEADER", 8, 0.5, false, FigureContact::Head, 4, 8, 0},
     {"HEADHIGH", 8, 0.5, false, FigureContact::Head, 4, 8, 46},
-    {"DRIBBLE", 8, 8, true, FigureContact::RightFoot, 6, 10, 0},
 };
 
 FigurePose contactPose(const ContactShape& s, double step, double fromMeeting)
 {
     const std::string name = s.name;
-    if (name == "DRIBBLE") {
-        // Running, the right foot passing under the body as it meets the
-        // ball at his toes (mark 0), pushing it on to the release a key on.
-        FigurePose p = gaitPose(std::fmod((fromMeeting + 8) / 8, 1.0), 30, 70, 25, 60, 6);
-        p.pelvis[2] = -12;
-        return p;
-    }
     if (name == "TRAP") { // the right thigh raised to cushion the ball
         const double up = std::clamp(1 - std::abs(step) / 2, 0.0, 1.0);
         FigurePose p = standingPose();

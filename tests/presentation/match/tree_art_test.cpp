@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include "core/files.hpp"
 #include "formats/refpack.hpp"
@@ -182,6 +184,8 @@ const FigureCase kFigures[] = {
     // Up for the ball at head height: a leap of 46.
     {"HEADHIGH", Limb::head, 0, kUp, kTall, 46, kUp + 46, kTall + 46},
     {"DRIBBLE", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
+    {"TURN", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
+    {"TURNBACK", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
     {"KICKA", Limb::rightFoot, 0, kUp, kTall, 0, kUp, kTall},
     // Sitting back on the turf, the leg along it.
     {"SLIDE", Limb::rightFoot, 0, kUp, kTall, 0, 55, 80},
@@ -283,7 +287,10 @@ TEST(TreeArt, TheContactPointLiesAgainstTheLimbThatMeetsTheBall)
                                                            << ", limb at " << limb.x << " " << limb.y << " "
                                                            << limb.z;
             if (f.limb == Limb::rightFoot) {
-                EXPECT_GE(ball.z, limb.z - 1) << "in front of the toe, not behind it";
+                // Ahead of him is along the clip's own yaw at that key.
+                const float a = float(clip.frames.at(key)[1]) * glm::pi<float>() / 512;
+                EXPECT_GE(glm::dot(ball - limb, glm::vec3(std::sin(a), 0, std::cos(a))), -1)
+                    << "in front of the toe, not behind it";
                 EXPECT_GE(ball.y, kBall - 0.5f) << "no ball sunk into the turf";
             }
         }

@@ -14,6 +14,7 @@
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_fixture.hpp"
 #include "sim/data/data.hpp"
+#include "sim/data/data_tables.hpp"
 #include "sim/doubles/headless_run.hpp"
 
 using namespace vd26::sim;
@@ -119,6 +120,50 @@ TEST(TreeClips, EverySequenceStartedPlaysAClipWithWhatItsUsersRead)
             EXPECT_EQ(seq.flags & fx::kSeqLooping, 0u) << "ends, so the state waiting for it goes on";
         }
     }
+}
+
+// The dribbler follows a ball farther out than 66, and one coming back to
+// him farther out than 47; in between he touches it, turning with it through
+// the row of the skill table his new heading falls in. A touch rolls the ball
+// to its clip's contact point at mark 0, where his foot takes it on: that
+// reach lies in the band he touches a ball in (nearer, the touch pulls a ball
+// back; farther, it throws the ball away), on the line he leaves on, and the
+// clip's own yaw turns him onto that line.
+TEST(TreeClips, EveryDribbleTouchMeetsTheBallOnHisNewLineWhereHeTouchesIt)
+{
+    constexpr int kFollowsBeyond = 66;
+    constexpr int kFollowsComingBackBeyond = 47;
+    // The new headings, relative to his facing (10-bit, signed), the
+    // dribbler hands to each row; row 0 runs straight on.
+    struct Turn {
+        size_t row;
+        int lo, hi;
+    };
+    constexpr Turn kTurns[] = {{0, -8, 8}, {1, -341, -200}, {2, 200, 341}, {3, -511, -342}, {4, 342, 512}};
+    auto w = vd26::sim::testing::animWorld(treeData());
+    const auto touches = [&](const SeqTable& table, bool turnsWithTheClip) {
+        for (const Turn& t : kTurns)
+            for (const uint16_t id : table[t.row]) {
+                if (id == kNoSkillMove)
+                    continue;
+                SCOPED_TRACE("row " + std::to_string(t.row) + ", sequence " + std::to_string(id));
+                int reach = 0;
+                int yaw = 0;
+                ASSERT_GE(Anim_contactInfo(*w, id, 0, 0, kAnimAtMark0, 1, &reach, &yaw), 0);
+                EXPECT_GT(reach, kFollowsComingBackBeyond);
+                EXPECT_LE(reach, kFollowsBeyond);
+                if (!turnsWithTheClip)
+                    continue;
+                EXPECT_GE(yaw, t.lo) << "the ball met on his new line";
+                EXPECT_LE(yaw, t.hi) << "the ball met on his new line";
+                const int end = Anim_yawAt(*w, id, kAnimAtEnd);
+                EXPECT_GE(end, t.lo) << "the clip turns him onto it";
+                EXPECT_LE(end, t.hi) << "the clip turns him onto it";
+            }
+    };
+    touches(kInitialSkillMoves, true);
+    // The second table's tricks turn the ball by the push the move gives it.
+    touches(kInitialSkillMovesAlt, false);
 }
 
 TEST(TreeClips, StartingASequencePlaysItAndAMissingClipShows)
