@@ -29,6 +29,7 @@ constexpr int kVolley = 0x301;
 constexpr int kHeader = 0x303;
 
 enum Kind {
+    kPeriodEnd = 2,
     kPass = 4,
     kGroundShot = 5,
     kShot = 6,
@@ -242,6 +243,7 @@ TEST(MatchPlay, EveryShotEndsAtTheGoalOrOutOfPlay)
                 case kCorner:
                 case kThrowIn:
                 case kPossession:
+                case kPeriodEnd: // the whistle before the shot arrives
                     ended = true;
                     break;
                 default:
