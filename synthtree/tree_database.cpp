@@ -181,9 +181,10 @@ SyntheticLeague buildLeague()
     for (int i = 0; i < kLeagues * kTeamsPerLeague; ++i) {
         const Style& style = kStyles[i % std::size(kStyles)];
         formats::FcdbTeam t;
-        // Ids differ from indices on purpose; all but the last are on the
-        // head-to-head list (ids 6 to 45), so the front end's pool finds them.
-        t.id = static_cast<uint16_t>(i < 39 ? 45 - i : 600);
+        // Ids differ from indices on purpose; they are the head-to-head
+        // list's (ids 6 to 45), so every team of the front end's pool has a
+        // name, a flag and a squad.
+        t.id = static_cast<uint16_t>(45 - i);
         t.styleCode = style.code;
         t.kit = {static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i % 23), static_cast<uint8_t>((i * 7 + 3) % 23),
                  static_cast<uint8_t>((i * 11 + 5) % 23)};
