@@ -41,8 +41,9 @@ constexpr int kTeamStrength[kLeagues * kTeamsPerLeague] = {
     6, 3, 7, 2, 5, 8, 4, 9,      // Division E
 };
 
-// A player's level around his team's strength: the first eleven a little
-// above it, the rest of the squad a little below, a few stars and weak links.
+// A player's level around his team's strength: up to two above or below it,
+// so a squad has its stars and its weak links, and the reserves one lower
+// than the first eleven.
 int playerLevel(int strength, int rosterSlot, uint32_t draw)
 {
     const int spread = static_cast<int>(draw % 5) - 2; // -2..2
