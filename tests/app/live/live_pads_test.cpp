@@ -24,7 +24,7 @@ using fixtures::VirtualPad;
 constexpr int kScancodeUp = 82;
 const uint32_t kPass = input::actionBit(Action::Pass);  // the pad's "a"
 const uint32_t kShoot = input::actionBit(Action::Shoot); // the pad's "b"
-const uint32_t kUp = input::actionBit(Action::Up);       // the keyboard's Up
+const uint32_t kUp = input::actionBit(Action::MoveUp);       // the keyboard's Up
 
 // What happens at the start of a frame, before its events are read.
 using Cue = std::function<void(LiveIo&)>;
