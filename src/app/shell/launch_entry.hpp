@@ -13,6 +13,9 @@ class Window;
 namespace vd26::render {
 class Renderer;
 }
+namespace vd26::config {
+struct Settings;
+}
 
 namespace vd26::app {
 
@@ -28,8 +31,9 @@ struct EntryRuns {
     std::function<int(int slot)> tournamentLoadVerify;
 };
 
-// The runs the game itself plays.
-EntryRuns gameEntryRuns();
+// The runs the game itself plays. A live match plays with `current`, the
+// front end's settings as they stand when it starts, when given.
+EntryRuns gameEntryRuns(const config::Settings* current = nullptr);
 
 // Entry 0 exhibition, 1 league, 2 tournament, 3 practise; anything else runs
 // nothing and gives 1. An exhibition is played live only when interactive
