@@ -106,6 +106,9 @@ void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
     m.snapshot = snapshotFromWorld(m.world(), m.boot.matchData);
     m.snapshot.names = m.boot.teamAbbrev;
     m.camera.tick(m.snapshot, 600);
+    // Made while the screen still shows what came before the match, not in
+    // its first frames.
+    m.scene->prepareKits(m.snapshot);
     m.prevSliceTicks = m.world().timing.tickCount;
 }
 
