@@ -189,7 +189,7 @@ void saveRecording(LiveMatch& m)
         std::error_code ec;
         fs::create_directories(user, ec);
         const uint64_t hash = sim::stateHash(m.world());
-        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash));
+        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash, m.boot.teams()));
         std::cout << vd26::format("replay: recorded {} ticks -> user/rply{:04d}.dat hash=0x{:x}\n",
                                   m.recorder.steps(), number, hash);
     } catch (const std::exception& e) {
@@ -211,7 +211,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
 {
     LiveMatch m;
     m.run = run;
-    if (!m.boot.init(run.tree))
+    if (!bootTeams(m.boot, run.tree, run.teams))
         return 2;
     setUp(m, io, hooks);
 
@@ -329,12 +329,12 @@ std::unique_ptr<LiveIo> windowIo(platform::Window& window, render::Renderer& ren
 }
 
 int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, platform::Window& window,
-                render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
+                render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode, TeamPair teams)
 {
     WindowIo io(window, renderer);
     const auto menu = makeMenu();
     LiveScript hooks(*menu);
-    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}};
+    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}, teams};
     return runLiveLoop(run, io, hooks);
 }
 

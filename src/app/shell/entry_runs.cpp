@@ -10,8 +10,8 @@ EntryRuns gameEntryRuns()
 {
     EntryRuns runs;
     runs.liveLoop = [](const std::filesystem::path& tree, const std::string& outPrefix, platform::Window* window,
-                       render::Renderer* renderer, bool recordReplay) {
-        return runLiveLoop(tree, outPrefix, 0, *window, *renderer, recordReplay, false, 0);
+                       render::Renderer* renderer, bool recordReplay, TeamPair teams) {
+        return runLiveLoop(tree, outPrefix, 0, *window, *renderer, recordReplay, false, 0, teams);
     };
     runs.matchDemo = [](const std::vector<std::string>& args) {
         std::vector<const char*> argv;
