@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/live/scancodes.hpp"
 #include "app/shell/fe_input.hpp"
 #include "kit/gpu.hpp"
 #include "kit/recording_renderer.hpp"
@@ -70,11 +71,10 @@ TEST_F(ChosenTeams, TheTwoTeamScreensPairIsPlayedShownAndRecorded)
 
     // Return on the hub's fe07, Right (the home side's next team: pool entry
     // 2, as 1 is the away side's), then Return through FEFLOW09 and FEFLOW08.
-    constexpr int kReturn = 40, kRight = 79;
-    for (const int key : {kReturn, kRight, kReturn, kReturn})
+    for (const int key : {scancode::Return, scancode::Right, scancode::Return, scancode::Return})
         ASSERT_TRUE(frontEndKey(fe, key, run));
     ASSERT_EQ(std::pair(fe.homeTeam, fe.awayTeam), std::pair(2, 1));
-    ASSERT_TRUE(frontEndKey(fe, kReturn, run));
+    ASSERT_TRUE(frontEndKey(fe, scancode::Return, run));
     std::fclose(run.out);
     ASSERT_EQ(run.entryResult, 0) << live.out << live.err;
 
