@@ -205,7 +205,7 @@ void saveRecording(LiveMatch& m)
         std::error_code ec;
         fs::create_directories(user, ec);
         const uint64_t hash = sim::stateHash(m.world());
-        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash));
+        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash, m.boot.teams()));
         std::cout << vd26::format("replay: recorded {} ticks -> user/rply{:04d}.dat hash=0x{:x}\n",
                                   m.recorder.steps(), number, hash);
     } catch (const std::exception& e) {
@@ -227,7 +227,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
 {
     LiveMatch m;
     m.run = run;
-    if (!m.boot.init(run.tree))
+    if (!bootTeams(m.boot, run.tree, run.teams))
         return 2;
     setUp(m, io, hooks);
 
@@ -354,12 +354,12 @@ std::unique_ptr<LiveIo> windowIo(platform::Window& window, render::Renderer& ren
 
 int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, platform::Window& window,
                 render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode,
-                const config::Settings* settings)
+                const config::Settings* settings, TeamPair teams)
 {
     WindowIo io(window, renderer);
     const auto menu = makeMenu();
     LiveScript hooks(*menu);
-    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}, settings};
+    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}, settings, teams};
     return runLiveLoop(run, io, hooks);
 }
 

@@ -66,7 +66,7 @@ bool acceptEntry(Flow& fe, FrontEndRun& run)
     if (!chosen)
         return true;
     const int result = launchEntry(chosenEntry(fe), run.tree, run.outPrefix, fe.pickedTeam, run.interactive(),
-                                   run.window, run.renderer, run.recordReplay, *run.runs);
+                                   run.window, run.renderer, run.recordReplay, *run.runs, fe.exhibitionTeams());
     run.entryResult = result;
     std::fprintf(run.out, "fe: entry %d returned %d\n", chosenEntry(fe), result);
     std::fflush(run.out);
@@ -85,7 +85,7 @@ bool pointerPress(Flow& fe, FrontEndRun& run)
     if (entry < 0)
         return true;
     const int result = launchEntry(entry, run.tree, run.outPrefix, fe.pickedTeam, run.interactive(), run.window,
-                                   run.renderer, run.recordReplay, *run.runs);
+                                   run.renderer, run.recordReplay, *run.runs, fe.exhibitionTeams());
     run.entryResult = result;
     std::fprintf(run.out, "fe: entry %d returned %d\n", entry, result);
     std::fflush(run.out);

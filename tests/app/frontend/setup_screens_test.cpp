@@ -282,4 +282,43 @@ TEST_F(Setup, ExhibitionSetUpShowsThePickedTeamAndItsSuccessor)
     EXPECT_EQ(stats.missingArt, 2u);
 }
 
+TEST_F(Setup, ExhibitionSetUpAfterTheTwoTeamScreenShowsThePairChosenThere)
+{
+    const auto& tltx = object(fe.layout09, "tltx");
+    const auto& trtx = object(fe.layout09, "trtx");
+    const auto names = [&](int left, int right) {
+        const auto quads = paint(&FeFlow::drawSetup);
+        return containsRun(quads, text(0, fe.poolNames[size_t(left)], float(tltx.x - 30), float(tltx.y), 14, kText)) &&
+               containsRun(quads, text(0, fe.poolNames[size_t(right)], float(trtx.x - 30), float(trtx.y), 14, kText));
+    };
+    fe.teamCursor = 10;
+
+    // As a player walks it: the hub's fe07, Right on the home side (1 is the
+    // away team's, so 2), Down to the away side and Right (2 is taken, so 3),
+    // then accept.
+    ASSERT_EQ(fe.hubActivate(FeFlow::hubButtonIndex("fe07")), -1);
+    ASSERT_TRUE(fe.setup07Open);
+    fe.adjustValue(1);
+    fe.move(1);
+    fe.adjustValue(1);
+    ASSERT_EQ(std::pair(fe.homeTeam, fe.awayTeam), std::pair(2, 3));
+    EXPECT_FALSE(fe.enter());
+    ASSERT_TRUE(fe.setupOpen);
+    EXPECT_TRUE(names(2, 3)) << "the pair FEFLOW07 showed";
+    const auto databaseIndex = [&](int poolIndex) {
+        return int32_t(fe.poolTeamFor(poolIndex) - fe.teamDb->teams.data());
+    };
+    EXPECT_EQ(fe.exhibitionTeams(), (TeamPair{databaseIndex(2), databaseIndex(3)}));
+
+    // Left and opened again from the start menu: the cup pick's entry and its
+    // successor, and the default pair plays.
+    fe.back();
+    ASSERT_STREQ(fe.screenName(), "FEFLOW05");
+    fe.startRow = 0;
+    EXPECT_FALSE(fe.enter());
+    ASSERT_TRUE(fe.setupOpen);
+    EXPECT_TRUE(names(10, 11));
+    EXPECT_EQ(fe.exhibitionTeams(), TeamPair{});
+}
+
 } // namespace

@@ -143,6 +143,37 @@ TEST(TeamPool, NamesAndFlagsComeFromTheTeamsTablePlace)
     EXPECT_EQ(pool.poolTeamFor(6), &pool.teamDb->teams[0]); // modulo the pool's size
 }
 
+TEST(TeamPool, TheTwoTeamScreensPairPlaysAsDatabaseTeams)
+{
+    // Team table: index 0 id 40, 1 id 41, 2 id 40 again, 3 id 43. The pool
+    // lists 43, 99 (unknown), 40, 41.
+    struct Case {
+        const char* what;
+        bool withDatabase;
+        bool chosenOnFeflow07;
+        int home, away; // pool indices
+        TeamPair teams;
+    };
+    const Case cases[] = {
+        {"each entry's team by its place in the table", true, true, 0, 3, {3, 1}},
+        {"the first of two teams with an id", true, true, 2, 0, {0, 3}},
+        {"an id the database lacks", true, true, 1, 2, {-1, 0}},
+        {"no database at all", false, true, 0, 3, {-1, -1}},
+        {"a set-up not reached from FEFLOW07", true, false, 0, 3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files{.zvdro = {43, 99, 40, 41}};
+        if (c.withDatabase)
+            files.db = database({team(40), team(41), team(40), team(43)});
+        FeFlow& fe = loaded(files);
+        fe.teams07Chosen = c.chosenOnFeflow07;
+        fe.homeTeam = c.home;
+        fe.awayTeam = c.away;
+        EXPECT_EQ(fe.exhibitionTeams(), c.teams);
+    }
+}
+
 TEST(TeamPool, LoadingKeepsTheTeamCursorInsideThePool)
 {
     for (auto [before, after] : {std::pair{3, 3}, std::pair{4, 0}, std::pair{9, 0}}) {

@@ -256,7 +256,7 @@ TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
     // The front end's own live match, watched step by step: TERM arrives two
     // seconds of play after kick-off, from outside the loop's own code.
     runs.liveLoop = [&](const fs::path& tree, const std::string& prefix, platform::Window* window,
-                        render::Renderer* renderer, bool record) {
+                        render::Renderer* renderer, bool record, TeamPair) {
         const auto io = windowIo(*window, *renderer);
         const auto menu = makeMenu();
         LiveScript script(*menu);
@@ -427,7 +427,8 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         const RunArgs a = parseRunArgs(line, settings);
         std::vector<std::string> log;
         EntryRuns runs;
-        runs.liveLoop = [&](const fs::path&, const std::string&, platform::Window*, render::Renderer*, bool) {
+        runs.liveLoop = [&](const fs::path&, const std::string&, platform::Window*, render::Renderer*, bool,
+                            TeamPair) {
             log.push_back("live");
             return c.result;
         };
