@@ -231,7 +231,7 @@ size_t replaysIn(const fs::path& folder)
     return n;
 }
 
-TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
+TEST(WindowedRun, TermDuringALiveMatchStopsItsStepsInThatFrameAndEndsTheLoopWithoutAnotherFrame)
 {
     render::kit::pinDriver();
     Home home;
