@@ -160,15 +160,18 @@ bool frontEndPadButton(Flow& fe, int button, FrontEndRun& run)
     return true;
 }
 
-// The left button's press edge: a button held over many frames clicks once.
+// The left button's presses, one click each: a button-down event among the
+// poll's events (a tap released before the poll shows only there), or the
+// button held now and not at the previous poll. A button held over many
+// frames clicks once.
 struct ClickEdge {
     bool wasDown = false;
 
-    bool press(bool down)
+    bool press(bool down, int downEvents)
     {
-        const bool edge = down && !wasDown;
+        const bool pressed = downEvents > 0 || (down && !wasDown);
         wasDown = down;
-        return edge;
+        return pressed;
     }
 };
 
