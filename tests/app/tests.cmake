@@ -94,7 +94,7 @@ endforeach()
 vd26_app_tests(frontend
     LIBS vd26_presentation_kit vd26_render_kit
     WINDOW control_pad_window_test
-    GPU fe_walk_gpu_test screens_gpu_test setup_screens_gpu_test competition_gpu_test
+    GPU fe_walk_gpu_test screens_gpu_test setup_screens_gpu_test competition_gpu_test centred_text_gpu_test
     ENV ALSOFT_DRIVERS=null)
 # The README's scripted line, run as a player would type it. The software
 # driver leaves blocks behind when the game unloads it at exit, which only a

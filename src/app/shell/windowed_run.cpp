@@ -444,7 +444,7 @@ std::optional<int> WindowedRun::loop()
                 fe.pointerX = p->first;
                 fe.pointerY = p->second;
             }
-            if (click.press(events.leftButton) && !pointerPress(fe, run_))
+            if (click.press(events.leftButton, events.leftPresses) && !pointerPress(fe, run_))
                 return stopNow(run_.entryResult);
             fe.leftHeld = events.leftButton;
 

@@ -274,7 +274,7 @@ TEST(FrontEndInput, PadDirectionsAndButtons)
                                                   "enter", "enter"}));
 }
 
-TEST(FrontEndInput, PointerMapsIntoTheCanvasAndClicksOnce)
+TEST(FrontEndInput, PointerMapsIntoTheCanvas)
 {
     struct Case {
         int x, y, w, h;
@@ -295,12 +295,36 @@ TEST(FrontEndInput, PointerMapsIntoTheCanvasAndClicksOnce)
     }
     EXPECT_FALSE(canvasPointer(10, 10, 0, 0));
     EXPECT_FALSE(canvasPointer(10, 10, 640, 0));
+}
 
-    ClickEdge edge;
-    int clicks = 0;
-    for (bool down : {true, true, true, true, true, false, true})
-        clicks += edge.press(down);
-    EXPECT_EQ(clicks, 2);
+TEST(FrontEndInput, EachPressOfTheLeftButtonClicksOnce)
+{
+    // Each poll: the button held after the events, and the presses among them.
+    struct Poll {
+        bool down;
+        int presses;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Poll> polls;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"held over five polls, let go, pressed again", {{true, 1}, {true, 0}, {true, 0}, {true, 0}, {true, 0},
+                                                         {false, 0}, {true, 1}}, 2},
+        {"a press the state shows before its event is drained", {{true, 0}, {true, 0}}, 1},
+        {"a tap between two polls", {{false, 0}, {false, 1}, {false, 0}}, 1},
+        {"a tap, then a press still held", {{false, 1}, {true, 1}, {true, 0}}, 2},
+        {"let go and pressed again within one poll", {{true, 1}, {true, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickEdge edge;
+        int clicks = 0;
+        for (const Poll& p : c.polls)
+            clicks += edge.press(p.down, p.presses);
+        EXPECT_EQ(clicks, c.clicks);
+    }
 }
 
 } // namespace
