@@ -1,7 +1,6 @@
 #include "synthtree/tree_screens.hpp"
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -41,43 +40,6 @@ Pixels button(uint16_t w, uint16_t h, Rgba fill)
     return px;
 }
 
-// Letters of 3 x 5 pixels, a row a string, for the names written on buttons.
-const char* tagGlyph(char c)
-{
-    switch (c) {
-    case 'B': return "110101110101110";
-    case 'T': return "111010010010010";
-    case 'N': return "101111111101101";
-    case 'D': return "110101101101110";
-    case '0': return "111101101101111";
-    case '1': return "010110010010111";
-    case '2': return "111001111100111";
-    case '3': return "111001111001111";
-    case '4': return "101101111001001";
-    case '5': return "111100111001111";
-    case '6': return "111100111101111";
-    case '7': return "111001010010010";
-    default: return "000000000000000";
-    }
-}
-
-// The shape's own name in dark letters in the bottom right corner, clear of
-// the middle where captions and fills are read: the boards that show the
-// art with no caption of their own (the practice pages) then show which
-// button is which.
-Pixels nameTagged(Pixels px, uint16_t w, uint16_t h, std::string_view name)
-{
-    const int left = w - 3 - (4 * int(name.size()) - 1), top = h - 3 - 5;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char* g = tagGlyph(char(std::toupper(static_cast<unsigned char>(name[i]))));
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 3; ++x)
-                if (g[y * 3 + x] == '1')
-                    px[size_t(top + y) * w + size_t(left + 4 * int(i) + x)] = {16, 16, 16, 255};
-    }
-    return px;
-}
-
 Rgba half(Rgba c)
 {
     return {uint8_t(c[0] / 2), uint8_t(c[1] / 2), uint8_t(c[2] / 2), 255};
@@ -87,7 +49,7 @@ std::vector<uint8_t> ingameSheet()
 {
     std::vector<FshEntrySpec> e;
     auto add = [&](std::string name, Rgba fill) {
-        e.push_back(shape32(name, 96, 24, nameTagged(button(96, 24, fill), 96, 24, name)));
+        e.push_back(shape32(name, 96, 24, button(96, 24, fill)));
     };
     for (unsigned k = 0; k < 8; ++k)
         add(vd26::format("bt{}n", k), buttonFill(k));
