@@ -43,10 +43,12 @@ constexpr int kTeamStrength[kLeagues * kTeamsPerLeague] = {
 
 // A player's level around his team's strength: up to two above or below it,
 // so a squad has its stars and its weak links, and the reserves one lower
-// than the first eleven.
+// than the first eleven. The first-choice keeper is never a weak link: a side
+// picks its best keeper, so he stands at his team's strength or above it.
 int playerLevel(int strength, int rosterSlot, uint32_t draw)
 {
-    const int spread = static_cast<int>(draw % 5) - 2; // -2..2
+    const int spread = rosterSlot == 0 ? static_cast<int>(draw % 3)      // 0..2
+                                       : static_cast<int>(draw % 5) - 2; // -2..2
     return strength + spread + (rosterSlot < 11 ? 0 : -1);
 }
 
