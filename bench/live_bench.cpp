@@ -100,10 +100,11 @@ struct Spread {
 };
 
 // 600 frames of one step each, as a scripted run plays them, timed part by
-// part; counters in milliseconds.
+// part; counters in milliseconds. Each pass starts from a new renderer and
+// scene, so that its first frame is a match's first frame, and does before it
+// what the live loop does at the end of its set-up.
 void BM_Frames600(benchmark::State& state)
 {
-    auto r = renderer();
     app::MatchBoot boot;
     if (!boot.init(synthtree::sharedTree())) {
         state.SkipWithError("boot");
@@ -114,12 +115,25 @@ void BM_Frames600(benchmark::State& state)
     setup.homeTeam = static_cast<uint32_t>(boot.homeTeam);
     setup.awayTeam = static_cast<uint32_t>(boot.awayTeam);
     setup.loadStadium = 1;
-    presentation::MatchScene scene(*r, *boot.gameData, setup);
-    Spread step, view, build, frame;
+    Spread step, view, build, frame, rest;
+    double first = 0, kits = 0;
+    // Made and released untimed: the scene before its renderer.
+    std::unique_ptr<render::Renderer> r;
+    std::unique_ptr<presentation::MatchScene> scene;
     for (auto _ : state) {
+        state.PauseTiming();
+        scene.reset();
+        r = renderer();
+        scene = std::make_unique<presentation::MatchScene>(*r, *boot.gameData, setup);
         auto runner = sim::makeRunner(boot.matchData, boot.options, app::kLiveSeed);
         sim::Input_assignController(runner->world, 0, 1, 0);
         presentation::MatchCamera camera;
+        const auto kickOff = app::snapshotFromWorld(runner->world, boot.matchData);
+        camera.tick(kickOff, 600);
+        const auto tKits = Clock::now();
+        scene->prepareKits(kickOff);
+        kits = std::max(kits, msSince(tKits));
+        state.ResumeTiming();
         for (int f = 0; f < 600; ++f) {
             const auto t0 = Clock::now();
             // The kick-off assist's press, so the match gets going.
@@ -131,14 +145,19 @@ void BM_Frames600(benchmark::State& state)
             camera.tick(snap, 2);
             const double tView = msSince(t1);
             const auto t2 = Clock::now();
-            benchmark::DoNotOptimize(scene.build(snap, camera.camera(), true));
+            benchmark::DoNotOptimize(scene->build(snap, camera.camera(), true));
             const double tBuild = msSince(t2);
             step.ms.push_back(tStep);
             view.ms.push_back(tView);
             build.ms.push_back(tBuild);
             frame.ms.push_back(tStep + tView + tBuild);
+            if (f == 0)
+                first = std::max(first, tStep + tView + tBuild);
+            else
+                rest.ms.push_back(tStep + tView + tBuild);
         }
     }
+    state.counters["kits_before_first"] = kits;
     state.counters["step_p50"] = step.at(0.5);
     state.counters["step_p99"] = step.at(0.99);
     state.counters["step_max"] = step.at(1.0);
@@ -148,7 +167,9 @@ void BM_Frames600(benchmark::State& state)
     state.counters["build_max"] = build.at(1.0);
     state.counters["frame_p50"] = frame.at(0.5);
     state.counters["frame_p99"] = frame.at(0.99);
-    state.counters["frame_max"] = frame.at(1.0);
+    state.counters["frame_first"] = first;
+    state.counters["frame_max_after_first"] = rest.at(1.0);
+    scene.reset();
 }
 BENCHMARK(BM_Frames600)->Unit(benchmark::kMillisecond)->Iterations(2);
 

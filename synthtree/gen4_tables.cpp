@@ -19,10 +19,13 @@ constexpr int kRole[kSlots] = {0, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4
 // Lane across the pitch of each slot; mirror slots have mirrored lanes.
 constexpr int kLane[kSlots] = {0, 0, -30, -12, 0, 12, 30, -30, -12, 0, 12, 30, -24, -9, 0, 9, 24};
 // Depth of each role with the ball on the centre spot, without and with the
-// ball. With the ball the forwards stand well up from it: they reach the edge
-// of the opponents' box about when it is halfway into their half.
+// ball. Without it the team drops into a block in front of its box. With it
+// the forwards stand on the opponents' defensive line: the same depth, seen
+// from the other end, as that block's defenders at the same ball zone. The
+// midfield and the back lines follow them up the pitch, the team longer than
+// without the ball, as a side that has it spreads out to keep it.
 constexpr int kDepthOut[5] = {-78, -58, -48, -22, -2};
-constexpr int kDepthIn[5] = {-76, -44, -32, -4, 30};
+constexpr int kDepthIn[5] = {-76, -26, -14, 14, -kDepthOut[2]};
 
 struct Point {
     int x, z;
@@ -48,8 +51,12 @@ Point openPlay(int slot, int bx, int bz, bool inPossession)
         return {std::clamp(bx / 6, -8, 8), inPossession ? -76 : -79};
     const int depth = (inPossession ? kDepthIn : kDepthOut)[role];
     const int lane = inPossession ? kLane[slot] : kLane[slot] * 3 / 4;
-    // Lines keep at least 8 units apart, so a line never overtakes the next.
-    const int z = std::clamp(depth + bz * 5 / 8, -72 + 10 * (role - 1), 40 + 10 * role);
+    // Lines keep 10 units apart at either end, so a line never overtakes the
+    // next. The deepest a defence stands, seen from the other end, is as far
+    // up as forwards with the ball go: past it they would only wait offside.
+    const auto deepest = [](int r) { return -72 + 10 * (r - 1); };
+    const int highest = inPossession ? -deepest(2) - 10 * (4 - role) : 40 + 10 * role;
+    const int z = std::clamp(depth + bz * 5 / 8, deepest(role), highest);
     return {clampX(lane + bx / (inPossession ? 4 : 3)), clampZ(z)};
 }
 

@@ -29,6 +29,29 @@ constexpr Style kStyles[] = {
     {8, {0, 3, 4, 3}}, {3, {1, 3, 4, 2}}, {9, {0, 5, 4, 1}}, {7, {0, 3, 5, 2}},
 };
 
+// Each team's strength on the 0..15 scale of the ratings, by team index: a
+// league's spread, the first division strongest on average and every division
+// holding strong, middling and weak sides. The pairs that play without being
+// picked (teams 0 and 1, 0 and 26) are ordinary sides of the middle.
+constexpr int kTeamStrength[kLeagues * kTeamsPerLeague] = {
+    8, 8, 13, 11, 14, 10, 12, 9, // Division A
+    10, 7, 12, 8, 11, 9, 13, 6,  // Division B
+    9, 6, 10, 7, 11, 5, 8, 12,   // Division C
+    7, 5, 8, 4, 9, 6, 10, 3,     // Division D
+    6, 3, 7, 2, 5, 8, 4, 9,      // Division E
+};
+
+// A player's level around his team's strength: up to two above or below it,
+// so a squad has its stars and its weak links, and the reserves one lower
+// than the first eleven. The first-choice keeper is never a weak link: a side
+// picks its best keeper, so he stands at his team's strength or above it.
+int playerLevel(int strength, int rosterSlot, uint32_t draw)
+{
+    const int spread = rosterSlot == 0 ? static_cast<int>(draw % 3)      // 0..2
+                                       : static_cast<int>(draw % 5) - 2; // -2..2
+    return strength + spread + (rosterSlot < 11 ? 0 : -1);
+}
+
 // Made-up syllables; names are built from them and never taken from anywhere.
 constexpr const char* kOnsets[] = {"Ar", "Bel", "Cor", "Dav", "El", "Fen", "Gar", "Hal", "Ir", "Jov", "Kel", "Lor",
                                    "Mar", "Nol", "Or", "Pel", "Quin", "Ros", "Sel", "Tor", "Ul", "Var", "Wen", "Zal"};
@@ -87,14 +110,14 @@ std::vector<uint8_t> rosterPositions(const Style& style)
     return order;
 }
 
-formats::FcdbPlayer makePlayer(uint16_t id, uint8_t position, uint8_t shirt, int strength)
+formats::FcdbPlayer makePlayer(uint16_t id, uint8_t position, uint8_t shirt, int level)
 {
     formats::FcdbPlayer p;
     p.id = id;
     p.position = position;
     p.shirtNumber = shirt;
     for (size_t a = 0; a < 17; ++a)
-        p.attributes[a] = static_cast<uint8_t>(std::clamp<int>(strength + int(mix(id, uint32_t(a)) % 7) - 3, 1, 15));
+        p.attributes[a] = static_cast<uint8_t>(std::clamp<int>(level + int(mix(id, uint32_t(a)) % 5) - 2, 0, 15));
     // Keepers react, defenders tackle, forwards shoot (attribute order of the
     // database: 10 Reaction, 12 Shot Power, 15 Shot Accuracy, 16 Tackle).
     auto lift = [&](size_t a, int by) { p.attributes[a] = static_cast<uint8_t>(std::min(15, p.attributes[a] + by)); };
@@ -161,21 +184,22 @@ SyntheticLeague buildLeague()
     for (int i = 0; i < kLeagues * kTeamsPerLeague; ++i) {
         const Style& style = kStyles[i % std::size(kStyles)];
         formats::FcdbTeam t;
-        // Ids differ from indices on purpose; all but the last are on the
-        // head-to-head list (ids 6 to 45), so the front end's pool finds them.
-        t.id = static_cast<uint16_t>(i < 39 ? 45 - i : 600);
+        // Ids differ from indices on purpose; they are the head-to-head
+        // list's (ids 6 to 45), so every team of the front end's pool has a
+        // name, a flag and a squad.
+        t.id = static_cast<uint16_t>(45 - i);
         t.styleCode = style.code;
         t.kit = {static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i % 23), static_cast<uint8_t>((i * 7 + 3) % 23),
                  static_cast<uint8_t>((i * 11 + 5) % 23)};
         for (size_t v = 0; v < t.values.size(); ++v)
             t.values[v] = static_cast<uint8_t>(mix(uint32_t(i), uint32_t(v)) % 4);
         t.shared180 = static_cast<uint8_t>(i);
-        const int strength = 6 + i % 6;
         const auto positions = rosterPositions(style);
         for (int k = 0; k < kRosterSize; ++k) {
             const uint16_t id = static_cast<uint16_t>(1000 + kRosterSize * i + k);
             t.roster.push_back(id);
-            formats::FcdbPlayer p = makePlayer(id, positions[k], static_cast<uint8_t>(k + 1), strength);
+            const int level = playerLevel(kTeamStrength[i], k, mix(id, 31));
+            formats::FcdbPlayer p = makePlayer(id, positions[k], static_cast<uint8_t>(k + 1), level);
             if (i == kSquadTeamIndex) {
                 // The squad grid's pictures: aggression 12, 10, 8 in turn (red
                 // card, yellow card, none), a status flag of 0 on every fifth

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/format.hpp"
 #include "synthtree/big_writer.hpp"
@@ -47,12 +48,15 @@ Rgba half(Rgba c)
 std::vector<uint8_t> ingameSheet()
 {
     std::vector<FshEntrySpec> e;
+    auto add = [&](std::string name, Rgba fill) {
+        e.push_back(shape32(name, 96, 24, button(96, 24, fill)));
+    };
     for (unsigned k = 0; k < 8; ++k)
-        e.push_back(shape32(vd26::format("bt{}n", k), 96, 24, button(96, 24, buttonFill(k))));
+        add(vd26::format("bt{}n", k), buttonFill(k));
     for (unsigned k = 0; k < 5; ++k)
-        e.push_back(shape32(vd26::format("bt{}d", k), 96, 24, button(96, 24, half(buttonFill(k)))));
-    e.push_back(shape32("btnd", 96, 24, button(96, 24, {96, 96, 96, 255})));
-    e.push_back(shape32("btnn", 96, 24, button(96, 24, {176, 176, 176, 255})));
+        add(vd26::format("bt{}d", k), half(buttonFill(k)));
+    add("btnd", {96, 96, 96, 255});
+    add("btnn", {176, 176, 176, 255});
     // Check box looks: ticked green, unticked grey.
     e.push_back(shape32("ckon", 24, 24, button(24, 24, {40, 200, 80, 255})));
     e.push_back(shape32("ckof", 24, 24, button(24, 24, {90, 90, 100, 255})));
@@ -73,12 +77,32 @@ std::vector<uint8_t> flag(unsigned team)
     return fshFile(std::span(&e, 1));
 }
 
+// A line-up seen from above, the goal on the left: the keeper and three lines
+// of 2 x 2 white dots, `lines` players in each, on a button of 64 x 20.
+Pixels lineUp(Rgba fill, std::array<int, 3> lines)
+{
+    constexpr uint16_t w = 64, h = 20;
+    Pixels px = button(w, h, fill);
+    auto dot = [&](int x, int y) {
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                px[size_t(y + dy) * w + size_t(x + dx)] = {255, 255, 255, 255};
+    };
+    dot(10, 9);
+    for (int line = 0; line < 3; ++line)
+        for (int j = 0; j < lines[size_t(line)]; ++j)
+            dot(24 + 14 * line, 1 + 18 * (j + 1) / (lines[size_t(line)] + 1));
+    return px;
+}
+
 std::vector<uint8_t> flowButtons()
 {
     std::vector<FshEntrySpec> e;
     const std::array<Rgba, 3> fills = {{{200, 60, 60, 255}, {60, 200, 60, 255}, {60, 60, 200, 255}}};
+    // The in-game formation page's three buttons: three line-ups.
+    const std::array<std::array<int, 3>, 3> lineUps = {{{4, 4, 2}, {4, 3, 3}, {3, 5, 2}}};
     for (unsigned k = 0; k < 3; ++k)
-        e.push_back(shape32(vd26::format("bt{}0", k + 1), 64, 20, button(64, 20, fills[k])));
+        e.push_back(shape32(vd26::format("bt{}0", k + 1), 64, 20, lineUp(fills[k], lineUps[k])));
     // The league set-up's three buttons.
     for (unsigned k = 0; k < 3; ++k)
         e.push_back(shape32(vd26::format("b01{}", k), 80, 24, button(80, 24, half(fills[k]))));

@@ -1,5 +1,7 @@
 #include "synthtree/zvdro_writer.hpp"
 
+#include <memory>
+
 #include "synthtree/tree.hpp"
 
 namespace vd26::synthtree {
@@ -30,9 +32,33 @@ std::vector<uint16_t> treeZvdroTeams()
     return ids;
 }
 
+std::vector<uint16_t> treeZvdroTeamsWithUnknown()
+{
+    std::vector<uint16_t> ids = treeZvdroTeams();
+    ids.front() = kTreeUnknownTeamId;
+    return ids;
+}
+
+void addHistory(TreeBuilder& tree, std::span<const uint16_t> ids)
+{
+    tree.file(kTreeZvdroRes, writeZvdroRes(ids));
+}
+
 void addHistory(TreeBuilder& tree)
 {
-    tree.file(kTreeZvdroRes, writeZvdroRes(treeZvdroTeams()));
+    addHistory(tree, treeZvdroTeams());
+}
+
+const std::filesystem::path& sharedTreeWithUnknownTeam()
+{
+    static const std::unique_ptr<TempDir> dir = [] {
+        auto d = std::make_unique<TempDir>();
+        TreeBuilder tree(d->path());
+        writeSyntheticTree(tree);
+        addHistory(tree, treeZvdroTeamsWithUnknown());
+        return d;
+    }();
+    return dir->path();
 }
 
 } // namespace vd26::synthtree

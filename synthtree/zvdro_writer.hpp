@@ -3,11 +3,14 @@
 // for every pair of list indices i < j in row order.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <vector>
 
 namespace vd26::synthtree {
+
+class TreeBuilder;
 
 using ZvdroRecordFn = std::function<std::array<uint8_t, 3>(size_t i, size_t j)>;
 
@@ -22,6 +25,22 @@ inline constexpr const char* kTreeZvdroRes = "FE/TEAMHIST.ENG/ZVDRO.RES";
 
 // The tree's 40 head-to-head teams: ids 6 to 45, all at most 255, so the first
 // 32 fill the competition's slots in order (35 and 36 in slots 29 and 30).
+// They are the ids of the tree's database, so every pool entry has a team.
 std::vector<uint16_t> treeZvdroTeams();
+
+// A team id the tree's database lacks.
+inline constexpr uint16_t kTreeUnknownTeamId = 5;
+
+// The tree's list with its first id (6) replaced by kTreeUnknownTeamId: a
+// pool whose entry 0 has no name, flag or squad, the rest as in the tree.
+std::vector<uint16_t> treeZvdroTeamsWithUnknown();
+
+// Writes the head-to-head resource of `ids` in place of the tree's own.
+void addHistory(TreeBuilder& tree, std::span<const uint16_t> ids);
+
+// The whole synthetic tree with treeZvdroTeamsWithUnknown() as its pool,
+// built once per process (removed at exit): for what the front end shows of
+// a team the database lacks.
+const std::filesystem::path& sharedTreeWithUnknownTeam();
 
 } // namespace vd26::synthtree

@@ -29,17 +29,21 @@
 // 200000 runner ticks at most), prints the event counts by kind and the
 // match tally (shots, on target, goals, saves and saves beaten within 100
 // ticks, woodwork contacts and events, corners, goal kicks) per seed and in
-// total, and fails (status 1) when a soak check fails (a match that does
-// not end, needs the kick-off watchdog or waits out a line-up, skips a whole
-// period at the fast-forward frame limit, scores like a degenerate game or
-// lacks the play of a working one).
+// total, then the shape of play over all seeds (where the attack's front
+// player, the defence's deepest and the ball carrier stand), and fails
+// (status 1) when a soak check fails (a match that does not end, needs the
+// kick-off watchdog or waits out a line-up, skips a whole period at the
+// fast-forward frame limit, scores like a degenerate game or lacks the play
+// of a working one).
 //
 // A build configured with -DCMAKE_CXX_FLAGS=-DVD26_SLOT_WATCH also prints on
 // standard error, at the end, how often the match words kept under two names
 // in one storage word were written over each other's live value or read
 // from each other (src/sim/world/slot_watch.hpp); its other lines are the
 // same.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +128,61 @@ struct Watch : harness::TickProbe {
                          : (w.players[row].flags & 0x80) != 0 ? "w"
                                                               : "");
         std::fprintf(stderr, "\n");
+    }
+};
+
+// The soak's look at the shape of play: in open play with a player on the
+// ball, every eighth runner tick, how far from the goal it attacks the
+// possessing team's most advanced outfield player and the defending team's
+// deepest one stand, and the ball carrier himself (pitch units from the goal
+// line). Forwards who never reach the defensive line leave a gap between the
+// first two; a team that never gets near goal shows it in the third.
+struct Shape : harness::TickProbe {
+    std::vector<int32_t> advanced, deepest, carrier;
+    long ticks = 0;
+    void before(sim::World const&) override {}
+    void after(sim::World const& w) override
+    {
+        const int row = w.ball.possessor;
+        if (++ticks % 8 != 0 || w.match.phase != sim::kPhaseOpenPlay || row < 0 || row >= 2 * sim::kTeamPlayers)
+            return;
+        const int team = row / sim::kTeamPlayers;
+        // Direction 0 attacks the goal at +z.
+        const int32_t sign = w.teams[static_cast<size_t>(team)].direction == 0 ? 1 : -1;
+        const auto fromGoal = [&](int r) { return w.pitch.halfLength - sign * w.players[r].pos.z; };
+        const auto nearest = [&](int t) {
+            int32_t best = INT32_MAX;
+            for (int r = t * sim::kTeamPlayers; r < (t + 1) * sim::kTeamPlayers; ++r)
+                if (w.players[r].slotRole != 0)
+                    best = std::min(best, fromGoal(r));
+            return best;
+        };
+        advanced.push_back(nearest(team));
+        deepest.push_back(nearest(1 - team));
+        carrier.push_back(fromGoal(row));
+    }
+    static int32_t median(std::vector<int32_t> v)
+    {
+        if (v.empty())
+            return 0;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    std::string line() const
+    {
+        long beyond = 0, far = 0, close = 0;
+        for (size_t i = 0; i < advanced.size(); ++i)
+            beyond += advanced[i] < deepest[i] ? 1 : 0;
+        for (const int32_t d : carrier) {
+            far += d > 2400 ? 1 : 0;
+            close += d <= 800 ? 1 : 0;
+        }
+        const auto permille = [&](long n) { return carrier.empty() ? 0 : 1000 * n / static_cast<long>(carrier.size()); };
+        return "shape: samples " + std::to_string(carrier.size()) + " median most-advanced " +
+               std::to_string(median(advanced)) + " deepest-defender " + std::to_string(median(deepest)) +
+               " carrier " + std::to_string(median(carrier)) + "; per mille: beyond the defender " +
+               std::to_string(permille(beyond)) + ", carrier past 2400 " + std::to_string(permille(far)) +
+               ", within 800 " + std::to_string(permille(close));
     }
 };
 
@@ -244,6 +303,8 @@ int soak(const Args& a, const sim::MatchData& data)
     int matches = 0;
     harness::RunSettings run = a.run;
     run.eventLines = false;
+    Shape shape;
+    run.probe = &shape;
     for (long seed = a.first; seed <= a.last; ++seed) {
         sim::Options options = a.options;
         if (seed % 4 == 3)
@@ -263,6 +324,7 @@ int soak(const Args& a, const sim::MatchData& data)
     harness::checkSoakTally(play, verdict);
     std::printf("%s\n", harness::countsLine("total", totals).c_str());
     std::printf("%s\n", harness::tallyLine("total", play).c_str());
+    std::printf("%s\n", shape.line().c_str());
     for (const auto& line : verdict.failures)
         std::printf("FAILED: %s\n", line.c_str());
     std::printf("%d matches, %zu failure(s)\n", matches, verdict.failures.size());

@@ -224,6 +224,12 @@ struct Mixer::Impl {
         }
     }
 
+    // Opens an output device (null: the default one) and begins; throws.
+    void openOutput(const char* name);
+    // With the device open and the context made: makes it current and, on
+    // an output device, starts the pump. Throws, leaving nothing open.
+    void begin();
+
     Voice* find(unsigned id)
     {
         for (auto& v : voices)
@@ -260,12 +266,29 @@ Mixer::Mixer(std::optional<unsigned> loopbackRate) : impl_(std::make_unique<Impl
         const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                                 ALC_FREQUENCY, static_cast<ALCint>(*loopbackRate), 0};
         m.context = alcCreateContext(m.device, attrs);
+        m.begin();
     } else {
-        m.device = alcOpenDevice(nullptr);
-        if (!m.device)
-            throw std::runtime_error("no OpenAL output device");
-        m.context = alcCreateContext(m.device, nullptr);
+        m.openOutput(nullptr);
     }
+}
+
+Mixer::Mixer(const std::string& device) : impl_(std::make_unique<Impl>())
+{
+    impl_->openOutput(device.empty() ? nullptr : device.c_str());
+}
+
+void Mixer::Impl::openOutput(const char* name)
+{
+    device = alcOpenDevice(name);
+    if (!device)
+        throw std::runtime_error(name ? format("no OpenAL output device named {}", name) : "no OpenAL output device");
+    context = alcCreateContext(device, nullptr);
+    begin();
+}
+
+void Mixer::Impl::begin()
+{
+    Impl& m = *this;
     if (!m.context || !alcMakeContextCurrent(m.context)) {
         if (m.context)
             alcDestroyContext(m.context);
@@ -417,6 +440,17 @@ MixerStats Mixer::stats() const
     return impl_->stats;
 }
 
+std::string Mixer::deviceName() const
+{
+    std::lock_guard lock(impl_->mutex);
+    const ALCchar* name = nullptr;
+    if (alcIsExtensionPresent(impl_->device, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE)
+        name = alcGetString(impl_->device, ALC_ALL_DEVICES_SPECIFIER);
+    if (!name)
+        name = alcGetString(impl_->device, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
+}
+
 void MixerTestAccess::pumpStep(Mixer& mixer)
 {
     Mixer::Impl& m = *mixer.impl_;
@@ -433,6 +467,39 @@ void MixerTestAccess::renderWithoutPump(Mixer& mixer, std::span<int16_t> out)
     std::lock_guard lock(m.mutex);
     ThreadContext own(m.context);
     m.renderLocked(out);
+}
+
+std::optional<float> MixerTestAccess::gain(Mixer& mixer, unsigned id)
+{
+    Mixer::Impl& m = *mixer.impl_;
+    std::lock_guard lock(m.mutex);
+    ThreadContext own(m.context);
+    const Mixer::Impl::Voice* v = m.find(id);
+    if (!v)
+        return std::nullopt;
+    ALfloat gain = -1.0f;
+    alGetSourcef(v->source, AL_GAIN, &gain);
+    return gain;
+}
+
+float MixerTestAccess::masterGain(Mixer& mixer)
+{
+    Mixer::Impl& m = *mixer.impl_;
+    std::lock_guard lock(m.mutex);
+    ThreadContext own(m.context);
+    ALfloat gain = -1.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
+std::vector<unsigned> MixerTestAccess::voices(Mixer& mixer)
+{
+    Mixer::Impl& m = *mixer.impl_;
+    std::lock_guard lock(m.mutex);
+    std::vector<unsigned> ids;
+    for (const auto& v : m.voices)
+        ids.push_back(v->id);
+    return ids;
 }
 
 } // namespace vd26::audio

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "formats/pt.hpp"
@@ -29,6 +30,9 @@ public:
     // With one: a stereo 16-bit loopback device of that rate that advances
     // only through render(). Throws std::runtime_error.
     explicit Mixer(std::optional<unsigned> loopbackRate = std::nullopt);
+    // The output device of that name (empty: the default one) with the pump
+    // thread; a name no device has throws, as a missing device does.
+    explicit Mixer(const std::string& device);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -45,6 +49,8 @@ public:
     void render(std::span<int16_t> out);
 
     MixerStats stats() const;
+    // The name of the device this mixer plays on, as OpenAL gives it.
+    std::string deviceName() const;
 
 private:
     struct Impl;
@@ -57,6 +63,12 @@ struct MixerTestAccess {
     static void pumpStep(Mixer& mixer);
     // Renders without the pump passes render() adds, so streams can run dry.
     static void renderWithoutPump(Mixer& mixer, std::span<int16_t> out);
+    // The gain OpenAL holds for a voice's source (nullopt: no such voice),
+    // and the listener gain that scales them all.
+    static std::optional<float> gain(Mixer& mixer, unsigned id);
+    static float masterGain(Mixer& mixer);
+    // Ids of the voices alive now, oldest first.
+    static std::vector<unsigned> voices(Mixer& mixer);
 };
 
 } // namespace vd26::audio

@@ -75,14 +75,11 @@ constexpr uint32_t kActionPass = 0x20;
 constexpr uint32_t kActionSprint = 0x100;
 constexpr int kDemoSteps = 10740;
 constexpr unsigned kDemoSeed = 11898;
-// The steps that press and release W, and the keyboard's scancodes of the
-// two keys.
+// The steps that press and release W.
 constexpr int kSprintFirstStep = 1738;
 constexpr int kSprintLastStep = 3600;
 constexpr int kPassPressDelay = 89;
 constexpr int kPassHoldSteps = 3;
-constexpr int kScancodeS = 22;
-constexpr int kScancodeW = 26;
 
 enum class DemoKey { S, W };
 

@@ -97,6 +97,31 @@ uint32_t Input::fill(unsigned id, sim::ControllerState& out)
     return word;
 }
 
+uint32_t Input::fillSide(Side side, sim::ControllerState& out)
+{
+    uint32_t word = 0;
+    for (const Device& d : devices_)
+        if (d.side == side)
+            word |= sample(d.id);
+    out.scheme = 0;
+    out.actionWord = word;
+    return word;
+}
+
+void Input::addConnectedPads()
+{
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i))
+            padAdded(i);
+}
+
+void Input::joinSide(Side side)
+{
+    for (Device& d : devices_)
+        if (d.side == -1)
+            d.side = side;
+}
+
 void Input::setInput(Device& device, const std::string& name, bool down)
 {
     auto& held = states_[device.id].held;
@@ -242,6 +267,11 @@ bool Input::handle(const SDL_Event& e)
     default:
         return false;
     }
+}
+
+bool Input::handleHotPlug(const SDL_Event& e)
+{
+    return (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) && handle(e);
 }
 
 } // namespace vd26::input

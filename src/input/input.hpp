@@ -71,8 +71,21 @@ public:
     // sample, written into the record's control-mode word (0) and action word;
     // nothing else of the record is touched.
     uint32_t fill(unsigned id, sim::ControllerState& out);
+    // The words of every device that plays for the side, its pads' with its
+    // keyboard's, ORed bit by bit; each device is sampled as by sample, an
+    // unplugged pad too, so the releases its removal queued are taken and it
+    // then adds nothing. Written into the record as fill writes.
+    uint32_t fillSide(Side side, sim::ControllerState& out);
     // True for the keyboard, mouse and gamepad events, used or not.
     bool handle(const SDL_Event& event);
+    // Pad arrivals and removals only (true for those): a paused match drops
+    // every other event, but must not lose track of which pads are there.
+    bool handleHotPlug(const SDL_Event& event);
+    // Opens the pads SDL has connected now, as if each had just arrived: SDL
+    // announces a pad once, to whoever drains its queue at the time.
+    void addConnectedPads();
+    // Every device that plays for no side yet plays for this one.
+    void joinSide(Side side);
 
     const std::vector<Device>& devices() const { return devices_; }
     const State& state(unsigned id) const { return states_.at(id); }

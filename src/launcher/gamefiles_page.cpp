@@ -37,8 +37,9 @@ const char* kHelp[] = {
     "folder;",
     "this launcher detects images but does not unpack them.</li>",
     "</ul>",
-    "<p><i>Validate</i> compares every data file with the known Vendaro CD sizes and SHA-256 hashes and lists what "
-    "each",
+    "<p><i>Validate</i> looks for every data file the game opens, checks the few sizes the built-in list knows and "
+    "reads each file of a kind the game has a reader for (sound and video files are only looked for). The list holds "
+    "no SHA-256 hashes yet, so an altered file that still reads counts as intact. Validate lists what each",
     "missing or damaged group of files costs. The game is playable when all required groups are intact. Installer "
     "payload",
     "(<tt>SETUP/</tt>, <tt>DIRECTX5/</tt>) and the 1998 renderer plugin DLLs are not part of the required set.</p>",
@@ -204,7 +205,7 @@ void GameFilesPage::validateSelected()
     validateButton->setEnabled(false);
     // The folder name is text, not markup.
     result->setText(QStringLiteral("Validating ") + q(folder).toHtmlEscaped() +
-                    QStringLiteral(" (hashing every data file)…"));
+                    QStringLiteral(" (reading every data file)…"));
     features->clear();
     runAsync<assets::Report>(this, [validate = validate_, folder] { return validate(folder); },
                              [this](const QFuture<assets::Report>& f) {

@@ -148,7 +148,8 @@ OptionsPage::OptionsPage(Context& ctx) : ctx_(ctx)
     auto* intro = new QLabel(QStringLiteral(
         "These are the named fields of the 1998 game's option block (<tt>USER/OPTIONS.SAV</tt>), shown as raw values. "
         "What each byte means is provisional and described in <tt>OPTIONS_SAV_VD26.md</tt>. The values are kept in "
-        "the <tt>[gameplay]</tt> section of the settings file and passed on unchanged."));
+        "the <tt>[gameplay]</tt> section of the settings file only to be imported and exported: the game does not read "
+        "them."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 

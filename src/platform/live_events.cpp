@@ -43,6 +43,18 @@ void pushKey(int scancode, bool down)
     SDL_PushEvent(&e);
 }
 
+void pushLeftButton(bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.timestamp = SDL_GetTicks();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    SDL_PushEvent(&e);
+}
+
 void withKeyEvent(int scancode, bool down, const std::function<void(const SDL_Event&)>& sink)
 {
     const SDL_Event e = keyEvent(scancode, down);

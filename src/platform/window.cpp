@@ -208,6 +208,10 @@ Window::Events Window::poll()
                 ev.functionKey = static_cast<int>(key - SDLK_F1) + 1;
             break;
         }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                ++ev.leftPresses;
+            break;
         case SDL_CONTROLLERAXISMOTION:
             if (Pad* p = findPad(e.caxis.which)) {
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)

@@ -44,6 +44,9 @@ public:
         int pointWidth = 0;
         int pointHeight = 0;
         bool leftButton = false; // held now
+        // Left-button presses among the drained events: a tap released again
+        // before the poll shows here and not in leftButton.
+        int leftPresses = 0;
     };
 
     // Milliseconds; SDL's tick count unless a test supplies its own.

@@ -49,7 +49,7 @@ vd26_app_tests(live
     LIBS vd26_match_harness vd26_render_kit vd26_presentation_kit
     WINDOW live_loop_window_test live_match_window_test
     GPU live_loop_gpu_test live_loop_nodevice_gpu_test live_loop_window_test live_match_window_test
-        live_script_gpu_test ig_boards_gpu_test tree_views_gpu_test
+        live_script_gpu_test ig_boards_gpu_test tree_views_gpu_test chosen_teams_gpu_test
     ENV ALSOFT_DRIVERS=null)
 # OpenAL without a usable driver: the match runs silent.
 set_property(TEST live.live_loop_nodevice_gpu_test APPEND PROPERTY ENVIRONMENT ALSOFT_DRIVERS=nosuch)
@@ -94,7 +94,7 @@ endforeach()
 vd26_app_tests(frontend
     LIBS vd26_presentation_kit vd26_render_kit
     WINDOW control_pad_window_test
-    GPU fe_walk_gpu_test screens_gpu_test setup_screens_gpu_test competition_gpu_test
+    GPU fe_walk_gpu_test screens_gpu_test setup_screens_gpu_test competition_gpu_test centred_text_gpu_test
     ENV ALSOFT_DRIVERS=null)
 # The README's scripted line, run as a player would type it. The software
 # driver leaves blocks behind when the game unloads it at exit, which only a

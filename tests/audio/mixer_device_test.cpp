@@ -85,3 +85,33 @@ TEST(MixerDevice, TwoLiveMixers)
     EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return shell.stats().passes > passes + 3; }));
     EXPECT_TRUE(shell.playing(music));
 }
+
+// Devices by the names OpenAL lists; the null driver offers one.
+TEST(MixerDevice, OpensADeviceByName)
+{
+    {
+        Mixer named(std::string("No Output"));
+        EXPECT_EQ(named.deviceName(), "No Output");
+        EXPECT_EQ(named.play(Pcm{22050, 1, std::vector<int16_t>(441, 1000)}, 1.0f, false), 1u);
+    }
+    {
+        Mixer byDefault(std::string{});
+        EXPECT_EQ(byDefault.deviceName(), "No Output");
+    }
+    EXPECT_THAT([] { Mixer m(std::string("Headset That Left")); },
+                testing::ThrowsMessage<std::runtime_error>(
+                    testing::StrEq("no OpenAL output device named Headset That Left")));
+}
+
+TEST(MixerDevice, GainsReadBackFromTheVoicesAndTheListener)
+{
+    Mixer m;
+    EXPECT_EQ(MixerTestAccess::masterGain(m), 1.0f);
+    const unsigned loop = m.play(Pcm{22050, 1, std::vector<int16_t>(2000, 700)}, 0.6f, true);
+    m.setMasterGain(0.5f);
+    m.setGain(loop, 0.25f);
+    EXPECT_EQ(MixerTestAccess::masterGain(m), 0.5f);
+    EXPECT_EQ(MixerTestAccess::gain(m, loop), 0.25f);
+    EXPECT_EQ(MixerTestAccess::voices(m), std::vector<unsigned>{loop});
+    EXPECT_EQ(MixerTestAccess::gain(m, loop + 1), std::nullopt);
+}

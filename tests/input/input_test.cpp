@@ -308,3 +308,70 @@ TEST_F(InputPads, TwoPadsWithOneGuid)
     EXPECT_FALSE(in.devices()[2].connected);
     EXPECT_EQ(in.devices()[1].instanceId, back.id);
 }
+
+// A side's word is the OR of its devices': pads already connected are found,
+// devices without a side join it, and an unplugged pad's releases still come
+// through once before it adds nothing.
+TEST_F(InputPads, ASidePlaysWithEveryDeviceOnIt)
+{
+    VirtualPad there("Already There");
+    ASSERT_TRUE(there.ok()) << SDL_GetError();
+    drain(); // its arrival went to someone else
+
+    config::Settings settings;
+    Input in(settings);
+    in.assign(1, 0);
+    in.addConnectedPads();
+    in.addConnectedPads(); // a pad is opened once
+    ASSERT_EQ(in.devices().size(), 2u);
+    EXPECT_EQ(in.devices()[1].side, -1);
+    in.joinSide(0);
+    EXPECT_EQ(in.devices()[1].side, 0);
+
+    VirtualPad later("Later");
+    feed(in);
+    ASSERT_EQ(in.devices().size(), 3u);
+    in.assign(3, 1);
+    in.joinSide(0);
+    EXPECT_EQ(in.devices()[2].side, 1) << "a side once given stays";
+
+    sim::ControllerState cs{};
+    in.handle(key(true, SDL_SCANCODE_LEFT));
+    there.button(SDL_CONTROLLER_BUTTON_A, true);
+    later.button(SDL_CONTROLLER_BUTTON_B, true);
+    feed(in);
+    EXPECT_EQ(in.fillSide(0, cs), kLeft | kPass);
+    EXPECT_EQ(cs.actionWord, kLeft | kPass);
+    EXPECT_EQ(in.fillSide(1, cs), 0x40u);
+
+    // A tap of the pad's button, then the pad unplugged with it held again:
+    // the tap, its release, and nothing more from that pad.
+    there.button(SDL_CONTROLLER_BUTTON_A, false);
+    feed(in);
+    there.button(SDL_CONTROLLER_BUTTON_A, true);
+    feed(in);
+    there.unplug();
+    feed(in);
+    std::vector<uint32_t> words;
+    for (int i = 0; i < 4; ++i)
+        words.push_back(in.fillSide(0, cs));
+    EXPECT_EQ(words, (std::vector<uint32_t>{kLeft, kLeft | kPass, kLeft, kLeft}));
+}
+
+TEST_F(InputPads, HotPlugAloneIsTakenWhileOtherEventsAreNot)
+{
+    VirtualPad pad("Paused Pad");
+    ASSERT_TRUE(pad.ok());
+    config::Settings settings;
+    Input in(settings);
+    feed(in);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    feed(in);
+    // From here on only arrivals and removals get through.
+    EXPECT_FALSE(in.handleHotPlug(key(true, SDL_SCANCODE_S)));
+    EXPECT_FALSE(in.handleHotPlug(button(pad.id, SDL_CONTROLLER_BUTTON_B, true)));
+    EXPECT_TRUE(in.handleHotPlug(removed(pad.id)));
+    EXPECT_FALSE(in.devices()[1].connected);
+    EXPECT_EQ(samples(in, 1, 1), std::vector<uint32_t>{0});
+    EXPECT_EQ(samples(in, 2, 2), (std::vector<uint32_t>{kPass, 0}));
+}

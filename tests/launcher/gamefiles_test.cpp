@@ -8,9 +8,11 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 
+#include "assets/manifest.hpp"
 #include "assets/manifest_builder.hpp"
 #include "core/files.hpp"
 #include "launcher/common.hpp"
@@ -200,13 +202,28 @@ TEST_F(GameFiles, AnImageOrMarkupInANameIsShownAsText)
     };
     g.validateSelected();
     EXPECT_EQ(g.result->text(), QStringLiteral("Validating ") + q(iso).toHtmlEscaped() +
-                                    QString::fromUtf8(" (hashing every data file)…"));
+                                    QString::fromUtf8(" (reading every data file)…"));
     EXPECT_THAT(g.result->text().toStdString(), testing::HasSubstr("&lt;b&gt;cd&lt;/b&gt;.iso"));
     release.set_value();
     waitFor(g.validateButton);
     EXPECT_THAT(g.result->text().toStdString(),
                 testing::HasSubstr("<b>Validation failed:</b> not a Vendaro game tree: " +
                                    q(iso).toHtmlEscaped().toStdString()));
+}
+
+// The page's words follow the built-in list: while no row of it carries a
+// digest, they promise no comparison of hashes.
+TEST_F(GameFiles, TheHelpSaysWhatTheBuiltInListLetsValidateCompare)
+{
+    auto& g = build();
+    QString help;
+    for (const QLabel* label : g.findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("<i>Validate</i>")))
+            help = label->text();
+    ASSERT_FALSE(help.isEmpty());
+    const bool digests = std::any_of(vd26::assets::kEntries.begin(), vd26::assets::kEntries.end(),
+                                     [](const auto& row) { return !row.sha256.empty(); });
+    EXPECT_EQ(help.contains(QStringLiteral("no SHA-256 hashes yet")), !digests) << help.toStdString();
 }
 
 TEST_F(GameFiles, AutoDetectAddsWhatItFindsOnce)

@@ -36,13 +36,15 @@ bool openTeamPick(FeFlow& fe)
     return true;
 }
 
-// The exhibition or practise set-up, when its layout loaded.
+// The exhibition or practise set-up, when its layout loaded. Opened from
+// anywhere but FEFLOW07 it no longer stands for that screen's pair.
 bool openSetup(FeFlow& fe, bool practise)
 {
     if (!fe.setupLoaded)
         return false;
     fe.setupOpen = true;
     fe.practise = practise;
+    fe.teams07Chosen = false;
     return true;
 }
 
@@ -84,7 +86,9 @@ bool FeFlow::enter()
     if (setup07Open) {
         setup07Open = false;
         stadOpen = false;
-        return !openSetup(*this, false);
+        const bool chosen = !openSetup(*this, false);
+        teams07Chosen = true;
+        return chosen;
     }
     if (stadOpen) {
         stadOpen = false;

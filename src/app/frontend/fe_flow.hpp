@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/live/team_pair.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -139,6 +140,10 @@ public:
     std::array<int, 5> teamBars(const formats::FcdbTeam* team) const;
     std::string poolName(unsigned teamId) const;
     std::string flagFileForTeam(unsigned teamId) const;
+    // The database teams of the exhibition set up on FEFLOW07, home first (-1
+    // for a pool entry the database lacks); the default pair for an
+    // exhibition set up anywhere else.
+    TeamPair exhibitionTeams() const;
 
     // --- Painters: set-up screens (fe_setup_screens.cpp) ---------------------
     presentation::FeDrawStats drawSetup07(render::SpriteBatch& batch) const;
@@ -274,6 +279,9 @@ public:
     int side = 0; // 0 home, 1 away
     int homeTeam = 0; // pool indices
     int awayTeam = 1;
+    // Accept on FEFLOW07 chose its pair: the exhibition set-up shows it and
+    // the match plays it, until a set-up is opened from elsewhere.
+    bool teams07Chosen = false;
     std::vector<std::string> draw07;
 
     // Stadium FEFLOW08.

@@ -15,7 +15,6 @@
 namespace vd26::app {
 
 using presentation::FeDrawStats;
-using presentation::HudQuad;
 
 namespace {
 
@@ -31,25 +30,6 @@ constexpr uint32_t kMarkColor = 0xFFFFC85Au;
 constexpr uint32_t kOutlineColor = 0xDCFFFFFFu;
 constexpr uint32_t kCurrentLabelColor = 0xFF60E0FFu;
 constexpr uint32_t kLabelColor = 0xFFEBEBEBu;
-
-// Shifts the glyphs so their extent is centred in [x, x + width), then draws
-// them; the number of glyphs drawn.
-int drawCentred(render::SpriteBatch& batch, uint32_t texture, std::vector<HudQuad> quads, float x, float width)
-{
-    if (quads.empty())
-        return 0;
-    float left = quads.front().dst[0];
-    float right = left + quads.front().dst[2];
-    for (const HudQuad& q : quads) {
-        left = std::min(left, q.dst[0]);
-        right = std::max(right, q.dst[0] + q.dst[2]);
-    }
-    const float shift = (width - (right - left)) * 0.5f + x - left;
-    for (const HudQuad& q : quads)
-        batch.draw(texture, {q.dst[0] + shift, q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
-                   q.argb);
-    return static_cast<int>(quads.size());
-}
 
 // A palette colour too dark to read on the screens' panels gives way to the
 // captions' own light colour.
@@ -181,8 +161,8 @@ void FeFlow::drawHelpPane(const formats::ScreenLayout& layout, render::SpriteBat
     if (!font.font)
         return;
     const float y = float(pane->y + (pane->height - 16) / 2);
-    auto quads = presentation::layoutText(*font.font, strings[static_cast<size_t>(n)], 0, y, 14, kHelpColor);
-    if (drawCentred(batch, font.texture, std::move(quads), float(pane->x), float(pane->width)) > 0)
+    const auto quads = presentation::layoutText(*font.font, strings[static_cast<size_t>(n)], 0, y, 14, kHelpColor);
+    if (drawCentredQuads(batch, font.texture, quads, float(pane->x), float(pane->width)) > 0)
         ++stats.texts; // one help text, however many glyphs
 }
 
@@ -195,10 +175,10 @@ int FeFlow::paintCaption(const formats::LayoutObject& object, std::string_view c
     if (!font.font)
         return 0;
     const float size = presentation::fontSize(*font.font);
-    auto quads = presentation::layoutText(*font.font, caption, float(object.x),
+    const auto quads = presentation::layoutText(*font.font, caption, float(object.x),
                                           float(object.y) + (float(object.height) - size) * 0.5f, size,
                                           captionColor(object));
-    return drawCentred(batch, font.texture, std::move(quads), float(object.x), float(object.width));
+    return drawCentredQuads(batch, font.texture, quads, float(object.x), float(object.width));
 }
 
 void FeFlow::addCaption(const formats::ScreenLayout& layout, std::string_view name, std::string_view caption,

@@ -149,6 +149,17 @@ const FcdbTeam* FeFlow::poolTeamFor(int index) const
     return lookup(*this, index, Fallback::None);
 }
 
+TeamPair FeFlow::exhibitionTeams() const
+{
+    if (!teams07Chosen)
+        return {};
+    const auto databaseIndex = [&](int poolIndex) {
+        const FcdbTeam* team = poolTeamFor(poolIndex);
+        return team ? static_cast<int32_t>(team - teamDb->teams.data()) : int32_t{-1};
+    };
+    return {databaseIndex(homeTeam), databaseIndex(awayTeam)};
+}
+
 const FcdbTeam* FeFlow::cfgTeam() const
 {
     return lookup(*this, cfgTeamIndex, Fallback::FirstWhenEmpty);

@@ -146,12 +146,14 @@ FeDrawStats FeFlow::drawSetup(render::SpriteBatch& batch) const
     const formats::ScreenLayout& layout = practise ? layout50 : layout09;
     FeDrawStats stats = presentation::composite(layout, batch, art, text.get(), &draw09, nullptr);
 
-    // The cup team pick's team on the left, its successor in the pool on the
-    // right (the two-team screen's choices are not shown here).
+    // After FEFLOW07 the pair chosen there, which the match plays; otherwise
+    // the cup team pick's team on the left and its successor in the pool on
+    // the right.
     const int size = int(poolIds.size());
     if (size > 0) {
-        const int n = wrapIndex(teamCursor, size);
-        const int m = (n + 1) % size;
+        const bool chosen = teams07Chosen;
+        const int n = wrapIndex(chosen ? homeTeam : teamCursor, size);
+        const int m = chosen ? wrapIndex(awayTeam, size) : (n + 1) % size;
         for (const auto& [object, index] : {std::pair{"ltfg", n}, std::pair{"rtfg", m}}) {
             const formats::LayoutObject* o = layout.object(object);
             if (size_t(index) >= poolArt.size() || !o || poolArt[size_t(index)].empty())

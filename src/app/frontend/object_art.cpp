@@ -15,7 +15,7 @@ std::string artFileStem(const formats::LayoutObject& object)
 const std::string* shapeProp(const formats::LayoutObject& object, std::string_view key)
 {
     const std::string* value = object.prop(key);
-    return value && !formats::iequals(*value, "null") ? value : nullptr;
+    return value && presentation::namesShape(*value) ? value : nullptr;
 }
 
 presentation::ScreenArt::Shape objectShape(presentation::ScreenArt& art, const formats::LayoutObject& object,

@@ -15,7 +15,8 @@ namespace vd26::app {
 
 // FNAME up to its last dot, lower-cased; the whole name when it has no dot.
 std::string artFileStem(const formats::LayoutObject& object);
-// A shape-name property; null when absent or "null" in any case.
+// A shape-name property; null when absent or when it names no shape (empty, or
+// "null" in any case).
 const std::string* shapeProp(const formats::LayoutObject& object, std::string_view key);
 // The shape `name` of the object's art file.
 presentation::ScreenArt::Shape objectShape(presentation::ScreenArt& art, const formats::LayoutObject& object,

@@ -80,7 +80,7 @@ void MenuHooks::setCamera(presentation::CameraMode mode)
 
 formats::RplyFile MenuHooks::recording()
 {
-    return match_->recorder.build(kLiveSeed, sim::stateHash(match_->world()));
+    return match_->recorder.build(kLiveSeed, sim::stateHash(match_->world()), match_->boot.teams());
 }
 
 ReplayCheck MenuHooks::replay(const std::filesystem::path& file)

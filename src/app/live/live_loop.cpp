@@ -6,6 +6,7 @@
 
 #include "app/live/live_script.hpp"
 #include "app/live/scancodes.hpp"
+#include "app/media/sound_levels.hpp"
 #include "core/format.hpp"
 #include "input/input.hpp"
 #include "platform/playback_events.hpp"
@@ -43,32 +44,44 @@ void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
 
     platform::initGamepads();
 
-    const auto loaded = config::load(config::defaultPath());
-    for (const auto& warning : loaded.warnings)
-        std::cout << "settings: " << warning << '\n';
-    m.settings = loaded.settings;
+    if (run.settings) {
+        m.settings = *run.settings;
+    } else {
+        const auto loaded = config::load(config::defaultPath());
+        for (const auto& warning : loaded.warnings)
+            std::cout << "settings: " << warning << '\n';
+        m.settings = loaded.settings;
+    }
     m.hud = hudFromSettings(m.settings);
     m.scene->setHudGeometry(m.hud);
 
     m.input = std::make_unique<input::Input>(m.settings);
     m.input->assign(1, 0);
+    // The pads already there play for the human side beside the keyboard.
+    m.input->addConnectedPads();
+    m.input->joinSide(0);
 
     if (run.igMode == 2 || run.igMode == 3)
         m.boot.options.halfMinutes = 1;
     m.runner = sim::makeRunner(m.boot.matchData, m.boot.options, kLiveSeed);
     sim::Input_assignController(m.world(), 0, 1, 0);
 
+    const SoundLevels levels = soundLevels(m.settings);
     try {
-        m.mixer = std::make_unique<audio::Mixer>();
+        m.mixer = openOutput(m.settings.audioDevice);
+        m.mixer->setMasterGain(levels.master);
     } catch (const std::exception& e) {
         std::cout << "commentary: no audio device (" << e.what() << ")\n";
     }
     m.commentary = std::make_unique<Commentary>(m.mixer.get());
+    m.commentary->setVolume(levels.commentary);
     m.commentaryLoaded = m.commentary->loadTree(run.tree);
     if (!m.commentaryLoaded)
         std::cout << "commentary: AUDIO/PHRS/PHRS.PBK unavailable, queue idle\n";
     m.matchAudio = std::make_unique<MatchAudio>(run.tree);
     m.matchAudio->mixer = m.mixer.get();
+    m.matchAudio->sfxVolume = levels.sfx;
+    m.matchAudio->crowdVolume = levels.crowd;
     m.matchAudio->startCrowd();
 
     m.startClock = m.world().match.totalSeconds;
@@ -93,6 +106,9 @@ void setUp(LiveMatch& m, LiveIo& io, LiveHooks& hooks)
     m.snapshot = snapshotFromWorld(m.world(), m.boot.matchData);
     m.snapshot.names = m.boot.teamAbbrev;
     m.camera.tick(m.snapshot, 600);
+    // Made while the screen still shows what came before the match, not in
+    // its first frames.
+    m.scene->prepareKits(m.snapshot);
     m.prevSliceTicks = m.world().timing.tickCount;
 }
 
@@ -124,7 +140,7 @@ bool fixedStep(LiveMatch& m, LiveIo& io, LiveHooks& hooks, FixedStep& clock, Kic
 {
     sim::World& w = m.world();
     sim::ControllerState state{};
-    m.input->fill(1, state);
+    m.input->fillSide(0, state);
     if (!m.passSeen && (state.actionWord & input::actionBit(config::Action::Pass)) != 0) {
         std::cout << "live: input->sim pass bit 0x20 reached controller 0 pad word\n";
         m.passSeen = true;
@@ -189,7 +205,7 @@ void saveRecording(LiveMatch& m)
         std::error_code ec;
         fs::create_directories(user, ec);
         const uint64_t hash = sim::stateHash(m.world());
-        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash));
+        const int number = recordToUserDir(user, m.recorder.build(kLiveSeed, hash, m.boot.teams()));
         std::cout << vd26::format("replay: recorded {} ticks -> user/rply{:04d}.dat hash=0x{:x}\n",
                                   m.recorder.steps(), number, hash);
     } catch (const std::exception& e) {
@@ -211,7 +227,7 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
 {
     LiveMatch m;
     m.run = run;
-    if (!m.boot.init(run.tree))
+    if (!bootTeams(m.boot, run.tree, run.teams))
         return 2;
     setUp(m, io, hooks);
 
@@ -231,10 +247,18 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks)
             }
             if (e.kind == platform::LiveEvent::Kind::KeyDown && !e.repeat && hooks.keyDown(m, e.scancode))
                 return;
-            // While the menu or a board is open nothing reaches the game.
-            if (hooks.menuState(m) == 0 && e.raw)
+            // While the menu or a board is open nothing reaches the game; pads
+            // coming and going are still noted, or one unplugged meanwhile
+            // would hold its buttons down for the rest of the match.
+            if (!e.raw)
+                return;
+            if (hooks.menuState(m) == 0)
                 m.input->handle(*e.raw);
+            else
+                m.input->handleHotPlug(*e.raw);
         });
+        // A pad plugged in just now plays from the next step on.
+        m.input->joinSide(0);
         // TERM or INT: the match ends as the player's own quit would.
         if (platform::stopRequested())
             m.quit = true;
@@ -329,12 +353,13 @@ std::unique_ptr<LiveIo> windowIo(platform::Window& window, render::Renderer& ren
 }
 
 int runLiveLoop(const fs::path& tree, const std::string& outPrefix, int frames, platform::Window& window,
-                render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode)
+                render::Renderer& renderer, bool recordReplay, bool pauseSmoke, int igMode,
+                const config::Settings* settings, TeamPair teams)
 {
     WindowIo io(window, renderer);
     const auto menu = makeMenu();
     LiveScript hooks(*menu);
-    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}};
+    LiveRun run{tree, outPrefix, frames, recordReplay, pauseSmoke, igMode, {}, settings, teams};
     return runLiveLoop(run, io, hooks);
 }
 

@@ -44,6 +44,13 @@ struct LiveRun {
     // world's state hash, the way replayFile reports a re-simulation; empty:
     // the hash is not taken.
     StepObserver onStep;
+    // The settings the match plays with, copied at set-up: the front end's
+    // current ones, changes of this run included. Null: the settings file is
+    // read, as a match started from the command line does.
+    const config::Settings* settings = nullptr;
+    // The teams chosen in the front end; a pair the tree cannot play gives
+    // way to the default one.
+    TeamPair teams;
 };
 
 // What the loop needs of the window, the renderer and SDL.
@@ -141,6 +148,6 @@ int runLiveLoop(const LiveRun& run, LiveIo& io, LiveHooks& hooks);
 
 int runLiveLoop(const std::filesystem::path& tree, const std::string& outPrefix, int frames,
                 platform::Window& window, render::Renderer& renderer, bool recordReplay, bool pauseSmoke,
-                int igMode);
+                int igMode, const config::Settings* settings = nullptr, TeamPair teams = {});
 
 } // namespace vd26::app

@@ -190,7 +190,7 @@ formats::RplyFile preparedReplay(const MatchBoot& boot, int steps, const StepObs
         if (onStep)
             onStep(static_cast<uint64_t>(i) + 1, sim::stateHash(world));
     }
-    return recorder.build(kLiveSeed, sim::stateHash(world));
+    return recorder.build(kLiveSeed, sim::stateHash(world), boot.teams());
 }
 
 bool prepareReplayFolder(const fs::path& folder, const MatchBoot& boot, std::string& error)

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "core/files.hpp"
+#include "core/format.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/palette.hpp"
 
@@ -104,6 +105,43 @@ bool MatchBoot::init(const std::filesystem::path& tree)
         return false;
     }
     return true;
+}
+
+std::string teamPairRefusal(const std::filesystem::path& tree, TeamPair teams)
+{
+    if (teams.home < 0 || teams.away < 0)
+        return "a team is not in the team database";
+    if (teams.home == teams.away)
+        return "both sides are the same team";
+    formats::FcdbDatabase database;
+    try {
+        database = sim::loadFcdb(tree);
+    } catch (const std::exception&) {
+        return {};
+    }
+    for (const int32_t index : {teams.home, teams.away})
+        if (static_cast<uint32_t>(index) >= database.teams.size())
+            return vd26::format("team {} is past the database's {} teams", index, database.teams.size());
+    // The same sheets init builds, so that init cannot refuse the pair later.
+    for (const int32_t index : {teams.home, teams.away})
+        if (sim::makeTeamSheet(database, static_cast<unsigned>(index)).players.size() < 11)
+            return vd26::format("team {} has a squad under 11 players", index);
+    return {};
+}
+
+bool bootTeams(MatchBoot& boot, const std::filesystem::path& tree, TeamPair teams)
+{
+    if (!teams.isDefault()) {
+        const std::string refusal = teamPairRefusal(tree, teams);
+        if (refusal.empty()) {
+            boot.homeTeam = teams.home;
+            boot.awayTeam = teams.away;
+        } else {
+            std::cerr << vd26::format("live: teams {} and {} cannot play ({}); playing teams {} and {}\n",
+                                      teams.home, teams.away, refusal, kDefaultHomeTeam, kDefaultAwayTeam);
+        }
+    }
+    return boot.init(tree);
 }
 
 } // namespace vd26::app

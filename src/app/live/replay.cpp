@@ -1,6 +1,7 @@
 #include "app/live/replay.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -60,6 +61,20 @@ int numberOfExactName(const std::string& name)
     return n;
 }
 
+// The teams the header names; 0 is that side of the default pair.
+TeamPair replayTeams(const formats::RplyFile& replay)
+{
+    const auto side = [&](size_t word, int32_t unset) {
+        const uint32_t stored = replay.headerWords[word];
+        if (stored == 0)
+            return unset;
+        if (stored - 1 > uint32_t(std::numeric_limits<int32_t>::max()))
+            throw FormatError(vd26::format("rply: recorded team {} is past any team database", stored - 1));
+        return static_cast<int32_t>(stored - 1);
+    };
+    return {side(kReplayHomeWord, kDefaultHomeTeam), side(kReplayAwayWord, kDefaultAwayTeam)};
+}
+
 } // namespace
 
 void feedController0(sim::World& world, const sim::ControllerState& state)
@@ -76,7 +91,7 @@ void ReplayRecorder::append(uint32_t step, const sim::ControllerState& state)
     steps_.push_back(std::move(record));
 }
 
-formats::RplyFile ReplayRecorder::build(uint32_t seed, uint64_t hash) const
+formats::RplyFile ReplayRecorder::build(uint32_t seed, uint64_t hash, TeamPair teams) const
 {
     formats::RplyFile file;
     const auto count = static_cast<uint32_t>(steps_.size());
@@ -86,6 +101,8 @@ formats::RplyFile ReplayRecorder::build(uint32_t seed, uint64_t hash) const
     file.headerWords[3] = kReplayVersion;
     file.headerWords[4] = static_cast<uint32_t>(hash);
     file.headerWords[5] = static_cast<uint32_t>(hash >> 32);
+    file.headerWords[kReplayHomeWord] = static_cast<uint32_t>(teams.home) + 1;
+    file.headerWords[kReplayAwayWord] = static_cast<uint32_t>(teams.away) + 1;
     file.records.reserve(steps_.size());
     for (const auto& step : steps_)
         file.records.push_back(formats::makeRplyRecord(step));
@@ -135,12 +152,18 @@ ReplayCheck replayFile(const fs::path& tree, const fs::path& file, const StepObs
     } catch (const std::exception&) {
         throw FormatError("rply: cannot open " + file.string());
     }
-    return replayRecords(tree, formats::RplyFile::parse(bytes), observer);
-}
+    const formats::RplyFile replay = formats::RplyFile::parse(bytes);
 
-ReplayCheck replayRecords(const fs::path& tree, const formats::RplyFile& replay, const StepObserver& observer)
-{
     MatchBoot boot;
+    const TeamPair teams = replayTeams(replay);
+    // A replay is only worth its hash on the teams it was played with: none
+    // other stands in for them.
+    if (const std::string refusal = teams.isDefault() ? std::string() : teamPairRefusal(tree, teams);
+        !refusal.empty())
+        throw FormatError(vd26::format("rply: recorded teams {} and {} cannot play: {}", teams.home, teams.away,
+                                       refusal));
+    boot.homeTeam = teams.home;
+    boot.awayTeam = teams.away;
     if (!boot.init(tree))
         throw FormatError("rply: tree unusable for re-drive");
     auto runner = sim::makeRunner(boot.matchData, boot.options, replay.headerWords[1]);
@@ -149,11 +172,10 @@ ReplayCheck replayRecords(const fs::path& tree, const formats::RplyFile& replay,
 
     ReplayCheck check;
     check.storedHash = uint64_t(replay.headerWords[4]) | uint64_t(replay.headerWords[5]) << 32;
+    // The container splits records at their length prefixes, so a record's
+    // prefix is its size here; only its length is left to check.
     for (const auto& record : replay.records) {
-        const size_t n = formats::rplyRecordSize(record);
-        if (n != record.size())
-            throw FormatError("rply: record size mismatch");
-        if (n < 2 + kStepRecordBytes)
+        if (record.size() < 2 + kStepRecordBytes)
             throw FormatError("rply: short tick record");
         sim::ControllerState state;
         std::memcpy(&state, record.data() + 6, sizeof state);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/live/team_pair.hpp"
 #include "core/format_error.hpp"
 #include "formats/rply.hpp"
 #include "sim/world/records_input.hpp"
@@ -20,6 +21,11 @@ namespace vd26::app {
 
 constexpr uint32_t kLiveSeed = 11898;
 constexpr uint32_t kReplayVersion = 1;
+// Header words holding the home and the away team's database index + 1; 0
+// stands for that side of the default pair, as in replays made before teams
+// could be chosen.
+constexpr size_t kReplayHomeWord = 6;
+constexpr size_t kReplayAwayWord = 7;
 constexpr size_t kStepRecordBytes = 4 + sizeof(sim::ControllerState); // 428
 
 // One step's controller input into the world's controller slot 0: only the
@@ -33,9 +39,9 @@ class ReplayRecorder {
 public:
     // The step number, then the controller record exactly as recorded.
     void append(uint32_t step, const sim::ControllerState& state);
-    // Header: count, seed, count, version, hash low and high words; one
-    // container record per step. The recorder keeps its steps.
-    formats::RplyFile build(uint32_t seed, uint64_t hash) const;
+    // Header: count, seed, count, version, hash low and high words, the two
+    // teams; one container record per step. The recorder keeps its steps.
+    formats::RplyFile build(uint32_t seed, uint64_t hash, TeamPair teams = {}) const;
     size_t steps() const { return steps_.size(); }
 
 private:
@@ -65,16 +71,12 @@ struct ReplayCheck {
 // the world's state hash; empty: none.
 using StepObserver = std::function<void(uint64_t step, uint64_t hash)>;
 
-// Re-simulates a saved replay on the tree. Throws FormatError "rply: cannot
-// open <path>", the container's own errors and replayRecords' errors.
+// Re-simulates a saved replay on the tree between the teams it recorded.
+// Throws FormatError "rply: cannot open <path>", the container's own errors,
+// "rply: recorded teams ..." for teams the tree cannot play, "rply: tree
+// unusable for re-drive" and "rply: short tick record".
 ReplayCheck replayFile(const std::filesystem::path& tree, const std::filesystem::path& file,
                        const StepObserver& observer = {});
-// The same for a replay already read. Throws FormatError "rply: tree unusable
-// for re-drive", "rply: record size mismatch" (a record whose length prefix
-// is not its size: RplyFile::parse never makes one) and "rply: short tick
-// record".
-ReplayCheck replayRecords(const std::filesystem::path& tree, const formats::RplyFile& replay,
-                          const StepObserver& observer = {});
 
 struct IgHlRow {
     int32_t number = 0;

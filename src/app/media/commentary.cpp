@@ -143,7 +143,7 @@ void Commentary::onStart(int slot, unsigned short phraseId)
         baseGains_[at] = entry.phraseClass == 'a' || entry.phraseClass == 'c' ? 0.5f : 1.0f;
         if (mixer_ && sound.channels >= 1 && sound.samples.size() >= sound.channels) {
             const int l = level_ >> 16;
-            voices_[at] = mixer_->play(sound, baseGains_[at] * static_cast<float>(l) / 127.0f, false);
+            voices_[at] = mixer_->play(sound, baseGains_[at] * static_cast<float>(l) / 127.0f * volume_, false);
         }
     } catch (const FormatError&) {
         voices_[at] = 0;
@@ -190,7 +190,7 @@ void Commentary::tick()
             continue;
         int v = static_cast<int>(baseGains_[at] * 127.0f * (static_cast<float>(l) / 127.0f) + 0.5f);
         v = v * attributes_[at].volume / 127;
-        mixer_->setGain(voices_[at], static_cast<float>(v) / 127.0f);
+        mixer_->setGain(voices_[at], static_cast<float>(v) / 127.0f * volume_);
     }
 }
 

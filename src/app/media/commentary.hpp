@@ -44,6 +44,12 @@ public:
     void trigger(const sim::SimEvent& event);
     void pump(int ticks);
 
+    // The player's commentary volume, 0 to 1, over every gain the speech is
+    // given. Silenced speech still plays, at gain 0, so that sentences keep
+    // the pace they have when heard.
+    void setVolume(float volume) { volume_ = volume; }
+    float volume() const { return volume_; }
+
     // The speech queue's callbacks.
     void onStart(int slot, unsigned short phraseId);
     bool onComplete(int slot);
@@ -88,6 +94,7 @@ private:
     int32_t target_ = 127 * 65536;
     int32_t step_ = 0;
     int levelSetting_ = 127;
+    float volume_ = 1.0f;
     std::unordered_map<uint32_t, Bytes> cache_;
     bool loud_ = true;
 };

@@ -60,7 +60,7 @@ MatchAudio::MatchAudio(const std::filesystem::path& tree)
 void MatchAudio::startCrowd()
 {
     if (mixer && playable(crowd) && crowdVoice == 0)
-        crowdVoice = mixer->play(crowd, kCrowdGain, true);
+        crowdVoice = mixer->play(crowd, kCrowdGain * crowdVolume, true);
 }
 
 void MatchAudio::trigger(const sim::SimEvent& event)
@@ -71,12 +71,12 @@ void MatchAudio::trigger(const sim::SimEvent& event)
     case 3:  // end of the match
         ++whistles;
         if (mixer && playable(whistle))
-            (void)mixer->play(whistle, kWhistleGain, false);
+            (void)mixer->play(whistle, kWhistleGain * sfxVolume, false);
         break;
     case 6:  // shot
         ++kicks;
         if (mixer && playable(kick))
-            (void)mixer->play(kick, kKickGain, false);
+            (void)mixer->play(kick, kKickGain * sfxVolume, false);
         break;
     default:
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // The sounds of a live match (the referee's whistle, shots and an endless
 // crowd) and the front end's menu music, taken from the data tree and played
-// at fixed gains through the mixer.
+// at fixed gains through the mixer, the match's scaled by the player's
+// effects and crowd volumes.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,10 @@ public:
     formats::Pcm kick;
     formats::Pcm crowd;
     audio::Mixer* mixer = nullptr;
+    // Factors over the fixed gains, 0 to 1: whistle and kick, and the crowd.
+    // Set before the crowd starts; a silenced sound still plays, at gain 0.
+    float sfxVolume = 1.0f;
+    float crowdVolume = 1.0f;
     unsigned crowdVoice = 0;
     // Events that asked for each sound, played or not.
     uint32_t whistles = 0;

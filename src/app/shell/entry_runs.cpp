@@ -6,12 +6,13 @@
 
 namespace vd26::app {
 
-EntryRuns gameEntryRuns()
+EntryRuns gameEntryRuns(const config::Settings* current)
 {
     EntryRuns runs;
-    runs.liveLoop = [](const std::filesystem::path& tree, const std::string& outPrefix, platform::Window* window,
-                       render::Renderer* renderer, bool recordReplay) {
-        return runLiveLoop(tree, outPrefix, 0, *window, *renderer, recordReplay, false, 0);
+    runs.liveLoop = [current](const std::filesystem::path& tree, const std::string& outPrefix,
+                              platform::Window* window, render::Renderer* renderer, bool recordReplay,
+                              TeamPair teams) {
+        return runLiveLoop(tree, outPrefix, 0, *window, *renderer, recordReplay, false, 0, current, teams);
     };
     runs.matchDemo = [](const std::vector<std::string>& args) {
         std::vector<const char*> argv;

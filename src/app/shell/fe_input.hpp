@@ -2,6 +2,7 @@
 // How the front-end loop routes keys, pad buttons and the pointer to the front
 // end, and when a chosen entry is launched. Written over any front-end type
 // with FeFlow's members, so the routing is tested with a recording stand-in.
+#include "app/live/scancodes.hpp"
 #include "app/shell/launch_entry.hpp"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ bool acceptEntry(Flow& fe, FrontEndRun& run)
     if (!chosen)
         return true;
     const int result = launchEntry(chosenEntry(fe), run.tree, run.outPrefix, fe.pickedTeam, run.interactive(),
-                                   run.window, run.renderer, run.recordReplay, *run.runs);
+                                   run.window, run.renderer, run.recordReplay, *run.runs, fe.exhibitionTeams());
     run.entryResult = result;
     std::fprintf(run.out, "fe: entry %d returned %d\n", chosenEntry(fe), result);
     std::fflush(run.out);
@@ -85,7 +86,7 @@ bool pointerPress(Flow& fe, FrontEndRun& run)
     if (entry < 0)
         return true;
     const int result = launchEntry(entry, run.tree, run.outPrefix, fe.pickedTeam, run.interactive(), run.window,
-                                   run.renderer, run.recordReplay, *run.runs);
+                                   run.renderer, run.recordReplay, *run.runs, fe.exhibitionTeams());
     run.entryResult = result;
     std::fprintf(run.out, "fe: entry %d returned %d\n", entry, result);
     std::fflush(run.out);
@@ -99,37 +100,37 @@ bool frontEndKey(Flow& fe, int scancode, FrontEndRun& run)
     // Left and right change a value on the screens that hold values.
     const bool valueScreen = fe.setupOpen || fe.optionsOpen || fe.setup07Open;
     switch (scancode) {
-    case 40: // Return
-    case 88: // keypad Enter
+    case scancode::Return:
+    case scancode::KeypadEnter:
         return acceptEntry(fe, run);
-    case 41: // Escape
+    case scancode::Escape:
         fe.back();
         break;
-    case 43: // Tab
+    case scancode::Tab:
         fe.cycleTab(1);
         break;
-    case 66: // F9
+    case scancode::F9:
         if (!fe.openCheats(0)) {
             std::fprintf(run.err, "cheats: %s\n", fe.loadError.c_str());
             std::fflush(run.err);
         }
         break;
-    case 79: // Right
+    case scancode::Right:
         if (valueScreen || fe.stadOpen)
             fe.adjustValue(1);
         else
             fe.move(1);
         break;
-    case 80: // Left
+    case scancode::Left:
         if (valueScreen || fe.stadOpen)
             fe.adjustValue(-1);
         else
             fe.move(-1);
         break;
-    case 81: // Down
+    case scancode::Down:
         fe.move(1);
         break;
-    case 82: // Up
+    case scancode::Up:
         fe.move(-1);
         break;
     default:
@@ -142,7 +143,7 @@ bool frontEndKey(Flow& fe, int scancode, FrontEndRun& run)
 template <class Flow>
 bool frontEndDirection(Flow& fe, int direction, FrontEndRun& run)
 {
-    static constexpr int kScancodes[] = {0, 82, 81, 80, 79};
+    static constexpr int kScancodes[] = {0, scancode::Up, scancode::Down, scancode::Left, scancode::Right};
     if (direction < 1 || direction > 4)
         return true;
     return frontEndKey(fe, kScancodes[direction], run);
@@ -159,15 +160,18 @@ bool frontEndPadButton(Flow& fe, int button, FrontEndRun& run)
     return true;
 }
 
-// The left button's press edge: a button held over many frames clicks once.
+// The left button's presses, one click each: a button-down event among the
+// poll's events (a tap released before the poll shows only there), or the
+// button held now and not at the previous poll. A button held over many
+// frames clicks once.
 struct ClickEdge {
     bool wasDown = false;
 
-    bool press(bool down)
+    bool press(bool down, int downEvents)
     {
-        const bool edge = down && !wasDown;
+        const bool pressed = downEvents > 0 || (down && !wasDown);
         wasDown = down;
-        return edge;
+        return pressed;
     }
 };
 

@@ -6,7 +6,7 @@ namespace vd26::app {
 
 int launchEntry(int entry, const std::filesystem::path& tree, const std::string& outPrefix, int pick,
                 bool interactive, platform::Window* window, render::Renderer* renderer, bool recordReplay,
-                const EntryRuns& runs)
+                const EntryRuns& runs, TeamPair teams)
 {
     auto demo = [&](const char* suffix) {
         return runs.matchDemo({"vd26-native", outPrefix + suffix, "--tree", tree.string()});
@@ -14,7 +14,7 @@ int launchEntry(int entry, const std::filesystem::path& tree, const std::string&
     switch (entry) {
     case 0:
         if (interactive && window && renderer)
-            return runs.liveLoop(tree, outPrefix + "_fe_live", window, renderer, recordReplay);
+            return runs.liveLoop(tree, outPrefix + "_fe_live", window, renderer, recordReplay, teams);
         return demo("_fe_exhibition");
     case 1:
         return demo("_fe_league");

@@ -12,6 +12,7 @@
 
 #include "app/live/loop_parts.hpp"
 #include "app/live/match_boot.hpp"
+#include "app/live/scancodes.hpp"
 #include "app/live/snapshot.hpp"
 #include "app/shell/quoted_path.hpp"
 #include "app/media/commentary.hpp"
@@ -121,8 +122,8 @@ void DemoRun::fill(int, sim::ControllerState& filled)
 {
     // The keys the script pushed after the last step reach the input layer
     // now, as a polled event would at the top of a frame.
-    for (const auto& [scancode, down] : pendingKeys_)
-        platform::withKeyEvent(scancode, down, [&](const SDL_Event& e) { input_->handle(e); });
+    for (const auto& [code, down] : pendingKeys_)
+        platform::withKeyEvent(code, down, [&](const SDL_Event& e) { input_->handle(e); });
     pendingKeys_.clear();
     sim::ControllerState state{};
     input_->fill(1, state);
@@ -131,7 +132,7 @@ void DemoRun::fill(int, sim::ControllerState& filled)
 
 void DemoRun::key(int, demo::DemoKey key, bool down)
 {
-    pendingKeys_.emplace_back(key == demo::DemoKey::S ? demo::kScancodeS : demo::kScancodeW, down);
+    pendingKeys_.emplace_back(key == demo::DemoKey::S ? scancode::S : scancode::W, down);
 }
 
 void DemoRun::commentary(int t, sim::World& w, int ticks)

@@ -5,6 +5,7 @@
 #include "app/media/match_audio.hpp"
 #include "app/media/video.hpp"
 #include "app/shell/fe_input.hpp"
+#include "app/shell/game_shell.hpp"
 #include "app/shell/quoted_path.hpp"
 #include "app/shell/run_args.hpp"
 #include "audio/mixer.hpp"
@@ -266,7 +267,8 @@ namespace {
 class WindowedRun {
 public:
     WindowedRun(const RunArgs& a, config::Settings& settings, const WindowedHooks& hooks)
-        : a_(a), settings_(settings), hooks_(hooks), gameRuns_(hooks.runs ? EntryRuns{} : gameEntryRuns()),
+        : a_(a), settings_(settings), hooks_(hooks),
+          gameRuns_(hooks.runs ? EntryRuns{} : gameEntryRuns(&settings)),
           runs_(hooks.runs ? *hooks.runs : gameRuns_), scripted_(a.frameBudget != 0 || a.navGiven)
     {
     }
@@ -372,7 +374,7 @@ std::optional<int> WindowedRun::openFrontEnd()
         }
     }
     try {
-        mixer_ = std::make_unique<audio::Mixer>();
+        mixer_ = openFrontEndMixer(settings_);
     } catch (const std::exception& e) {
         say(stdout, format("audio: no output device ({})\n", e.what()));
     }
@@ -442,7 +444,7 @@ std::optional<int> WindowedRun::loop()
                 fe.pointerX = p->first;
                 fe.pointerY = p->second;
             }
-            if (click.press(events.leftButton) && !pointerPress(fe, run_))
+            if (click.press(events.leftButton, events.leftPresses) && !pointerPress(fe, run_))
                 return stopNow(run_.entryResult);
             fe.leftHeld = events.leftButton;
 

@@ -13,6 +13,7 @@
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/layout_source.hpp"
+#include "presentation/match/game_data.hpp"
 #include "render/batches.hpp"
 #include "render/renderer.hpp"
 
@@ -48,12 +49,6 @@ fs::path resolveUnder(const fs::path& root, const fs::path& base, const std::str
     if (*inside.begin() == "..")
         return {};
     return findCaseInsensitive(root, inside);
-}
-
-std::string trimNuls(const std::string& name)
-{
-    const size_t end = name.find_last_not_of('\0');
-    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
 // asciiLowered(slashes(folder) + "/" + slashes(file)), built in one string: it is
@@ -227,7 +222,7 @@ ScreenArt::Shape ScreenArt::shape(const std::string& folder, const std::string& 
         const formats::FshBitmap* picked = nullptr;
         if (!name.empty())
             for (const auto& entry : fsh->entries)
-                if (entry.bitmap && formats::iequals(trimNuls(entry.name), name)) {
+                if (entry.bitmap && formats::iequals(trimTagS(entry.name), name)) {
                     picked = &*entry.bitmap;
                     break;
                 }
@@ -274,7 +269,7 @@ bool loadFeCursor(const fs::path& tree, FeCursor& cursor)
             continue;
         }
         for (const auto& entry : fsh.entries) {
-            if (!entry.bitmap || !formats::iequals(trimNuls(entry.name), "curs"))
+            if (!entry.bitmap || !formats::iequals(trimTagS(entry.name), "curs"))
                 continue;
             const formats::FshBitmap& bm = *entry.bitmap;
             if (++cursor.shapeCount == 1 && !bm.rgba.empty() && bm.width > 0 && bm.height > 0) {

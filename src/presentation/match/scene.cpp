@@ -70,6 +70,11 @@ const render::Frame& MatchScene::build(const MatchSnapshot& snapshot, const rend
     return impl_->build(snapshot, camera, smoothPoses);
 }
 
+void MatchScene::prepareKits(const MatchSnapshot& snapshot)
+{
+    impl_->prepareKits(snapshot);
+}
+
 void MatchScene::setHudGeometry(const HudGeometry& geometry)
 {
     impl_->hudGeometry = geometry;

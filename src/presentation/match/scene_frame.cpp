@@ -189,31 +189,7 @@ void MatchScene::Impl::drawPlayer(const PlayerView& view, int index, int lod, fl
     model = glm::scale(model, glm::vec3(0.25f));
 
     const int suffix = kLodSuffixes[size_t(lod)];
-    const bool unset = view.keyLow >= 128;
-    const int side = view.side & 1;
-    Look look{0, 1, 0, 0, 0, 0};
-    std::string stem;
-    if (view.role == 2) {
-        stem = kits->officialKitFile(0);
-        look.keyLow = unset ? 0 : view.keyLow & 3;
-    } else if (view.role == 1) {
-        stem = kits->gkKitFile(fcdbTeamIds[size_t(side)] % 6, suffix);
-        look.keyLow = unset ? 1 : view.keyLow & 3;
-    } else {
-        stem = kits->kitFile(fcdbTeamIds[size_t(side)], side == 1);
-        const auto& table = looks[size_t(side)];
-        auto it = table.find(view.shirtNumber * 256 + (unset ? -1 : view.keyLow & 3));
-        if (it == table.end())
-            it = table.find(view.shirtNumber * 256);
-        if (it != table.end()) {
-            look = it->second;
-            if (!unset)
-                look.keyLow = view.keyLow & 3;
-        } else {
-            look.keyLow = unset ? 1 : view.keyLow & 3;
-            look.shirtNumber = view.shirtNumber;
-        }
-    }
+    const auto [stem, look] = kitFor(view, suffix);
     const auto& textures = texturesFor(stem, suffix, look);
 
     const PlayerModelSet& set = lods[size_t(lod)];

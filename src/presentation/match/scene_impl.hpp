@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -115,6 +116,9 @@ struct MatchScene::Impl {
     void drawHud(const MatchSnapshot& snapshot, const render::Camera& camera, glm::vec2 pitchSize);
     uint32_t hudTex(const std::string& tag) const;
     const std::map<std::string, uint32_t>& texturesFor(const std::string& kitStem, int suffix, const Look& look);
+    // The kit file stem and the look a figure is drawn with at a level's suffix.
+    std::pair<std::string, Look> kitFor(const PlayerView& view, int suffix) const;
+    void prepareKits(const MatchSnapshot& snapshot);
 };
 
 } // namespace vd26::presentation

@@ -1,5 +1,7 @@
 // The player half of the match scene's loading (clips, rig, the four levels
-// of detail, the shadow, both sides' looks) and its cache of kit textures.
+// of detail, the shadow, both sides' looks), the kit and look each figure is
+// drawn with, and its cache of kit textures.
+#include <exception>
 #include <stdexcept>
 
 #include "core/format.hpp"
@@ -73,6 +75,48 @@ const std::map<std::string, uint32_t>& MatchScene::Impl::texturesFor(const std::
     for (const auto& [shape, image] : kits->imagesFor(kitStem, suffix, look))
         ids[shape] = renderer->createTexture(image, render::Wrap::Repeat, "player:" + key + ":" + shape);
     return kitCache.emplace(key, std::move(ids)).first->second;
+}
+
+std::pair<std::string, Look> MatchScene::Impl::kitFor(const PlayerView& view, int suffix) const
+{
+    const bool unset = view.keyLow >= 128;
+    const int side = view.side & 1;
+    Look look{0, 1, 0, 0, 0, 0};
+    if (view.role == 2) {
+        look.keyLow = unset ? 0 : view.keyLow & 3;
+        return {kits->officialKitFile(0), look};
+    }
+    if (view.role == 1) {
+        look.keyLow = unset ? 1 : view.keyLow & 3;
+        return {kits->gkKitFile(fcdbTeamIds[size_t(side)] % 6, suffix), look};
+    }
+    const auto& table = looks[size_t(side)];
+    auto it = table.find(view.shirtNumber * 256 + (unset ? -1 : view.keyLow & 3));
+    if (it == table.end())
+        it = table.find(view.shirtNumber * 256);
+    if (it != table.end()) {
+        look = it->second;
+        if (!unset)
+            look.keyLow = view.keyLow & 3;
+    } else {
+        look.keyLow = unset ? 1 : view.keyLow & 3;
+        look.shirtNumber = view.shirtNumber;
+    }
+    return {kits->kitFile(fcdbTeamIds[size_t(side)], side == 1), look};
+}
+
+void MatchScene::Impl::prepareKits(const MatchSnapshot& snapshot)
+{
+    for (const PlayerView& view : snapshot.players)
+        for (const int suffix : kLodSuffixes) {
+            const auto [stem, look] = kitFor(view, suffix);
+            // A kit that cannot be made now is left to the frame that draws
+            // it, which reports it as it would have without this.
+            try {
+                texturesFor(stem, suffix, look);
+            } catch (const std::exception&) {
+            }
+        }
 }
 
 } // namespace vd26::presentation

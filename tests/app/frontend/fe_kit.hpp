@@ -26,9 +26,10 @@ inline const std::filesystem::path& feTree()
     return synthtree::sharedTree();
 }
 
-// A front end on the synthetic tree with a recording renderer.
+// A front end on the synthetic tree (or a variant of it) with a recording
+// renderer.
 struct Fe {
-    Fe() : fe(std::make_unique<FeFlow>(renderer, feTree(), "eng")) {}
+    explicit Fe(const std::filesystem::path& tree = feTree()) : fe(std::make_unique<FeFlow>(renderer, tree, "eng")) {}
     presentation::testkit::RecordingRenderer renderer;
     std::unique_ptr<FeFlow> fe;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
@@ -55,6 +56,16 @@ std::pair<float, float> extent(const std::vector<Quad>& quads)
         right = std::max(right, q.dst.x + q.dst.z);
     }
     return {left, right};
+}
+
+// Ink from left to right centred in [x, x + width): the spare width split
+// evenly, or with the odd pixel on the left, so every glyph stays on a whole
+// pixel.
+void expectCentredOnAWholePixel(float left, float right, float x, float width)
+{
+    EXPECT_EQ(left, std::floor(left));
+    const float before = left - x, after = x + width - right;
+    EXPECT_TRUE(before == after || before == after + 1) << before << " before, " << after << " after";
 }
 
 // Puts another text kit (or none) into the front end for a scope.
@@ -116,7 +127,7 @@ TEST(FePaint, HelpPaneShowsTheNamedStringCentredInItsPane)
         ASSERT_EQ(quads.size(), c.string.size() - size_t(std::count(c.string.begin(), c.string.end(), ' ')));
         ASSERT_EQ(quads.size(), expected.size());
         const auto [left, right] = extent(quads);
-        EXPECT_NEAR(left - c.paneX, c.paneX + c.paneW - right, 0.01);
+        expectCentredOnAWholePixel(left, right, c.paneX, c.paneW);
         for (size_t i = 0; i < quads.size(); ++i) {
             EXPECT_EQ(quads[i].texture, pick.texture);
             EXPECT_EQ(quads[i].color, 0xFF60E8FFu);
@@ -188,7 +199,7 @@ TEST(FePaint, CaptionsAreCentredInTheirSlotAndPaletteColour)
         const float size = presentation::fontSize(font);
         const auto expected = presentation::layoutText(font, "Kick Off", 0, 300 + (40 - size) * 0.5f, size, c.color);
         const auto [left, right] = extent(quads);
-        EXPECT_NEAR(left - 200, 440 - right, 0.01);
+        expectCentredOnAWholePixel(left, right, 200, 240);
         for (size_t i = 0; i < quads.size(); ++i) {
             EXPECT_EQ(quads[i].texture, texture);
             EXPECT_EQ(quads[i].color, c.color);

@@ -13,6 +13,7 @@
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "synthtree/tree_screens.hpp"
+#include "synthtree/zvdro_writer.hpp"
 #include "kit/gpu.hpp"
 #include "render/batches.hpp"
 
@@ -125,8 +126,12 @@ TEST_F(SetupPictures, HubHoveredAndPressed)
 
 TEST_F(SetupPictures, TwoTeams)
 {
+    // On the tree whose first pool id the database lacks.
+    fe = std::make_unique<FeFlow>(r(), synthtree::sharedTreeWithUnknownTeam(), "eng");
+    fe->pointerX = 630;
+    fe->pointerY = 470;
     fe->homeTeam = 1; // team index 38, flag F038
-    fe->awayTeam = 0; // id 6: no flag, default bars
+    fe->awayTeam = 0; // an unknown id: no flag, default bars
     fe->side = 1;
     const auto& lb01 = object(fe->layout07, "lb01");
     const auto& rb01 = object(fe->layout07, "rb01");

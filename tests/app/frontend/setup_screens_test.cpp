@@ -10,6 +10,7 @@
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "synthtree/tree_texts.hpp"
+#include "synthtree/zvdro_writer.hpp"
 #include "presentation/compositor/fe_text.hpp"
 
 namespace {
@@ -90,7 +91,9 @@ protected:
         fe.poolCount = int(fe.poolIds.size());
     }
 
-    testkit::Fe kit;
+    // The tree whose pool's first id the database lacks: the set-ups' labels
+    // and flags of a nameless team show beside named ones.
+    testkit::Fe kit{vd26::synthtree::sharedTreeWithUnknownTeam()};
     FeFlow& fe = *kit.fe;
     FeDrawStats stats;
 };
@@ -111,8 +114,8 @@ TEST_F(Setup, TwoTeamFrameFollowsTheSide)
 
 TEST_F(Setup, TwoTeamNamesShieldsAndCaptions)
 {
-    // The tree's pool: entry 0 is id 6, which the database lacks; entry 1 is
-    // id 7, team index 38 (flag F038).
+    // The pool: entry 0 is an id the database lacks; entry 1 is id 7, team
+    // index 38 (flag F038).
     ASSERT_GE(fe.poolIds.size(), 4u);
     fe.homeTeam = 1;
     fe.awayTeam = 0;
@@ -256,7 +259,7 @@ TEST_F(Setup, ExhibitionSetUpShowsThePickedTeamAndItsSuccessor)
     EXPECT_EQ(stats.cursors, 1u);
     const uint32_t shapesWithFlags = stats.shapes;
 
-    // Entry 0 (id 6) is not in the database: no flag counts as missing art,
+    // Entry 0 (id 5) is not in the database: no flag counts as missing art,
     // and its label is its team id. A pool of one shows it on both sides.
     fe.teamCursor = 0;
     fe.poolIds.resize(1);
@@ -267,8 +270,8 @@ TEST_F(Setup, ExhibitionSetUpShowsThePickedTeamAndItsSuccessor)
     quads = paint(&FeFlow::drawSetup);
     EXPECT_EQ(stats.shapes, shapesWithFlags - 2);
     EXPECT_EQ(stats.missingArt, 0u) << "an empty stem is not looked up";
-    EXPECT_TRUE(containsRun(quads, text(0, "team 6", float(tltx.x - 30), float(tltx.y), 14, kText)));
-    EXPECT_TRUE(containsRun(quads, text(0, "team 6", float(trtx.x - 30), float(trtx.y), 14, kText)));
+    EXPECT_TRUE(containsRun(quads, text(0, "team 5", float(tltx.x - 30), float(tltx.y), 14, kText)));
+    EXPECT_TRUE(containsRun(quads, text(0, "team 5", float(trtx.x - 30), float(trtx.y), 14, kText)));
     // The practise layout is the one composited: its own backdrop.
     const auto back50 = vd26::synthtree::frontendBackdrop(50);
     EXPECT_EQ(quads.front().color, 0xFF000000u | uint32_t(back50[2]) << 16 | uint32_t(back50[1]) << 8 | back50[0]);
@@ -277,6 +280,45 @@ TEST_F(Setup, ExhibitionSetUpShowsThePickedTeamAndItsSuccessor)
     fe.poolArt[0] = "F999";
     paint(&FeFlow::drawSetup);
     EXPECT_EQ(stats.missingArt, 2u);
+}
+
+TEST_F(Setup, ExhibitionSetUpAfterTheTwoTeamScreenShowsThePairChosenThere)
+{
+    const auto& tltx = object(fe.layout09, "tltx");
+    const auto& trtx = object(fe.layout09, "trtx");
+    const auto names = [&](int left, int right) {
+        const auto quads = paint(&FeFlow::drawSetup);
+        return containsRun(quads, text(0, fe.poolNames[size_t(left)], float(tltx.x - 30), float(tltx.y), 14, kText)) &&
+               containsRun(quads, text(0, fe.poolNames[size_t(right)], float(trtx.x - 30), float(trtx.y), 14, kText));
+    };
+    fe.teamCursor = 10;
+
+    // As a player walks it: the hub's fe07, Right on the home side (1 is the
+    // away team's, so 2), Down to the away side and Right (2 is taken, so 3),
+    // then accept.
+    ASSERT_EQ(fe.hubActivate(FeFlow::hubButtonIndex("fe07")), -1);
+    ASSERT_TRUE(fe.setup07Open);
+    fe.adjustValue(1);
+    fe.move(1);
+    fe.adjustValue(1);
+    ASSERT_EQ(std::pair(fe.homeTeam, fe.awayTeam), std::pair(2, 3));
+    EXPECT_FALSE(fe.enter());
+    ASSERT_TRUE(fe.setupOpen);
+    EXPECT_TRUE(names(2, 3)) << "the pair FEFLOW07 showed";
+    const auto databaseIndex = [&](int poolIndex) {
+        return int32_t(fe.poolTeamFor(poolIndex) - fe.teamDb->teams.data());
+    };
+    EXPECT_EQ(fe.exhibitionTeams(), (TeamPair{databaseIndex(2), databaseIndex(3)}));
+
+    // Left and opened again from the start menu: the cup pick's entry and its
+    // successor, and the default pair plays.
+    fe.back();
+    ASSERT_STREQ(fe.screenName(), "FEFLOW05");
+    fe.startRow = 0;
+    EXPECT_FALSE(fe.enter());
+    ASSERT_TRUE(fe.setupOpen);
+    EXPECT_TRUE(names(10, 11));
+    EXPECT_EQ(fe.exhibitionTeams(), TeamPair{});
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // database and its name files, each with only what a case needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/frontend/fe_fixture.hpp"
 #include "synthtree/fcdb_writer.hpp"
 #include "synthtree/fclg_writer.hpp"
@@ -139,6 +141,37 @@ TEST(TeamPool, NamesAndFlagsComeFromTheTeamsTablePlace)
     EXPECT_EQ(pool.poolTeamFor(2), &pool.teamDb->teams[0]);
     EXPECT_EQ(pool.poolTeamFor(1), nullptr);
     EXPECT_EQ(pool.poolTeamFor(6), &pool.teamDb->teams[0]); // modulo the pool's size
+}
+
+TEST(TeamPool, TheTwoTeamScreensPairPlaysAsDatabaseTeams)
+{
+    // Team table: index 0 id 40, 1 id 41, 2 id 40 again, 3 id 43. The pool
+    // lists 43, 99 (unknown), 40, 41.
+    struct Case {
+        const char* what;
+        bool withDatabase;
+        bool chosenOnFeflow07;
+        int home, away; // pool indices
+        TeamPair teams;
+    };
+    const Case cases[] = {
+        {"each entry's team by its place in the table", true, true, 0, 3, {3, 1}},
+        {"the first of two teams with an id", true, true, 2, 0, {0, 3}},
+        {"an id the database lacks", true, true, 1, 2, {-1, 0}},
+        {"no database at all", false, true, 0, 3, {-1, -1}},
+        {"a set-up not reached from FEFLOW07", true, false, 0, 3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files{.zvdro = {43, 99, 40, 41}};
+        if (c.withDatabase)
+            files.db = database({team(40), team(41), team(40), team(43)});
+        FeFlow& fe = loaded(files);
+        fe.teams07Chosen = c.chosenOnFeflow07;
+        fe.homeTeam = c.home;
+        fe.awayTeam = c.away;
+        EXPECT_EQ(fe.exhibitionTeams(), c.teams);
+    }
 }
 
 TEST(TeamPool, LoadingKeepsTheTeamCursorInsideThePool)
@@ -338,6 +371,54 @@ TEST(TeamPool, PlayerNamesFollowTheLanguage)
     const FeFlow& pool = reload(tree.root, "eng", {"kept"});
     EXPECT_EQ(pool.playerNames, std::vector<std::string>{"kept"});
     EXPECT_EQ(pool.poolNames, (std::vector<std::string>{"Five", ""}));
+}
+
+// The synthetic tree's own pool: every team a player can pick or see has a
+// name, a flag and a squad. Its variant, whose first id the database lacks,
+// keeps the fallbacks for the tests of what a nameless team looks like.
+TEST(TeamPool, TheTreesPoolNamesEveryTeam)
+{
+    const FeFlow& pool = reload(synthtree::sharedTree());
+    ASSERT_EQ(pool.poolCount, 40);
+    for (int i = 0; i < pool.poolCount; ++i) {
+        SCOPED_TRACE(i);
+        const FcdbTeam* team = pool.poolTeamFor(i);
+        ASSERT_NE(team, nullptr);
+        EXPECT_FALSE(pool.poolNames[size_t(i)].empty());
+        EXPECT_FALSE(pool.poolArt[size_t(i)].empty());
+        EXPECT_EQ(pool.poolName(pool.poolIds[size_t(i)]), pool.poolNames[size_t(i)]);
+        EXPECT_GE(std::count_if(team->roster.begin(), team->roster.end(), [](uint16_t id) { return id != 0; }), 11);
+    }
+
+    const FeFlow& variant = reload(synthtree::sharedTreeWithUnknownTeam());
+    ASSERT_EQ(variant.poolCount, 40);
+    EXPECT_EQ(variant.poolTeamFor(0), nullptr);
+    EXPECT_EQ(variant.poolNames[0], "");
+    EXPECT_EQ(variant.poolArt[0], "");
+    EXPECT_EQ(variant.poolName(synthtree::kTreeUnknownTeamId), "team 5");
+    EXPECT_NE(variant.poolTeamFor(1), nullptr);
+}
+
+// The tree's league as the strength bars show it: strong sides and weak ones,
+// and the teams that play without being picked (database teams 0 and 1 in
+// the soak, 0 and 26 in the demo and the live match) among the middle half.
+TEST(TeamPool, TheTreesLeagueSpreadsItsStrengths)
+{
+    const FeFlow& pool = reload(synthtree::sharedTree());
+    ASSERT_TRUE(pool.teamDb);
+    std::vector<int> overall;
+    for (const FcdbTeam& t : pool.teamDb->teams)
+        overall.push_back(pool.teamBars(&t)[4]);
+    ASSERT_EQ(overall.size(), 40u);
+    std::vector<int> ranked = overall;
+    std::sort(ranked.begin(), ranked.end());
+    EXPECT_GE(ranked.back(), 8);
+    EXPECT_LE(ranked.front(), 2);
+    for (size_t index : {0u, 1u, 26u}) {
+        SCOPED_TRACE(index);
+        EXPECT_GE(overall[index], ranked[10]);
+        EXPECT_LE(overall[index], ranked[29]);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/format.hpp"
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_texts.hpp"
+#include "synthtree/zvdro_writer.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
@@ -76,7 +77,9 @@ protected:
         return vd26::presentation::composite(layout, b, fe.art, fe.text.get(), drawList, nullptr);
     }
 
-    testkit::Fe kit;
+    // The tree whose pool's first id the database lacks, so the pick shows a
+    // nameless team among named ones.
+    testkit::Fe kit{vd26::synthtree::sharedTreeWithUnknownTeam()};
     FeFlow& fe = *kit.fe;
     FeDrawStats stats;
 };
@@ -97,9 +100,8 @@ TEST_F(Teams, PlainListPagesThroughThePool)
 
     // A row without a name shows its team id; the cursor's row is coloured.
     fe.teamCursor = 1;
-    fe.poolNames[0].clear();
     quads = paint(&FeFlow::drawTeams);
-    EXPECT_TRUE(containsRun(quads, faceText("team 6", 84, 96, 16, kRow)));
+    EXPECT_TRUE(containsRun(quads, faceText("team 5", 84, 96, 16, kRow)));
     EXPECT_TRUE(containsRun(quads, faceText(fe.poolNames[1], 84, 128, 16, kCurrent)));
     EXPECT_TRUE(containsRun(quads, {box(52, 132, 18, 18, kMark)}));
     EXPECT_EQ(stats.texts, 8u);
@@ -144,10 +146,10 @@ TEST_F(Teams, GridShowsEightAPageWithFlagsAndAThumb)
     // A row whose team has no stem: one missing art, the name still shown.
     fe.teamCursor = 0;
     quads = paint(&FeFlow::drawTeamsGrid);
-    EXPECT_EQ(stats.missingArt - base.missingArt, 1u); // entry 0, id 6
+    EXPECT_EQ(stats.missingArt - base.missingArt, 1u); // entry 0, id 5
     EXPECT_EQ(stats.shapes - base.shapes, 7u);
     EXPECT_EQ(stats.texts - base.texts, 8u);
-    EXPECT_TRUE(containsRun(quads, faceText("team 6", float(tt00.x), 172, 16, kCurrent)));
+    EXPECT_TRUE(containsRun(quads, faceText("team 5", float(tt00.x), 172, 16, kCurrent)));
     EXPECT_TRUE(containsRun(quads, {box(float(sbar.x), float(sbar.y), 8, t, kThumb)}));
 
     // No pool: no rows, the thumb fills the track.

@@ -162,6 +162,54 @@ TEST(MatchBoot, AHomeIndexPastTheDatabaseIsSkippedNotThrown)
     EXPECT_EQ(o.err, "skip: FCDB has " + std::to_string(synthtree::syntheticLeague().db.teams.size()) + " teams\n");
 }
 
+TEST(MatchBoot, ChosenTeamsPlayOrGiveWayToTheDefaultPair)
+{
+    const auto& league = synthtree::syntheticLeague();
+    const auto count = static_cast<int32_t>(league.db.teams.size());
+    TreeCopy shortSquad;
+    {
+        auto db = league.db;
+        db.teams[3].roster.resize(10);
+        shortSquad.replace("COMMON/FCDB.DBI", synthtree::writeFcdb(db));
+    }
+    const fs::path& shared = synthtree::sharedTree();
+    const auto refused = [](const std::string& chosen, const std::string& why) {
+        return "live: teams " + chosen + " cannot play (" + why + "); playing teams 0 and 26\n";
+    };
+    struct Case {
+        const char* what;
+        const fs::path& tree;
+        TeamPair chosen;
+        TeamPair played;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a pair the tree plays", shared, {3, 5}, {3, 5}, ""},
+        {"the default pair", shared, {}, {0, 26}, ""},
+        {"a team the database lacks", shared, {-1, 5}, {0, 26},
+         refused("-1 and 5", "a team is not in the team database")},
+        {"one team on both sides", shared, {4, 4}, {0, 26}, refused("4 and 4", "both sides are the same team")},
+        {"a team past the database", shared, {3, count}, {0, 26},
+         refused("3 and " + std::to_string(count),
+                 "team " + std::to_string(count) + " is past the database's " + std::to_string(count) + " teams")},
+        {"a squad under 11", shortSquad.root, {5, 3}, {0, 26},
+         refused("5 and 3", "team 3 has a squad under 11 players")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchBoot b;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(bootTeams(b, c.tree, c.chosen));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(b.teams(), c.played);
+        // Everything that reads the pair follows it: the sheets and the names.
+        EXPECT_EQ(b.matchData.sheets[0].team.id, league.db.teams[size_t(c.played.home)].id);
+        EXPECT_EQ(b.matchData.sheets[1].team.id, league.db.teams[size_t(c.played.away)].id);
+        EXPECT_EQ(b.teamAbbrev[0], league.teamNames[size_t(c.played.home)].abbreviation);
+        EXPECT_EQ(b.teamName[1], league.teamNames[size_t(c.played.away)].name);
+    }
+}
+
 TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)
 {
     TreeCopy tree;

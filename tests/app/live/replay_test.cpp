@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/live/live_script.hpp"
+#include "app/live/match_boot.hpp"
 #include "core/files.hpp"
+#include "core/format.hpp"
 #include "synthtree/tree.hpp"
+#include "synthtree/tree_database.hpp"
 
 namespace vd26::app {
 namespace {
@@ -36,8 +40,13 @@ TEST(ReplayRecorder, HeaderAndRecords)
     EXPECT_EQ(file.headerWords[3], 1u);
     EXPECT_EQ(file.headerWords[4], 0x55667788u);
     EXPECT_EQ(file.headerWords[5], 0x11223344u);
-    for (size_t i = 6; i < file.headerWords.size(); ++i)
+    EXPECT_EQ(file.headerWords[6], 1u) << "home team 0, + 1";
+    EXPECT_EQ(file.headerWords[7], 27u) << "away team 26, + 1";
+    for (size_t i = 8; i < file.headerWords.size(); ++i)
         EXPECT_EQ(file.headerWords[i], 0u) << i;
+    const auto chosen = ReplayRecorder{}.build(kLiveSeed, 0, TeamPair{3, 5});
+    EXPECT_EQ(chosen.headerWords[6], 4u);
+    EXPECT_EQ(chosen.headerWords[7], 6u);
     ASSERT_EQ(file.records.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         const auto& rec = file.records[i];
@@ -180,11 +189,15 @@ TEST(ReplayFile, Failures)
         writeFile(pastTheEnd, bytes);
     }
     const fs::path short429 = saved("rply0004.dat", withRecord(formats::makeRplyRecord(std::vector<uint8_t>(427, 0))));
-    // A prefix of 430 on 431 bytes: only a replay built in memory can hold
-    // one, the container's parser splits records at their prefixes.
-    auto longer = formats::makeRplyRecord(std::vector<uint8_t>(kStepRecordBytes, 0));
-    longer.push_back(0);
-    const formats::RplyFile mismatched = withRecord(longer);
+    const auto withTeamWords = [](uint32_t home, uint32_t away) {
+        auto file = threeSteps();
+        file.headerWords[kReplayHomeWord] = home;
+        file.headerWords[kReplayAwayWord] = away;
+        return file;
+    };
+    const size_t teams = synthtree::syntheticLeague().db.teams.size();
+    const fs::path pastTheDatabase = saved("rply0005.dat", withTeamWords(4, uint32_t(teams) + 1));
+    const fs::path pastAnyDatabase = saved("rply0006.dat", withTeamWords(0xFFFFFFFFu, 27));
 
     struct Case {
         const char* what;
@@ -198,8 +211,11 @@ TEST(ReplayFile, Failures)
          ""},
         {"a tree that cannot start a match", [&] { return replayFile(emptyTree.path(), good); },
          "rply: tree unusable for re-drive", "skip: missing COMMON/FCDB.DBI\n"},
-        {"a record longer than its prefix", [&] { return replayRecords(tree, mismatched); },
-         "rply: record size mismatch", ""},
+        {"a team past the tree's database", [&] { return replayFile(tree, pastTheDatabase); },
+         vd26::format("rply: recorded teams 3 and {0} cannot play: team {0} is past the database's {0} teams", teams),
+         ""},
+        {"a team word past any database", [&] { return replayFile(tree, pastAnyDatabase); },
+         "rply: recorded team 4294967294 is past any team database", ""},
         {"a 429-byte record", [&] { return replayFile(tree, short429); }, "rply: short tick record", ""},
     };
     for (const auto& c : cases) {
@@ -216,7 +232,48 @@ TEST(ReplayFile, Failures)
     }
     // The same records whole re-simulate: each failure above is its damage.
     EXPECT_EQ(replayFile(tree, good).steps, 3u);
-    EXPECT_EQ(replayRecords(tree, threeSteps()).steps, 3u);
+}
+
+TEST(ReplayFile, PlaysBetweenTheTeamsItRecorded)
+{
+    Folder f;
+    const fs::path tree = synthtree::sharedTree();
+    const auto prepared = [&](TeamPair teams) {
+        MatchBoot boot;
+        boot.homeTeam = teams.home;
+        boot.awayTeam = teams.away;
+        EXPECT_TRUE(boot.init(tree));
+        return preparedReplay(boot, 90);
+    };
+    const auto withoutTeams = [](formats::RplyFile file) {
+        file.headerWords[kReplayHomeWord] = 0;
+        file.headerWords[kReplayAwayWord] = 0;
+        return file;
+    };
+    const auto chosen = prepared({3, 5});
+    const auto usual = prepared({});
+    ASSERT_NE(chosen.headerWords[4], usual.headerWords[4]) << "the teams change the match";
+
+    struct Case {
+        const char* what;
+        formats::RplyFile file;
+        bool match;
+    };
+    const Case cases[] = {
+        {"teams 3 and 5 as recorded", chosen, true},
+        {"the default pair as recorded", usual, true},
+        {"a replay from before teams were recorded", withoutTeams(usual), true},
+        {"teams 3 and 5 taken for the default pair", withoutTeams(chosen), false},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = vd26::format("rply{:04d}.dat", number++);
+        formats::writeRply(f.user, name, c.file);
+        const ReplayCheck check = replayFile(tree, f.user / name);
+        EXPECT_EQ(check.steps, 90u);
+        EXPECT_EQ(check.match, c.match);
+    }
 }
 
 } // namespace

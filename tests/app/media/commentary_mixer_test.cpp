@@ -102,6 +102,54 @@ TEST(CommentaryGains, ASentenceFadesOutOnceItsLastPhraseHasEnded)
     EXPECT_EQ(c.level(), 0);
 }
 
+// The player's volume scales every gain speech gets, through a whole fade.
+TEST(CommentaryGains, ThePlayersVolumeScalesSpeech)
+{
+    struct Case {
+        float volume;
+        char cls;
+        std::vector<int> levels;  // of 127 at full volume, tick by tick
+    } cases[] = {
+        {1.0f, 'b', {25, 50, 76, 101, 126, 127}},
+        {0.5f, 'b', {25, 50, 76, 101, 126, 127}},
+        {0.5f, 'c', {13, 25, 38, 51, 63, 64}},
+        {0.0f, 'b', {25, 50, 76, 101, 126, 127}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "volume " << k.volume << " class " << k.cls);
+        audio::Mixer m(kRate);
+        Commentary c(&m);
+        c.setVolume(k.volume);
+        ASSERT_TRUE(c.loadBank(bank(sentences({1}, k.cls, 20 * kTickFrames))));
+        for (int t = 0; t < 6; ++t)
+            (void)tick(c, m);
+        ASSERT_EQ(c.level(), 0);
+        c.trigger(event(0));
+        for (size_t t = 0; t < k.levels.size(); ++t)
+            expectLevel(tick(c, m), k.volume * k.levels[t] / 127.0, "tick " + std::to_string(t + 1));
+        // Silenced speech is still spoken, at gain 0.
+        EXPECT_NE(c.voice(0), 0u);
+    }
+}
+
+TEST(CommentaryGains, SilencedSpeechKeepsThePaceOfHeardSpeech)
+{
+    auto ticksToSpeak = [](float volume) {
+        audio::Mixer m(kRate);
+        Commentary c(&m);
+        c.setVolume(volume);
+        EXPECT_TRUE(c.loadBank(bank(sentences({2}, 'b', 3 * kTickFrames))));
+        c.trigger(event(0));
+        int ticks = 0;
+        for (; c.queue().queued() > 0 && ticks < 40; ++ticks)
+            (void)tick(c, m);
+        return ticks;
+    };
+    const int heard = ticksToSpeak(1.0f);
+    EXPECT_GE(heard, 6);
+    EXPECT_EQ(ticksToSpeak(0.0f), heard);
+}
+
 TEST(CommentaryGains, ATriggerCutsTheSpeakingPhraseOffAtOnce)
 {
     audio::Mixer m(kRate);

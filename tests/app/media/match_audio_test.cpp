@@ -147,6 +147,44 @@ TEST(MatchAudio, TheCrowdStartsOnceAndLoops)
     EXPECT_TRUE(m.playing(voice));
 }
 
+// The effects volume scales whistle and kick, the crowd volume the crowd; a
+// silenced sound still plays, so its counter and the crowd's voice stay.
+TEST(MatchAudio, ThePlayersVolumesScaleTheFixedGains)
+{
+    synthtree::TempDir tree;
+    writeSoundTree(tree.path());
+    struct Case {
+        const char* name;
+        float sfx, crowd;
+        bool crowdOn;
+        std::vector<int> kinds;
+        double gain;
+    } cases[] = {
+        {"whistle at half", 0.5f, 1.0f, false, {0}, 0.5},
+        {"shot at half", 0.5f, 1.0f, false, {6}, 0.4},
+        {"effects off", 0.0f, 1.0f, false, {0, 6}, 0.0},
+        {"crowd at a fifth", 1.0f, 0.2f, true, {}, 0.12},
+        {"crowd off beside a full whistle", 1.0f, 0.0f, true, {3}, 1.0},
+        {"crowd at a fifth, effects off", 0.0f, 0.2f, true, {2, 6}, 0.12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio::Mixer m(kRate);
+        MatchAudio a(tree.path());
+        a.mixer = &m;
+        a.sfxVolume = c.sfx;
+        a.crowdVolume = c.crowd;
+        if (c.crowdOn) {
+            a.startCrowd();
+            EXPECT_NE(a.crowdVoice, 0u);
+        }
+        for (int kind : c.kinds)
+            a.trigger(event(kind));
+        expectLevel(render(m, 4410), c.gain, c.name);
+        EXPECT_EQ(audio::MixerTestAccess::voices(m).size(), c.kinds.size() + (c.crowdOn ? 1 : 0));
+    }
+}
+
 TEST(MatchAudio, EffectsEndOnTheNullOutput)
 {
     audio::Mixer m;

@@ -28,6 +28,7 @@ struct FakeFlow {
     bool optionsOpen = false;
     bool setup07Open = false;
     bool stadOpen = false;
+    TeamPair teams{3, 5};
 
     static std::string_view hubButtonName(int index)
     {
@@ -35,6 +36,7 @@ struct FakeFlow {
         return index >= 0 && index < 6 ? names[index] : "";
     }
     bool hubShowing() const { return hubShown; }
+    TeamPair exhibitionTeams() const { return teams; }
     bool enter()
     {
         calls.push_back("enter");
@@ -67,8 +69,8 @@ struct Runs {
     Runs()
     {
         runs.liveLoop = [this](const std::filesystem::path&, const std::string& p, platform::Window*,
-                               render::Renderer*, bool) {
-            log.push_back("live " + p);
+                               render::Renderer*, bool, TeamPair teams) {
+            log.push_back("live " + p + " " + std::to_string(teams.home) + "/" + std::to_string(teams.away));
             return result;
         };
         runs.matchDemo = [this](const std::vector<std::string>& args) {
@@ -114,7 +116,7 @@ TEST(FrontEndInput, AcceptLaunchesWhatTheStateChoseAndCountsUnderNavigation)
         const char* calls;   // the front end's calls, joined
     };
     const Case cases[] = {
-        {"hub exhibition, a person playing", true, 4, 0, 0, false, 0, "live /p_fe_live",
+        {"hub exhibition, a person playing", true, 4, 0, 0, false, 0, "live /p_fe_live 3/5",
          "fe: entry 0 returned 0\n", true, "enter back reset"},
         {"hub exhibition under a budget is the demo", true, 4, 0, 3, false, 1, "demo /p_fe_exhibition",
          "fe: entry 0 returned 1\n", true, "enter back reset"},
@@ -272,7 +274,7 @@ TEST(FrontEndInput, PadDirectionsAndButtons)
                                                   "enter", "enter"}));
 }
 
-TEST(FrontEndInput, PointerMapsIntoTheCanvasAndClicksOnce)
+TEST(FrontEndInput, PointerMapsIntoTheCanvas)
 {
     struct Case {
         int x, y, w, h;
@@ -293,12 +295,36 @@ TEST(FrontEndInput, PointerMapsIntoTheCanvasAndClicksOnce)
     }
     EXPECT_FALSE(canvasPointer(10, 10, 0, 0));
     EXPECT_FALSE(canvasPointer(10, 10, 640, 0));
+}
 
-    ClickEdge edge;
-    int clicks = 0;
-    for (bool down : {true, true, true, true, true, false, true})
-        clicks += edge.press(down);
-    EXPECT_EQ(clicks, 2);
+TEST(FrontEndInput, EachPressOfTheLeftButtonClicksOnce)
+{
+    // Each poll: the button held after the events, and the presses among them.
+    struct Poll {
+        bool down;
+        int presses;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Poll> polls;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"held over five polls, let go, pressed again", {{true, 1}, {true, 0}, {true, 0}, {true, 0}, {true, 0},
+                                                         {false, 0}, {true, 1}}, 2},
+        {"a press the state shows before its event is drained", {{true, 0}, {true, 0}}, 1},
+        {"a tap between two polls", {{false, 0}, {false, 1}, {false, 0}}, 1},
+        {"a tap, then a press still held", {{false, 1}, {true, 1}, {true, 0}}, 2},
+        {"let go and pressed again within one poll", {{true, 1}, {true, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickEdge edge;
+        int clicks = 0;
+        for (const Poll& p : c.polls)
+            clicks += edge.press(p.down, p.presses);
+        EXPECT_EQ(clicks, c.clicks);
+    }
 }
 
 } // namespace

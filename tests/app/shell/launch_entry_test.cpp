@@ -17,9 +17,10 @@ struct Calls {
     {
         EntryRuns r;
         r.liveLoop = [this](const std::filesystem::path& tree, const std::string& prefix, platform::Window* w,
-                            render::Renderer* rd, bool record) {
+                            render::Renderer* rd, bool record, TeamPair teams) {
             log.push_back("live " + tree.string() + " " + prefix + (w && rd ? " window" : " none") +
-                          (record ? " record" : ""));
+                          (record ? " record" : "") + " teams " + std::to_string(teams.home) + "/" +
+                          std::to_string(teams.away));
             return result;
         };
         r.matchDemo = [this](const std::vector<std::string>& args) {
@@ -57,7 +58,7 @@ TEST(LaunchEntry, EachEntryRunsItsRunWithItsArguments)
         int result;
     };
     const Case cases[] = {
-        {0, true, true, "live /t /p_fe_live window record", 5},
+        {0, true, true, "live /t /p_fe_live window record teams 3/5", 5},
         {0, false, true, "demo vd26-native /p_fe_exhibition --tree /t", 5},
         {0, true, false, "demo vd26-native /p_fe_exhibition --tree /t", 5},
         {1, true, true, "demo vd26-native /p_fe_league --tree /t", 5},
@@ -71,7 +72,7 @@ TEST(LaunchEntry, EachEntryRunsItsRunWithItsArguments)
         Calls calls;
         calls.result = 5;
         const int r = launchEntry(c.entry, "/t", "/p", 9, c.interactive, c.devices ? window : nullptr,
-                                  c.devices ? renderer : nullptr, true, calls.runs());
+                                  c.devices ? renderer : nullptr, true, calls.runs(), TeamPair{3, 5});
         EXPECT_EQ(r, c.result);
         if (*c.call) {
             ASSERT_EQ(calls.log.size(), 1u);

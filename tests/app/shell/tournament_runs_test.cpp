@@ -175,12 +175,10 @@ TEST(TournamentDemo, ReportsAResourceOfTheWrongShape)
 
 TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
 {
-    // The tree's database numbers its teams 300 + 7i: team 307 has a name but
-    // no place among the resource's slots.
     const auto names = formats::FcdbNames::parse(
         readFile(findCaseInsensitive(synthtree::sharedTree(), "COMMON/FCDB_ENG.DBI")));
-    // The tree's team at index i has id 45 - i, the last one (index 39) id 600,
-    // which no slot holds.
+    // The tree's team at index i has id 45 - i; the slots hold the resource's
+    // first 32 ids (6 to 37), so team 40 (index 5) is named but has no slot.
     ASSERT_GE(names.teamNames.size(), 40u);
     struct Case {
         int pick;
@@ -190,7 +188,7 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     };
     const Case cases[] = {
         {99, 1, "FAIL: tournament_demo line 95\n", "user team = team 99\n"},
-        {600, 1, "FAIL: tournament_demo line 95\n", "user team = " + names.teamNames[39].name + "\n"},
+        {40, 1, "FAIL: tournament_demo line 95\n", "user team = " + names.teamNames[5].name + "\n"},
         {10 + 65536, 0, "", "user team = " + names.teamNames[35].name + "\n"},
     };
     for (const Case& c : cases) {

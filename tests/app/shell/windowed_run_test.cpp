@@ -12,8 +12,10 @@
 #include "config/settings.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
+#include "formats/screen_layout.hpp"
 #include "synthtree/tree.hpp"
 #include "kit/gpu.hpp"
+#include "platform/live_events.hpp"
 #include "platform/stop_signals.hpp"
 
 #include <chrono>
@@ -222,6 +224,64 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
     }
 }
 
+// A touchpad's tap or a quick click goes down and up between two polls, so
+// the button state read after the events never shows it; a press held over
+// many frames clicks once.
+TEST(WindowedRun, AClickBetweenTwoPollsActivatesAndAHeldButtonClicksOnce)
+{
+    render::kit::pinDriver();
+    Home home;
+    config::Settings settings;
+    const RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
+    auto centre = [](const formats::ScreenLayout& layout, std::string_view name) {
+        const formats::LayoutObject* o = layout.object(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? std::pair{o->x + o->width / 2, o->y + o->height / 2} : std::pair{0, 0};
+    };
+    std::pair<int, int> pointer{0, 0};
+    bool held = false;
+    bool optionsAfterTap = false;
+    int cheatFlips = 0;
+    bool cheatBefore = false;
+    WindowedHooks hooks;
+    hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
+        ASSERT_NE(fe, nullptr);
+        if (i == 0) {
+            fe->hubActive = true;
+            pointer = centre(fe->layout06, "fe15"); // the options button
+            // Down and up on the queue together: the next poll drains both.
+            platform::pushLeftButton(true);
+            platform::pushLeftButton(false);
+        }
+        if (i == 2) {
+            optionsAfterTap = fe->optionsOpen;
+            fe->optionsOpen = false;
+            ASSERT_TRUE(fe->openCheats(0));
+            pointer = centre(fe->layout95, "btn0");
+            cheatBefore = fe->cheats[0];
+            // A real press: its event now, the button held from then on.
+            platform::pushLeftButton(true);
+        }
+        if (i >= 3) {
+            cheatFlips += fe->cheats[0] != cheatBefore ? 1 : 0;
+            cheatBefore = fe->cheats[0];
+        }
+        held = i >= 3 && i < 8;
+        if (i == 9)
+            events.quit = true;
+        // The window is the canvas's size: its points are canvas pixels.
+        events.mouseX = pointer.first;
+        events.mouseY = pointer.second;
+        events.pointWidth = 640;
+        events.pointHeight = 480;
+        events.leftButton = held;
+    };
+    Printed printed;
+    EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
+    EXPECT_TRUE(optionsAfterTap);
+    EXPECT_EQ(cheatFlips, 1);
+}
+
 size_t replaysIn(const fs::path& folder)
 {
     size_t n = 0;
@@ -231,7 +291,7 @@ size_t replaysIn(const fs::path& folder)
     return n;
 }
 
-TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
+TEST(WindowedRun, TermDuringALiveMatchStopsItsStepsInThatFrameAndEndsTheLoopWithoutAnotherFrame)
 {
     render::kit::pinDriver();
     Home home;
@@ -256,7 +316,7 @@ TEST(WindowedRun, TermDuringALiveMatchEndsTheGameAsTheMatchsQuitWithinASecond)
     // The front end's own live match, watched step by step: TERM arrives two
     // seconds of play after kick-off, from outside the loop's own code.
     runs.liveLoop = [&](const fs::path& tree, const std::string& prefix, platform::Window* window,
-                        render::Renderer* renderer, bool record) {
+                        render::Renderer* renderer, bool record, TeamPair) {
         const auto io = windowIo(*window, *renderer);
         const auto menu = makeMenu();
         LiveScript script(*menu);
@@ -427,7 +487,8 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         const RunArgs a = parseRunArgs(line, settings);
         std::vector<std::string> log;
         EntryRuns runs;
-        runs.liveLoop = [&](const fs::path&, const std::string&, platform::Window*, render::Renderer*, bool) {
+        runs.liveLoop = [&](const fs::path&, const std::string&, platform::Window*, render::Renderer*, bool,
+                            TeamPair) {
             log.push_back("live");
             return c.result;
         };

@@ -21,6 +21,7 @@
 #include "kit/gpu.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
+#include "presentation/compositor/glyph_pixels.hpp"
 #include "presentation/compositor/layout_source.hpp"
 #include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/quads.hpp"
@@ -211,32 +212,6 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
     }
 }
 
-// The glyphs of one string as the font data places them: the pen on the
-// whole pixel nearest to where the text starts (halves go right), each
-// glyph's atlas rectangle copied texel for texel, blended over what is there.
-void paintGlyphs(Image& out, const Image& atlas, const vd26::formats::FfnFont& font, std::string_view text,
-                 float startX, float topY)
-{
-    int pen = int(std::floor(startX + 0.5f));
-    const int top = int(std::floor(topY + 0.5f));
-    for (const char c : text) {
-        const auto* g = &*std::find_if(font.glyphs.begin(), font.glyphs.end(),
-                                       [&](const auto& glyph) { return glyph.code == static_cast<unsigned char>(c); });
-        for (int j = 0; j < g->height; ++j)
-            for (int i = 0; i < g->width; ++i) {
-                const int px = pen + g->offsetX + i, py = top + g->offsetY + j;
-                if (px < 0 || py < 0 || px >= int(out.width) || py >= int(out.height))
-                    continue;
-                const uint8_t* t = &atlas.pixels[(size_t(g->y + j) * atlas.width + size_t(g->x + i)) * 4];
-                uint8_t* o = &out.pixels[(size_t(py) * out.width + size_t(px)) * 4];
-                const float a = float(t[3]) / 255;
-                for (int k = 0; k < 3; ++k)
-                    o[k] = uint8_t(std::lround(float(t[k]) * a + float(o[k]) * (1 - a)));
-            }
-        pen += g->advance + 1;
-    }
-}
-
 // The sum of the glyph advances, the last one's trailing unit left out.
 int widthOf(const vd26::formats::FfnFont& font, std::string_view text)
 {
@@ -294,9 +269,7 @@ TEST_F(CompositorGpu, TextGlyphsMatchTheAtlasWhereverTheTextStarts)
             }
 
         vd26::render::SpriteBatch batch;
-        Image expected{640, 480, std::vector<uint8_t>(size_t{640} * 480 * 4, 0)};
-        for (size_t i = 3; i < expected.pixels.size(); i += 4)
-            expected.pixels[i] = 255;
+        Image expected = testkit::blackCanvas();
         const float size = fontSize(font);
         const int rowHeight = int(size) + 8;
         int rowTop = 8;
@@ -307,13 +280,13 @@ TEST_F(CompositorGpu, TextGlyphsMatchTheAtlasWhereverTheTextStarts)
             for (const float half : {0.0f, 0.5f}) {
                 const auto caption = testkit::layoutObject(0, "", 8, rowTop, 300, rowHeight);
                 drawCaption(caption, s, batch, text, id, half, 0xFFFFFFFFu, stats);
-                paintGlyphs(expected, atlas, font, s, 8 + half, float(rowTop));
+                testkit::paintGlyphs(expected, atlas, font, s, 8 + half, float(rowTop));
 
                 const float cx = 480 + half, cy = float(rowTop) + size / 2;
                 for (const HudQuad& q : layoutTextCentered(font, s, cx, cy, size, 0xFFFFFFFFu))
                     batch.draw(texture, {q.dst[0], q.dst[1], q.dst[2], q.dst[3]}, {q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
                                q.argb);
-                paintGlyphs(expected, atlas, font, s, cx - float(width) / 2, cy - size / 2);
+                testkit::paintGlyphs(expected, atlas, font, s, cx - float(width) / 2, cy - size / 2);
                 rowTop += rowHeight;
             }
         }
@@ -327,18 +300,10 @@ TEST_F(CompositorGpu, TextGlyphsMatchTheAtlasWhereverTheTextStarts)
         ASSERT_EQ(image.pixels.size(), expected.pixels.size());
         // Blending rounds on the driver: one step of a channel is allowed, a
         // lost texel is far more.
-        size_t bad = 0;
-        std::string first;
-        for (size_t i = 0; i < image.pixels.size(); i += 4)
-            for (size_t k = 0; k < 3; ++k)
-                if (std::abs(int(image.pixels[i + k]) - int(expected.pixels[i + k])) > 1) {
-                    if (bad++ == 0)
-                        first = vd26::format("({}, {})", i / 4 % 640, i / 4 / 640);
-                    break;
-                }
-        if (bad != 0) {
+        if (const testkit::PixelDiff diff = testkit::differingPixels(image, expected); diff.count != 0) {
             save(name + "-expected", expected);
-            ADD_FAILURE() << name << ": " << bad << " pixels differ, the first at " << first;
+            ADD_FAILURE() << name << ": " << diff.count << " pixels differ, the first at (" << diff.firstX << ", "
+                          << diff.firstY << ")";
         }
     }
 }

@@ -123,7 +123,8 @@ TEST_F(ScreenArtTest, ReferencesCannotLeaveTheTree)
 TEST_F(ScreenArtTest, ShapesByNameOrIndexCachedWithTheirProblems)
 {
     std::vector<FshEntrySpec> entries;
-    for (std::string name : {"aaaa", "bbbb", "cccc", "dddd"}) {
+    // The last two are stored padded, with NULs and with blanks.
+    for (std::string name : {"aaaa", "bbbb", "cccc", "dddd", "ee", "ff  "}) {
         const std::vector<Rgba> px(8, Rgba{1, 2, 3, 255});
         entries.push_back({name, {fshBitmapRecord(0x7D, 4, 2, fshEncodeDirect(0x7D, px))}});
     }
@@ -141,10 +142,12 @@ TEST_F(ScreenArtTest, ShapesByNameOrIndexCachedWithTheirProblems)
         {"CCCC", -1, "art/sheet#cccc", true},
         {"NULL", 3, "art/sheet#3", true},
         {"", -2, "art/sheet#-2", false},
-        {"", 4, "art/sheet#4", false},       // no pixels
+        {"", 6, "art/sheet#6", false},       // no pixels
         {"flat", -1, "art/sheet#flat", false}, // width 0
         {"zzzz", 1, "art/sheet#zzzz", true},   // an unknown name falls back to the index
         {"zzzz", 1, "art/sheet#zzzz", true},
+        {"EE", -1, "art/sheet#ee", true},
+        {"ff", -1, "art/sheet#ff", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -159,7 +162,7 @@ TEST_F(ScreenArtTest, ShapesByNameOrIndexCachedWithTheirProblems)
     }
     a.shape("art", "nofile", "aaaa", -1);
     a.shape("ART", "NOFILE", "AAAA", -1);
-    EXPECT_THAT(a.problems, ElementsAre("art/sheet#-2", "art/sheet#4", "art/sheet#flat",
+    EXPECT_THAT(a.problems, ElementsAre("art/sheet#-2", "art/sheet#6", "art/sheet#flat",
                                         "art/nofile#aaaa (no such art file)"));
     // The renderer's name table gives a second ScreenArt the same texture.
     ScreenArt b = art(root());

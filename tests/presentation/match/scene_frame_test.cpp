@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -137,12 +140,6 @@ protected:
         const unsigned mesh = r.meshId("models:SHADOW.PC#tint");
         return int(std::count_if(f.items.begin(), f.items.end(), [&](const auto& i) { return i.mesh == mesh; }));
     }
-    size_t lineQuads(const render::Frame& f) const
-    {
-        return f.world->draws.empty() || f.world->draws[0].material.texture != r.textureId("white")
-                   ? 0
-                   : f.world->draws[0].count / 6;
-    }
 };
 
 TEST_F(Frames, LevelsOfDetailFollowTheRuleOverFrames)
@@ -180,31 +177,101 @@ TEST_F(Frames, LevelsOfDetailFollowTheRuleOverFrames)
     EXPECT_EQ(levels[0] + levels[1] + levels[2] + levels[3], 23);
 }
 
+// The markings of a pitch of `size` (width across x, length along z, centred
+// on the origin), in the order they are laid: at each end (+z, then -z) the
+// penalty box's three sides, the penalty spot's dash and the goal box's three
+// sides; the mark out from the +z goal; the centre circle in 24 chords; the
+// halfway line; the boundary.
+std::vector<std::pair<glm::vec2, glm::vec2>> markings(glm::vec2 size)
+{
+    const float b = size.y / 2, w = size.x / 2;
+    std::vector<std::pair<glm::vec2, glm::vec2>> m;
+    const auto box = [&](float halfWidth, float depth, float e) {
+        const float line = b * e, inner = (b - depth) * e;
+        m.push_back({{-halfWidth, line}, {-halfWidth, inner}});
+        m.push_back({{-halfWidth, inner}, {halfWidth, inner}});
+        m.push_back({{halfWidth, inner}, {halfWidth, line}});
+    };
+    for (float e : {1.0f, -1.0f}) {
+        box(1056, 864, e);
+        m.push_back({{-8, (b - 576) * e}, {8, (b - 576) * e}});
+        box(480, 288, e);
+    }
+    m.push_back({{0, b - 24}, {0, b - 456}});
+    const double step = 2 * std::numbers::pi / 24;
+    for (int i = 0; i < 24; ++i)
+        m.push_back({{480 * std::sin(i * step), 480 * std::cos(i * step)},
+                     {480 * std::sin((i + 1) * step), 480 * std::cos((i + 1) * step)}});
+    m.push_back({{-w, 0}, {w, 0}});
+    const glm::vec2 corners[] = {{-w, -b}, {w, -b}, {w, b}, {-w, b}};
+    for (int i = 0; i < 4; ++i)
+        m.push_back({corners[i], corners[(i + 1) % 4]});
+    return m;
+}
+
+// The frame's line quads, in order, each laid back onto its middle line: from
+// the middle of its first edge to the middle of its far edge, with its half
+// widths at both ends.
+struct LinePiece {
+    glm::vec2 from, to;
+    float w0, w1;
+};
+std::vector<LinePiece> linePieces(const render::Frame& f)
+{
+    std::vector<LinePiece> pieces;
+    const auto at = [&](uint32_t i) {
+        const glm::vec3 p = f.world->vertices[i].position;
+        return glm::vec2(p.x, p.z);
+    };
+    // A quad's six vertices are its corners 0, 1, 2, 0, 2, 3.
+    for (uint32_t q = f.world->draws[0].first; q < f.world->draws[0].first + f.world->draws[0].count; q += 6) {
+        const glm::vec2 c0 = at(q), c1 = at(q + 1), c2 = at(q + 2), c3 = at(q + 5);
+        pieces.push_back({(c0 + c1) / 2.0f, (c2 + c3) / 2.0f, glm::length(c0 - c1) / 2, glm::length(c3 - c2) / 2});
+    }
+    return pieces;
+}
+
 TEST_F(Frames, PitchLinesFollowThePitchSize)
 {
     MatchSnapshot snap = testkit::lineUp();
+    // From high over the centre every marking is in view.
     render::Camera top = testkit::matchCamera({0, 9000, -10}, {0, 0, 0}, 60);
-    // Every marking is drawn, long ones in pieces; the outermost reach the
-    // pitch's edges and overhang them by no more than a line's half width.
-    EXPECT_GE(lineQuads(scene.build(snap, top, true)), 44u);
-    const auto reach = [&](const render::Frame& f) {
-        glm::vec2 most{0, 0};
-        for (uint32_t i = 0; i < f.world->draws[0].count; ++i)
-            most = glm::max(most, glm::abs(glm::vec2(f.world->vertices[i].position.x, f.world->vertices[i].position.z)));
-        return most;
+    // Each marking is drawn in the fewest equal pieces of at most 256 units,
+    // end to end; its first and last piece reach on past its ends by their
+    // own half width, so that markings meeting at a corner close it.
+    const auto expectMarkings = [&](glm::vec2 size) {
+        SCOPED_TRACE(testing::Message() << "pitch " << size.x << " x " << size.y);
+        const auto pieces = linePieces(scene.build(snap, top, true));
+        size_t next = 0;
+        for (const auto& [a, b] : markings(size)) {
+            const float length = glm::length(b - a);
+            const auto n = size_t(std::ceil(length / 256));
+            SCOPED_TRACE(testing::Message() << "marking (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y
+                                            << "), " << n << " pieces");
+            ASSERT_LE(next + n, pieces.size());
+            const glm::vec2 along = (b - a) / length;
+            for (size_t k = 0; k < n; ++k) {
+                const LinePiece& p = pieces[next + k];
+                const glm::vec2 from = a + (b - a) * (float(k) / float(n)) - (k == 0 ? along * p.w0 : glm::vec2(0));
+                const glm::vec2 to =
+                    a + (b - a) * (float(k + 1) / float(n)) + (k + 1 == n ? along * p.w1 : glm::vec2(0));
+                EXPECT_GE(std::min(p.w0, p.w1), 1.25f);
+                // The pieces after a wrong one would all be off as well: the
+                // first says it.
+                ASSERT_LT(glm::distance(p.from, from) + glm::distance(p.to, to), 0.1f)
+                    << "piece " << k << " lies from (" << p.from.x << ", " << p.from.y << ") to (" << p.to.x << ", "
+                    << p.to.y << "), not from (" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y
+                    << ")";
+            }
+            next += n;
+        }
+        EXPECT_EQ(next, pieces.size()) << "no more line quads than markings";
     };
-    const auto expectReach = [&](glm::vec2 pitch) {
-        const glm::vec2 most = reach(scene.build(snap, top, true));
-        EXPECT_GE(most.x, pitch.x / 2);
-        EXPECT_LE(most.x, pitch.x / 2 + 20);
-        EXPECT_GE(most.y, pitch.y / 2);
-        EXPECT_LE(most.y, pitch.y / 2 + 20);
-    };
-    expectReach(pitchDimensions(testkit::defaultSetup().pitchType));
+    expectMarkings(pitchDimensions(testkit::defaultSetup().pitchType));
     snap.pitchSize = {3000, 4000};
-    expectReach({3000, 4000});
+    expectMarkings({3000, 4000});
     snap.pitchSize = {0, 5000}; // not both above 0: the scene keeps its size
-    expectReach({3000, 4000});
+    expectMarkings({3000, 4000});
 
     // Seen from near the ground the near lines are wide and faint, the far
     // ones thin and brighter.

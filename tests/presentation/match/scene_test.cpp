@@ -392,6 +392,43 @@ TEST(SceneKits, OneTextureSetPerKitKeyAndTheFirstLookOfAKey)
     EXPECT_EQ(keys, (std::set<std::string>{"PK045H:30:3:4:1", "PK045H:30:5:0:0"}));
 }
 
+TEST(SceneKits, PreparedKitsAreWhatTheFramesWouldMake)
+{
+    // Frames with every figure at each level in turn: what they need is made
+    // beforehand, and it is what a scene without the preparation makes on
+    // first use, under the same names.
+    const auto camera = testkit::matchCamera({0, 300, -900}, {0, 0, 0}, 40);
+    const auto allLevels = [&](MatchScene& scene) {
+        for (int8_t level = 0; level < 4; ++level) {
+            MatchSnapshot s = testkit::lineUp();
+            for (auto& p : s.players)
+                p.lodOverride = level;
+            scene.build(s, camera, true);
+        }
+    };
+    const auto kitNames = [](const RecordingRenderer& of, size_t from) {
+        std::set<std::string> names;
+        for (size_t i = from; i < of.created.size(); ++i)
+            if (of.created[i].starts_with("player:"))
+                names.insert(of.created[i]);
+        return names;
+    };
+    RecordingRenderer r;
+    MatchScene scene(r, sharedData(), testkit::defaultSetup());
+    const size_t loaded = r.created.size();
+    scene.prepareKits(testkit::lineUp());
+    const size_t prepared = r.created.size();
+    allLevels(scene);
+    EXPECT_EQ(r.created.size(), prepared) << "a frame made " << r.created.back();
+
+    RecordingRenderer lazy;
+    MatchScene reference(lazy, sharedData(), testkit::defaultSetup());
+    const size_t lazyLoaded = lazy.created.size();
+    allLevels(reference);
+    EXPECT_EQ(kitNames(r, loaded), kitNames(lazy, lazyLoaded));
+    EXPECT_FALSE(kitNames(lazy, lazyLoaded).empty());
+}
+
 TEST(SceneKits, AKitThatFailedIsTriedAgainOnTheNextFrame)
 {
     VariantTree tree;
@@ -409,6 +446,8 @@ TEST(SceneKits, AKitThatFailedIsTriedAgainOnTheNextFrame)
                 names.insert(n);
         return names;
     };
+    // Made ahead of the frames or in one, it fails in the frame that draws it.
+    EXPECT_NO_THROW(scene.prepareKits(testkit::lineUp()));
     EXPECT_THROW(scene.build(testkit::lineUp(), camera, true), std::runtime_error);
     EXPECT_TRUE(kitTextures(r).empty()) << "nothing is kept of a kit that failed";
 

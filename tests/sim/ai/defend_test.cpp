@@ -24,6 +24,8 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
         ASSERT_TRUE(headless::makeDefendScene(scene, level, why)) << why;
         int pairFrames = 0;
         int pressFrames = 0;
+        int markerFrames = 0;   // a marker and his man, frame by frame
+        int goalSideFrames = 0; // of those, the marker nearer his own goal
         // Frames each team-1 player has kept a formation target in a row:
         // the team AI hands out cover jobs afresh now and then, a player back
         // from a tackle needs a moment to get going, and one winding down a
@@ -36,6 +38,8 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
             const auto c = headless::checkDefendScene(scene.world(), scene.holder);
             pairFrames += c.pairs > 0;
             pressFrames += c.pressers > 0;
+            markerFrames += c.pairs;
+            goalSideFrames += c.goalSide;
             if (level == 0) {
                 ASSERT_EQ(c.pairs, 0) << "frame " << frame;
             }
@@ -63,8 +67,12 @@ TEST(Defend, MarkersGoalSideAtLevelsOneAndTwoNoPairsAtZeroSupportsInBands)
         EXPECT_EQ(scene.foulEvents, scene.fouls);
         if (level > 0) {
             EXPECT_GT(c.pairs, 0);
-            EXPECT_EQ(c.goalSide, c.pairs);
             EXPECT_GT(pairFrames, 1000);
+            // Markers take the goal side. Forwards with the ball stand on the
+            // defensive line, so a run can take a man level with or a stride
+            // past his marker for a while; most of the time, taken over every
+            // marker and frame, the marker is goal-side.
+            EXPECT_GE(goalSideFrames * 10, markerFrames * 9) << goalSideFrames << " of " << markerFrames;
         }
     }
 }

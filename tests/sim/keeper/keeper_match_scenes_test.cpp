@@ -89,10 +89,12 @@ TEST_F(KeeperMatch, AShotWideOfThePostRaisesNothing)
 TEST_F(KeeperMatch, ACrossIsClaimedHeldAndDistributed)
 {
     // From the right wing, dropping in front of him, with an attacker far
-    // enough off to leave the ball to him but near enough to contest it.
+    // enough off to leave the ball to him but near enough to contest it. An
+    // ordinary forward 450 across reaches the drop first, and the keeper
+    // rightly leaves it to him; 550 across it is the keeper's ball.
     ASSERT_TRUE(kickAtKeeper(scene, Vec3{700, 0, 60}, Vec3{-12 * kFx, 6 * kFx, 0}));
     const int dir = scene.goalSign();
-    w().players[10].pos = Vec3{-450, 0, dir * (w().pitch.halfLength - 350)};
+    w().players[10].pos = Vec3{-550, 0, dir * (w().pitch.halfLength - 350)};
     const int keeper = scene.keeper();
     const KeeperShotResult r = followShot(scene, 120);
     EXPECT_TRUE(passesThrough(r, 0x207)) << "the claim:" << statesOf(r);
