@@ -54,7 +54,11 @@ struct Selector {
     int lobBias;
     int skill = 0;
 
-    bool decided() const { return w.match.outcome != 0; }
+    // The match's result, not the last period's outcome word: that holds 14
+    // (play the next period) from the first half on, and reading it as a
+    // result would leave the human only the decided buttons for the rest
+    // of the match, his shoot-out kick included.
+    bool decided() const { return (w.match.status & 0x10u) != 0; }
     bool S() const { return p.stateId == 0x185 || p.stateId == 0x189; }
     bool K() const { return p.stateId == 0x201; }
     bool A() const { return setPieceArmed(w) != 0; }

@@ -82,7 +82,25 @@ TEST(Contexts, BySituation)
         {"his team's pass target is the offside judgement's, not the pending receiver",
          [](ControlWorld& k) { k.w.teams[1].passTarget = kRow; }, 7},
         {"receiver word", [](ControlWorld& k) { k.w.teams[1].receiver = kRow; }, 9},
-        {"decided", [](ControlWorld& k) { k.w.match.outcome = 16; }, 10},
+        {"decided", [](ControlWorld& k) {
+             k.w.match.outcome = 16;
+             k.w.match.status |= 0x10u;
+         }, 10},
+        {"after the first half the next period plays on: he holds the ball",
+         [](ControlWorld& k) {
+             k.w.match.outcome = 14;
+             k.w.ball.possessor = kRow;
+         },
+         0},
+        {"shoot-out after a drawn extra time: his armed kick",
+         [](ControlWorld& k) {
+             k.w.match.outcome = 14;
+             k.w.match.phase = kPhaseShootoutKick;
+             k.w.players[kRow].stateId = 0x189;
+             k.w.ball.possessor = kRow;
+             setPieceArmed(k.w) = 1;
+         },
+         13},
         {"goal show", [](ControlWorld& k) { k.w.match.phase = kPhaseGoalShow; }, 10},
         {"kick-off taker", [](ControlWorld& k) { k.w.players[kRow].stateId = 0x180; }, -1},
         {"armed kick", [](ControlWorld& k) { k.w.players[kRow].kick.kickFlags = kKickArmed; }, -1},
