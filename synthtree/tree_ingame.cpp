@@ -51,7 +51,9 @@ public:
     }
     Board& header()
     {
-        add("typ1", 60, 56, 200, 24).add("typ2", 380, 56, 200, 24);
+        // A name is centred on x + 50 and may be 130 wide: each stays clear
+        // of its flag and of the scores.
+        add("typ1", 92, 56, 100, 24).add("typ2", 448, 56, 100, 24);
         add("flg1", 48, 60, 24, 16).add("flg2", 568, 60, 24, 16);
         add("box4", 282, 56, 24, 24, kWellArgb).add("box5", 334, 56, 24, 24, kWellArgb);
         return add("nmb1", 290, 58, 24, 24).add("nmb2", 326, 58, 24, 24);

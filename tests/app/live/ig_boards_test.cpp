@@ -14,6 +14,8 @@
 #include "board_texts.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "formats/layout.hpp"
+#include "formats/screen_layout.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/tree_database.hpp"
 #include "synthtree/tree_ingame.hpp"
@@ -735,6 +737,40 @@ TEST(TeamManagement, ATreeWithoutTheDatabaseGivesNoNames)
     // The shared tree's database is held apart from this tree's absence.
     EXPECT_EQ(buildTeamMgmt(synthtree::sharedTree(), boot, sim::World{}).teams[0].starters[0].name,
               synthtree::syntheticLeague().playerNames[0]);
+}
+
+// The header centres a name on its object's x + 50 and lets it grow to 130
+// wide: on every board of the tree that has the header, the widest name
+// leaves its side's flag and both scores clear.
+TEST(TreeBoards, TeamNamesClearTheFlagsAndTheScores)
+{
+    constexpr int kNameCentre = 50;
+    constexpr int kNameMax = 130;
+    int boards = 0;
+    for (const auto& board : synthtree::ingameBoardLayouts()) {
+        const formats::LayoutDocument doc = formats::LayoutDocument::parse(board.text);
+        const formats::ScreenLayout layout = formats::ScreenLayout::build(board.name, doc, nullptr, nullptr, "");
+        if (layout.object("typ1") == nullptr)
+            continue;
+        ++boards;
+        for (int t = 0; t < 2; ++t) {
+            SCOPED_TRACE(board.name + (t == 0 ? ", home" : ", away"));
+            const formats::LayoutObject* name = layout.object(t == 0 ? "typ1" : "typ2");
+            ASSERT_NE(name, nullptr);
+            const int from = name->x + kNameCentre - kNameMax / 2;
+            const int to = name->x + kNameCentre + kNameMax / 2;
+            EXPECT_GE(from, synthtree::kPanelX);
+            EXPECT_LE(to, synthtree::kPanelX + synthtree::kPanelW);
+            for (const char* other : {t == 0 ? "flg1" : "flg2", "box4", "box5"}) {
+                const formats::LayoutObject* o = layout.object(other);
+                ASSERT_NE(o, nullptr) << other;
+                EXPECT_TRUE(o->x + o->width <= from || o->x >= to)
+                    << other << " at " << o->x << ".." << o->x + o->width << " under a name from " << from << " to "
+                    << to;
+            }
+        }
+    }
+    EXPECT_GE(boards, 4);
 }
 
 } // namespace
