@@ -43,7 +43,7 @@ void pushKey(int scancode, bool down)
     SDL_PushEvent(&e);
 }
 
-void pushLeftButton(bool down)
+void pushLeftButton(bool down, int x, int y)
 {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -52,6 +52,8 @@ void pushLeftButton(bool down)
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
     SDL_PushEvent(&e);
 }
 

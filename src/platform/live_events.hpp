@@ -21,9 +21,10 @@ struct LiveEvent {
 void pollLiveEvents(const std::function<void(const LiveEvent&)>& sink);
 // Puts a key press or release on SDL's queue as the keyboard would.
 void pushKey(int scancode, bool down);
-// Puts a left-button press or release on SDL's queue as the mouse would. SDL's
-// own button state, which the window reads after draining, does not follow it.
-void pushLeftButton(bool down);
+// Puts a left-button press or release at (x, y) in the window's points on
+// SDL's queue as the mouse would. SDL's own button state and pointer, which the
+// window reads after draining, do not follow it.
+void pushLeftButton(bool down, int x, int y);
 // The same key event handed straight to `sink`, past the queue: a scripted run
 // inside the front end must not drain the queue that holds its close request.
 void withKeyEvent(int scancode, bool down, const std::function<void(const SDL_Event&)>& sink);

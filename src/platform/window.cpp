@@ -210,7 +210,7 @@ Window::Events Window::poll()
         }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
-                ++ev.leftPresses;
+                ev.leftPresses.emplace_back(e.button.x, e.button.y);
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (Pad* p = findPad(e.caxis.which)) {

@@ -44,9 +44,11 @@ public:
         int pointWidth = 0;
         int pointHeight = 0;
         bool leftButton = false; // held now
-        // Left-button presses among the drained events: a tap released again
-        // before the poll shows here and not in leftButton.
-        int leftPresses = 0;
+        // Where the left button went down, in points, for each press among the
+        // drained events in their order: a tap released again before the poll
+        // shows here and not in leftButton, and the pointer may have moved on
+        // from where a press was made.
+        std::vector<std::pair<int, int>> leftPresses;
     };
 
     // Milliseconds; SDL's tick count unless a test supplies its own.

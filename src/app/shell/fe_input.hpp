@@ -4,6 +4,7 @@
 // with FeFlow's members, so the routing is tested with a recording stand-in.
 #include "app/live/scancodes.hpp"
 #include "app/shell/launch_entry.hpp"
+#include "platform/window.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vd26::app {
 
@@ -160,19 +162,46 @@ bool frontEndPadButton(Flow& fe, int button, FrontEndRun& run)
     return true;
 }
 
-// The left button's presses, one click each: a button-down event among the
-// poll's events (a tap released before the poll shows only there), or the
-// button held now and not at the previous poll. A button held over many
-// frames clicks once.
+// Where the left button clicked in one poll, in the window's points: at each
+// button-down event among the poll's events, where that button went down (a
+// tap released before the poll shows only there, and the pointer may have
+// moved on since); with none, the button held now and not at the previous
+// poll clicks where the pointer is now. A button held over many frames clicks
+// once.
 struct ClickEdge {
     bool wasDown = false;
 
-    bool press(bool down, int downEvents)
+    std::vector<std::pair<int, int>> clicks(bool down, const std::vector<std::pair<int, int>>& downEvents,
+                                            std::pair<int, int> now)
     {
-        const bool pressed = downEvents > 0 || (down && !wasDown);
+        std::vector<std::pair<int, int>> at = downEvents;
+        if (at.empty() && down && !wasDown)
+            at.push_back(now);
         wasDown = down;
-        return pressed;
+        return at;
     }
 };
+
+// The pointer of one poll: each click acts where it was made, then the front
+// end's pointer rests where the window's is now. False stops the loop.
+template <class Flow>
+bool pointerPoll(Flow& fe, ClickEdge& click, const platform::Window::Events& events, FrontEndRun& run)
+{
+    auto pointTo = [&](std::pair<int, int> at) {
+        if (const auto p = canvasPointer(at.first, at.second, events.pointWidth, events.pointHeight)) {
+            fe.pointerX = p->first;
+            fe.pointerY = p->second;
+        }
+    };
+    const std::pair<int, int> now{events.mouseX, events.mouseY};
+    for (const auto& at : click.clicks(events.leftButton, events.leftPresses, now)) {
+        pointTo(at);
+        if (!pointerPress(fe, run))
+            return false;
+    }
+    pointTo(now);
+    fe.leftHeld = events.leftButton;
+    return true;
+}
 
 } // namespace vd26::app

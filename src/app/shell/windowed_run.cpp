@@ -440,13 +440,8 @@ std::optional<int> WindowedRun::loop()
         render::SpriteBatch batch;
         if (fe_) {
             FeFlow& fe = *fe_;
-            if (const auto p = canvasPointer(events.mouseX, events.mouseY, events.pointWidth, events.pointHeight)) {
-                fe.pointerX = p->first;
-                fe.pointerY = p->second;
-            }
-            if (click.press(events.leftButton, events.leftPresses) && !pointerPress(fe, run_))
+            if (!pointerPoll(fe, click, events, run_))
                 return stopNow(run_.entryResult);
-            fe.leftHeld = events.leftButton;
 
             const presentation::FeDrawStats stats = fe.drawCurrent(batch);
             shown.ui = &batch;

@@ -29,6 +29,10 @@ struct FakeFlow {
     bool setup07Open = false;
     bool stadOpen = false;
     TeamPair teams{3, 5};
+    int pointerX = 0;
+    int pointerY = 0;
+    bool leftHeld = false;
+    std::vector<std::pair<int, int>> activatedAt; // the canvas pointer at each activation
 
     static std::string_view hubButtonName(int index)
     {
@@ -47,6 +51,7 @@ struct FakeFlow {
     int pointerActivate()
     {
         calls.push_back("pointer");
+        activatedAt.emplace_back(pointerX, pointerY);
         return pointerAnswer;
     }
     void back() { calls.push_back("back"); }
@@ -221,18 +226,18 @@ TEST(FrontEndInput, KeysFollowTheScreenTheLastKeyLeft)
         const char* call;
     };
     const Case cases[] = {
-        {"escape", 41, false, false, false, false, "back"},
-        {"tab", 43, false, false, false, false, "tab 1"},
-        {"right on a list", 79, false, false, false, false, "move 1"},
-        {"left on a list", 80, false, false, false, false, "move -1"},
-        {"right on the pre-match screen", 79, true, false, false, false, "adjust 1"},
-        {"left on the options", 80, false, true, false, false, "adjust -1"},
-        {"right on the two-team set-up", 79, false, false, true, false, "adjust 1"},
-        {"left on the stadium", 80, false, false, false, true, "adjust -1"},
-        {"down", 81, false, true, false, false, "move 1"},
-        {"up", 82, false, false, false, false, "move -1"},
-        {"F9", 66, false, false, false, false, "cheats 0"},
-        {"a letter does nothing", 4, false, false, false, false, ""},
+        {"escape", scancode::Escape, false, false, false, false, "back"},
+        {"tab", scancode::Tab, false, false, false, false, "tab 1"},
+        {"right on a list", scancode::Right, false, false, false, false, "move 1"},
+        {"left on a list", scancode::Left, false, false, false, false, "move -1"},
+        {"right on the pre-match screen", scancode::Right, true, false, false, false, "adjust 1"},
+        {"left on the options", scancode::Left, false, true, false, false, "adjust -1"},
+        {"right on the two-team set-up", scancode::Right, false, false, true, false, "adjust 1"},
+        {"left on the stadium", scancode::Left, false, false, false, true, "adjust -1"},
+        {"down", scancode::Down, false, true, false, false, "move 1"},
+        {"up", scancode::Up, false, false, false, false, "move -1"},
+        {"F9", scancode::F9, false, false, false, false, "cheats 0"},
+        {"a letter does nothing", scancode::B, false, false, false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +261,7 @@ TEST(FrontEndInput, KeysFollowTheScreenTheLastKeyLeft)
     FrontEndRun run;
     run.runs = &runs.runs;
     run.err = err.file;
-    frontEndKey(noCheats, 66, run);
+    frontEndKey(noCheats, scancode::F9, run);
     EXPECT_EQ(err.text(), "cheats: FE/PACK/FEFLOW95 missing\n");
 }
 
@@ -307,7 +312,7 @@ TEST(FrontEndInput, EachPressOfTheLeftButtonClicksOnce)
     struct Case {
         const char* what;
         std::vector<Poll> polls;
-        int clicks;
+        size_t clicks;
     };
     const Case cases[] = {
         {"held over five polls, let go, pressed again", {{true, 1}, {true, 0}, {true, 0}, {true, 0}, {true, 0},
@@ -316,14 +321,59 @@ TEST(FrontEndInput, EachPressOfTheLeftButtonClicksOnce)
         {"a tap between two polls", {{false, 0}, {false, 1}, {false, 0}}, 1},
         {"a tap, then a press still held", {{false, 1}, {true, 1}, {true, 0}}, 2},
         {"let go and pressed again within one poll", {{true, 1}, {true, 1}}, 2},
+        {"two taps within one poll", {{false, 2}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClickEdge edge;
-        int clicks = 0;
+        size_t clicks = 0;
         for (const Poll& p : c.polls)
-            clicks += edge.press(p.down, p.presses);
+            clicks += edge.clicks(p.down, std::vector<std::pair<int, int>>(size_t(p.presses), {0, 0}), {0, 0}).size();
         EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
+// A press acts where its button went down, whatever the pointer did before
+// the poll; the pointer then rests where it is now.
+TEST(FrontEndInput, EachClickActsWhereItsButtonWentDown)
+{
+    using Points = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        bool heldBefore, heldNow;
+        Points downs;              // in the window's points, twice the canvas
+        std::pair<int, int> now;   // the pointer after the poll
+        Points activated;          // in the canvas
+    };
+    const Case cases[] = {
+        {"down on one button, moved onto another before the poll", false, true, {{200, 100}}, {600, 500},
+         {{100, 50}}},
+        {"a tap on one button, released on another", false, false, {{200, 100}}, {600, 500}, {{100, 50}}},
+        {"two taps within one poll, each where it was made", false, false, {{200, 100}, {1000, 800}}, {0, 0},
+         {{100, 50}, {500, 400}}},
+        {"a press the button state shows before its event", false, true, {}, {600, 500}, {{300, 250}}},
+        {"held from an earlier poll, moved", true, true, {}, {600, 500}, {}},
+        {"no press, moved", false, false, {}, {600, 500}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFlow fe;
+        Runs runs;
+        FrontEndRun run;
+        run.runs = &runs.runs;
+        ClickEdge click;
+        click.wasDown = c.heldBefore;
+        platform::Window::Events events;
+        events.leftPresses = c.downs;
+        events.leftButton = c.heldNow;
+        events.mouseX = c.now.first;
+        events.mouseY = c.now.second;
+        events.pointWidth = 1280;
+        events.pointHeight = 960;
+        EXPECT_TRUE(pointerPoll(fe, click, events, run));
+        EXPECT_EQ(fe.activatedAt, c.activated);
+        EXPECT_EQ(std::pair(fe.pointerX, fe.pointerY), std::pair(c.now.first / 2, c.now.second / 2));
+        EXPECT_EQ(fe.leftHeld, c.heldNow);
     }
 }
 

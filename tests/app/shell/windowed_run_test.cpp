@@ -6,6 +6,7 @@
 #include "app/live/live_match.hpp"
 #include "app/live/live_script.hpp"
 #include "app/live/replay.hpp"
+#include "app/live/scancodes.hpp"
 #include "app/shell/quoted_path.hpp"
 #include "app/shell/run_args.hpp"
 #include "app/shell/windowed_run.hpp"
@@ -202,14 +203,14 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
                 case Leave::QuitButton:
                     fe->hubActive = true;
                     fe->hubCursor = 7; // "quit"
-                    events.keys.push_back(40);
+                    events.keys.push_back(scancode::Return);
                     break;
                 }
             }
             // A quit pop-up asks first: confirm it.
             if (i >= 2 && i < 5 && leave == Leave::QuitButton) {
                 fe->popupChoice = 1;
-                events.keys.push_back(40);
+                events.keys.push_back(scancode::Return);
             }
             if (i == 30) {
                 safetyQuit = true;
@@ -225,9 +226,10 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
 }
 
 // A touchpad's tap or a quick click goes down and up between two polls, so
-// the button state read after the events never shows it; a press held over
-// many frames clicks once.
-TEST(WindowedRun, AClickBetweenTwoPollsActivatesAndAHeldButtonClicksOnce)
+// the button state read after the events never shows it, and the pointer may
+// have moved on to another button by then: the click acts where it went down.
+// A press held over many frames clicks once.
+TEST(WindowedRun, AClickBetweenTwoPollsActsWhereItWentDownAndAHeldButtonClicksOnce)
 {
     render::kit::pinDriver();
     Home home;
@@ -241,6 +243,7 @@ TEST(WindowedRun, AClickBetweenTwoPollsActivatesAndAHeldButtonClicksOnce)
     std::pair<int, int> pointer{0, 0};
     bool held = false;
     bool optionsAfterTap = false;
+    int historyAfterTap = -1;
     int cheatFlips = 0;
     bool cheatBefore = false;
     WindowedHooks hooks;
@@ -248,19 +251,22 @@ TEST(WindowedRun, AClickBetweenTwoPollsActivatesAndAHeldButtonClicksOnce)
         ASSERT_NE(fe, nullptr);
         if (i == 0) {
             fe->hubActive = true;
-            pointer = centre(fe->layout06, "fe15"); // the options button
-            // Down and up on the queue together: the next poll drains both.
-            platform::pushLeftButton(true);
-            platform::pushLeftButton(false);
+            // Down and up on the options button, both on the queue for the
+            // next poll, and the pointer on the history button by then.
+            const auto options = centre(fe->layout06, "fe15");
+            platform::pushLeftButton(true, options.first, options.second);
+            platform::pushLeftButton(false, options.first, options.second);
+            pointer = centre(fe->layout06, "fe33");
         }
         if (i == 2) {
             optionsAfterTap = fe->optionsOpen;
+            historyAfterTap = fe->historyScreen;
             fe->optionsOpen = false;
             ASSERT_TRUE(fe->openCheats(0));
             pointer = centre(fe->layout95, "btn0");
             cheatBefore = fe->cheats[0];
             // A real press: its event now, the button held from then on.
-            platform::pushLeftButton(true);
+            platform::pushLeftButton(true, pointer.first, pointer.second);
         }
         if (i >= 3) {
             cheatFlips += fe->cheats[0] != cheatBefore ? 1 : 0;
@@ -279,6 +285,7 @@ TEST(WindowedRun, AClickBetweenTwoPollsActivatesAndAHeldButtonClicksOnce)
     Printed printed;
     EXPECT_EQ(runCaptured(a, settings, hooks, printed), 0) << printed.err;
     EXPECT_TRUE(optionsAfterTap);
+    EXPECT_EQ(historyAfterTap, 0);
     EXPECT_EQ(cheatFlips, 1);
 }
 
@@ -352,7 +359,7 @@ TEST(WindowedRun, TermDuringALiveMatchStopsItsStepsInThatFrameAndEndsTheLoopWith
             fe->hubActive = false;
             fe->startRow = 0;
             fe->stadOpen = true;
-            events.keys.push_back(40);
+            events.keys.push_back(scancode::Return);
         }
         if (i == 200)
             events.quit = true; // a front end that plays on after the match
@@ -557,7 +564,7 @@ TEST(WindowedRun, StatusesOfTheRun)
                  fe->hubActive = true;
                  fe->hubCursor = 7; // "quit", then confirm
                  fe->popupChoice = i == 0 ? fe->popupChoice : 1;
-                 events.keys.push_back(40);
+                 events.keys.push_back(scancode::Return);
                  events.quit = i > 5;
              };
          },
@@ -571,7 +578,7 @@ TEST(WindowedRun, StatusesOfTheRun)
                  fe->hubActive = false;
                  fe->startRow = 1; // league: the headless demo
                  fe->stadOpen = true;
-                 events.keys.push_back(40);
+                 events.keys.push_back(scancode::Return);
              };
          },
          1, "fe: entry 1 returned 1\n", "", "validation messages"},
