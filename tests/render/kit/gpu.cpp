@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,26 +17,70 @@
 
 namespace vd26::render::kit {
 
+namespace {
+
+// The "library_path" of a loader manifest (an ICD's or a layer's) as dlopen
+// takes it: a bare name is searched for as the loader would, a relative path
+// is taken from the manifest's folder.
+std::string manifestLibrary(const std::filesystem::path& manifest)
+{
+    std::ifstream in(manifest);
+    if (!in)
+        return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    const size_t key = json.find("\"library_path\"");
+    if (key == std::string::npos)
+        return {};
+    const size_t open = json.find('"', json.find(':', key) + 1);
+    const size_t close = open == std::string::npos ? open : json.find('"', open + 1);
+    if (close == std::string::npos)
+        return {};
+    const std::string path = json.substr(open + 1, close - open - 1);
+    if (path.find('/') == std::string::npos || path.front() == '/')
+        return path;
+    return (manifest.parent_path() / path).string();
+}
+
+// Where the loader finds the validation layer's manifest: VK_LAYER_PATH, else
+// the system's data and configuration folders.
+std::filesystem::path validationLayerManifest()
+{
+    std::vector<std::filesystem::path> folders;
+    if (const char* paths = std::getenv("VK_LAYER_PATH")) {
+        std::stringstream list(paths);
+        for (std::string folder; std::getline(list, folder, ':');)
+            folders.emplace_back(folder);
+    } else {
+        for (const char* base : {"/usr/local/share", "/usr/share", "/etc"})
+            folders.emplace_back(std::filesystem::path(base) / "vulkan" / "explicit_layer.d");
+    }
+    for (const auto& folder : folders) {
+        const auto manifest = folder / "VkLayer_khronos_validation.json";
+        if (std::filesystem::exists(manifest))
+            return manifest;
+    }
+    return {};
+}
+
+void pin(const std::string& library)
+{
+    if (!library.empty())
+        (void)dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+}
+
+} // namespace
+
 void pinDriver()
 {
     static const bool pinned = [] {
-        const char* icd = std::getenv("VK_ICD_FILENAMES");
-        if (!icd)
-            return false;
-        std::string first(icd);
-        first = first.substr(0, first.find(':'));
-        std::ifstream in(first);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string json = text.str();
-        const size_t key = json.find("\"library_path\"");
-        if (key == std::string::npos)
-            return false;
-        const size_t open = json.find('"', json.find(':', key) + 1);
-        const size_t close = json.find('"', open + 1);
-        if (open == std::string::npos || close == std::string::npos)
-            return false;
-        return dlopen(json.substr(open + 1, close - open - 1).c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+        if (const char* icd = std::getenv("VK_ICD_FILENAMES")) {
+            const std::string first(icd);
+            pin(manifestLibrary(first.substr(0, first.find(':'))));
+        }
+        pin(manifestLibrary(validationLayerManifest()));
+        return true;
     }();
     (void)pinned;
 }

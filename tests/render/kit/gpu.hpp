@@ -15,9 +15,10 @@
 
 namespace vd26::render::kit {
 
-// Keeps the driver library loaded for the life of the process: the loader
-// unloads it at vkDestroyInstance, after which LeakSanitizer can no longer
-// name the module its last allocations came from.
+// Keeps the driver library and the validation layer loaded for the life of
+// the process: the loader unloads both at vkDestroyInstance, after which
+// LeakSanitizer can no longer name the module an allocation came from, and a
+// suppression, which names a library, cannot match it.
 void pinDriver();
 
 std::unique_ptr<Renderer> makeRenderer(const RenderSettings& settings, std::shared_ptr<uint32_t> counter);
