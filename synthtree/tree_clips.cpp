@@ -56,13 +56,6 @@ constexpr Shape kShapes[] = {
     {"TURNBACK", 9, 8, 14, -1, FigureContact::RightFoot},
 };
 
-// A touch: he runs on, or round onto the new line, and his right foot meets
-// the ball at mark 0 on his own centre line, `kTouchReach` from where he
-// started, where the dribbler takes a ball he runs onto; the ball rides on
-// the foot to the contact tick and leaves it a little faster than he runs.
-constexpr double kTouchReach = 56;
-constexpr double kTouchPace = 6.5; // a run, pitch units a tick
-
 // The angles the turning touches take the ball round (10-bit, toward +x):
 // the middle of each turn the dribbler's choice hands to a row.
 constexpr double kQuarterTurn = 270;
@@ -297,9 +290,11 @@ const ClipUse kFall{"fall", "FALL", kReadEnds, 0, 0, 0, 0, 0, 60};
 const ClipUse kLie{"lying", "LIE", kReadLoops, 0, 0, 0, 0, 0, 0};
 const ClipUse kGetUp{"getting up", "GETUP", kReadEnds, 0, 0, 0, 0, 0, 10};
 const ClipUse kIdle{"idle", "IDLE", kReadEnds, 0, 0, 0, 0, 0, 10};
-// A touch while running: the foot meets the ball at his toes 6 ticks in,
-// some 30 units on from where the clip started, after 24 of the root's
-// travel.
+// A touch while running: the foot meets the ball at mark 0, 8 ticks in, on
+// his centre line 56 units on from where the touch started (the middle of the
+// band the dribbler touches a ball in, above 47 up to 66), after 51 of the
+// root's travel; the ball rides on the foot to the contact tick, 12, and
+// leaves it a little faster than he runs.
 const ClipUse kSkill{"skill move", "DRIBBLE", kKickReads, 0, 8, 48, 66, 60, 120};
 // A touch taking the ball round with him: the clip's own yaw turns him.
 const ClipUse kTurnTouch{"turn with the ball", "TURN", kKickReads, 0, 8, 48, 66, 40, 120};
