@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "synthtree/tree.hpp"
-#include "formats/palette.hpp"
 
 namespace vd26::synthtree {
 
@@ -121,16 +120,6 @@ std::vector<uint8_t> shpiPaletteFile(std::span<const Rgba> colours)
     const auto run = palRunRecord(0x01, static_cast<uint16_t>(colours.size() & 0xFF), fshPaletteBytes(0x01, colours), 1);
     const FshDirEntry entry{"pal", 24};
     return fshFileRaw(std::span(&entry, 1), run);
-}
-
-ScopedGlobalPalette::ScopedGlobalPalette(std::span<const Rgba> entries) : saved_(formats::globalPalette())
-{
-    formats::setGlobalPalette(entries);
-}
-
-ScopedGlobalPalette::~ScopedGlobalPalette()
-{
-    formats::setGlobalPalette(saved_);
 }
 
 std::vector<uint8_t> fshEncodeDirect(uint8_t format, std::span<const Rgba> pixels)

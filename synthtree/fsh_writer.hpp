@@ -70,16 +70,4 @@ struct FshDirEntry {
 std::vector<uint8_t> fshFileRaw(std::span<const FshDirEntry> directory, std::span<const uint8_t> body,
                                 std::string_view directoryId = "GIMX");
 
-// Sets the process-wide palette for one scope and restores the previous one.
-class ScopedGlobalPalette {
-public:
-    explicit ScopedGlobalPalette(std::span<const Rgba> entries);
-    ~ScopedGlobalPalette();
-    ScopedGlobalPalette(const ScopedGlobalPalette&) = delete;
-    ScopedGlobalPalette& operator=(const ScopedGlobalPalette&) = delete;
-
-private:
-    std::vector<Rgba> saved_;
-};
-
 } // namespace vd26::synthtree

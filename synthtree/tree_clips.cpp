@@ -56,13 +56,6 @@ constexpr Shape kShapes[] = {
     {"TURNBACK", 9, 8, 14, -1, FigureContact::RightFoot},
 };
 
-// A touch: he runs on, or round onto the new line, and his right foot meets
-// the ball at mark 0 on his own centre line, `kTouchReach` from where he
-// started, where the dribbler takes a ball he runs onto; the ball rides on
-// the foot to the contact tick and leaves it a little faster than he runs.
-constexpr double kTouchReach = 56;
-constexpr double kTouchPace = 6.5; // a run, pitch units a tick
-
 // The angles the turning touches take the ball round (10-bit, toward +x):
 // the middle of each turn the dribbler's choice hands to a row.
 constexpr double kQuarterTurn = 270;
@@ -285,29 +278,25 @@ std::vector<uint8_t> shapeClip(const Shape& s)
 
 constexpr uint32_t kKickReads = kReadMark0 | kReadContact | kReadEnds;
 
-// Heights and distances in pitch units.
-const ClipUse kGait{"locomotion", nullptr, kReadGait, 0, 0, 0, 0, 0, 100000};
-const ClipUse kKick{"kick", "KICKA", kKickReads, 0, 8, 4, 40, 0, 60};
-const ClipUse kKeeperKick{"keeper throw", "KTHROW", kKickReads | kReadMark2, 60, 120, 0, 40, 0, 60};
-const ClipUse kHeader{"header", "HEADER", kKickReads, 50, 100, 0, 40, 0, 60};
-const ClipUse kHeadHigh{"header at head height", "HEADHIGH", kKickReads, 130, 150, 0, 40, 0, 60};
-const ClipUse kTrap{"trap", "TRAP", kReadMark0 | kReadEnds, 0, 70, 0, 40, 0, 60};
-const ClipUse kTackle{"tackle", "SLIDE", kKickReads | kReadMark2, 0, 8, 20, 140, 40, 160};
-const ClipUse kFall{"fall", "FALL", kReadEnds, 0, 0, 0, 0, 0, 60};
-const ClipUse kLie{"lying", "LIE", kReadLoops, 0, 0, 0, 0, 0, 0};
-const ClipUse kGetUp{"getting up", "GETUP", kReadEnds, 0, 0, 0, 0, 0, 10};
-const ClipUse kIdle{"idle", "IDLE", kReadEnds, 0, 0, 0, 0, 0, 10};
-// A touch while running: the foot meets the ball at his toes 6 ticks in,
-// some 30 units on from where the clip started, after 24 of the root's
-// travel.
-const ClipUse kSkill{"skill move", "DRIBBLE", kKickReads, 0, 8, 48, 66, 60, 120};
-// A touch taking the ball round with him: the clip's own yaw turns him.
-const ClipUse kTurnTouch{"turn with the ball", "TURN", kKickReads, 0, 8, 48, 66, 40, 120};
-const ClipUse kRunUp{"penalty run-up", "RUNUP", kKickReads, 0, 8, 4, 80, 30, 120};
-const ClipUse kWalkIn{"run-up step", "WALKIN", kReadEnds, 0, 0, 0, 0, 10, 60};
-const ClipUse kSave{"goalkeeper save", "KCATCH", kReadMark2 | kReadEnds, 0, 150, 0, 250, 0, 200};
-const ClipUse kKeeperRise{"goalkeeper recovery", "KRISE", kReadEnds, 0, 0, 0, 0, 0, 10};
-const ClipUse kNoClip{"kick without a clip", nullptr, kReadNoClip, 0, 0, 0, 0, 0, 0};
+const ClipUse kGait{"locomotion", nullptr, kReadGait};
+const ClipUse kKick{"kick", "KICKA", kKickReads};
+const ClipUse kKeeperKick{"keeper throw", "KTHROW", kKickReads | kReadMark2};
+const ClipUse kHeader{"header", "HEADER", kKickReads};
+const ClipUse kHeadHigh{"header at head height", "HEADHIGH", kKickReads};
+const ClipUse kTrap{"trap", "TRAP", kReadMark0 | kReadEnds};
+const ClipUse kTackle{"tackle", "SLIDE", kKickReads | kReadMark2};
+const ClipUse kFall{"fall", "FALL", kReadEnds};
+const ClipUse kLie{"lying", "LIE", kReadLoops};
+const ClipUse kGetUp{"getting up", "GETUP", kReadEnds};
+const ClipUse kIdle{"idle", "IDLE", kReadEnds};
+// A touch while running, and one taking the ball round with him.
+const ClipUse kSkill{"skill move", "DRIBBLE", kKickReads};
+const ClipUse kTurnTouch{"turn with the ball", "TURN", kKickReads};
+const ClipUse kRunUp{"penalty run-up", "RUNUP", kKickReads};
+const ClipUse kWalkIn{"run-up step", "WALKIN", kReadEnds};
+const ClipUse kSave{"goalkeeper save", "KCATCH", kReadMark2 | kReadEnds};
+const ClipUse kKeeperRise{"goalkeeper recovery", "KRISE", kReadEnds};
+const ClipUse kNoClip{"kick without a clip", nullptr, kReadNoClip};
 
 void add(std::vector<TreeSeq>& out, const ClipUse& use, std::initializer_list<int> ids)
 {

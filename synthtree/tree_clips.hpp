@@ -32,15 +32,9 @@ inline constexpr uint32_t kSeqMirrored = 0x8000;
 
 // A family of sequences that read the same things from their clips.
 struct ClipUse {
-    const char* name;  // in test messages
+    const char* name;  // the family's own, unique among them
     const char* clip;  // the clip the tree plays for it; null: chosen per sequence (gaits)
     uint32_t reads;    // ClipRead bits
-    // Height of the contact point at the read mark (pitch units, as the
-    // bone-height query gives it) and its ground distance from the start root.
-    int minHeight, maxHeight;
-    int minReach, maxReach;
-    // Ground distance the root travels from the first key to the last.
-    int minTravel, maxTravel;
 };
 
 struct TreeSeq {

@@ -1,7 +1,5 @@
 #include "synthtree/zvdro_writer.hpp"
 
-#include <memory>
-
 #include "synthtree/tree.hpp"
 
 namespace vd26::synthtree {
@@ -32,13 +30,6 @@ std::vector<uint16_t> treeZvdroTeams()
     return ids;
 }
 
-std::vector<uint16_t> treeZvdroTeamsWithUnknown()
-{
-    std::vector<uint16_t> ids = treeZvdroTeams();
-    ids.front() = kTreeUnknownTeamId;
-    return ids;
-}
-
 void addHistory(TreeBuilder& tree, std::span<const uint16_t> ids)
 {
     tree.file(kTreeZvdroRes, writeZvdroRes(ids));
@@ -47,18 +38,6 @@ void addHistory(TreeBuilder& tree, std::span<const uint16_t> ids)
 void addHistory(TreeBuilder& tree)
 {
     addHistory(tree, treeZvdroTeams());
-}
-
-const std::filesystem::path& sharedTreeWithUnknownTeam()
-{
-    static const std::unique_ptr<TempDir> dir = [] {
-        auto d = std::make_unique<TempDir>();
-        TreeBuilder tree(d->path());
-        writeSyntheticTree(tree);
-        addHistory(tree, treeZvdroTeamsWithUnknown());
-        return d;
-    }();
-    return dir->path();
 }
 
 } // namespace vd26::synthtree

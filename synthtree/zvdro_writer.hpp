@@ -3,7 +3,6 @@
 // for every pair of list indices i < j in row order.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <span>
 #include <vector>
@@ -28,19 +27,7 @@ inline constexpr const char* kTreeZvdroRes = "FE/TEAMHIST.ENG/ZVDRO.RES";
 // They are the ids of the tree's database, so every pool entry has a team.
 std::vector<uint16_t> treeZvdroTeams();
 
-// A team id the tree's database lacks.
-inline constexpr uint16_t kTreeUnknownTeamId = 5;
-
-// The tree's list with its first id (6) replaced by kTreeUnknownTeamId: a
-// pool whose entry 0 has no name, flag or squad, the rest as in the tree.
-std::vector<uint16_t> treeZvdroTeamsWithUnknown();
-
 // Writes the head-to-head resource of `ids` in place of the tree's own.
 void addHistory(TreeBuilder& tree, std::span<const uint16_t> ids);
-
-// The whole synthetic tree with treeZvdroTeamsWithUnknown() as its pool,
-// built once per process (removed at exit): for what the front end shows of
-// a team the database lacks.
-const std::filesystem::path& sharedTreeWithUnknownTeam();
 
 } // namespace vd26::synthtree

@@ -47,7 +47,7 @@ set_property(TEST media.video_skip_test APPEND PROPERTY ENVIRONMENT
 # synthetic tree, sound on OpenAL's null output.
 vd26_app_tests(live
     LIBS vd26_match_harness vd26_render_kit vd26_presentation_kit
-    WINDOW live_loop_window_test live_match_window_test
+    WINDOW live_loop_window_test live_match_window_test chosen_teams_gpu_test
     GPU live_loop_gpu_test live_loop_nodevice_gpu_test live_loop_window_test live_match_window_test
         live_script_gpu_test ig_boards_gpu_test tree_views_gpu_test chosen_teams_gpu_test
     ENV ALSOFT_DRIVERS=null)

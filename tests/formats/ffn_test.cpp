@@ -10,6 +10,7 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/global_palette.hpp"
 #include "synthtree/ffn_writer.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/tree_fonts.hpp"

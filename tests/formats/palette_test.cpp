@@ -5,6 +5,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/global_palette.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
@@ -15,6 +16,7 @@ using testing::Each;
 using testing::ElementsAre;
 using namespace vd26::formats;
 using namespace vd26::synthtree;
+using vd26::fixtures::ScopedGlobalPalette;
 
 namespace {
 

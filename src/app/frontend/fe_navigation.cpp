@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/frontend/fe_flow.hpp"
+#include "app/media/sound_levels.hpp"
 #include "audio/mixer.hpp"
 #include "config/settings.hpp"
 #include "core/wrap.hpp"
@@ -126,7 +127,7 @@ void FeFlow::adjustValue(int step)
             settings->music = clampTo(settings->music + 5 * step, 0, 100);
             settingsDirty = true;
             if (mixer)
-                mixer->setMasterGain(float(settings->music) / 100.0f);
+                mixer->setMasterGain(volumeGain(settings->music));
         }
     }
 }

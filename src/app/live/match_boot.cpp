@@ -59,7 +59,9 @@ bool MatchBoot::init(const std::filesystem::path& tree)
     installPalette(tree);
 
     {
-        const formats::FcdbDatabase database = sim::loadFcdb(tree);
+        // The database chooseTeams read, or the tree's.
+        const formats::FcdbDatabase database = database_ ? std::move(*database_) : sim::loadFcdb(tree);
+        database_.reset();
         // Both indices are checked: an out-of-range home index is the same
         // unplayable tree, not a reason to throw out of the match.
         const size_t count = database.teams.size();
@@ -67,11 +69,16 @@ bool MatchBoot::init(const std::filesystem::path& tree)
             std::cerr << "skip: FCDB has " << database.teams.size() << " teams\n";
             return false;
         }
-        // Home first: its sheet is built before the away index is used.
-        sim::TeamSheet home = sim::makeTeamSheet(database, static_cast<unsigned>(homeTeam));
-        sim::TeamSheet away = sim::makeTeamSheet(database, static_cast<unsigned>(awayTeam));
-        matchData.sheets[0] = std::move(home);
-        matchData.sheets[1] = std::move(away);
+        if (chosen_ && chosen_->teams == teams()) {
+            matchData.sheets = std::move(chosen_->sheets);
+        } else {
+            // Home first: its sheet is built before the away index is used.
+            sim::TeamSheet home = sim::makeTeamSheet(database, static_cast<unsigned>(homeTeam));
+            sim::TeamSheet away = sim::makeTeamSheet(database, static_cast<unsigned>(awayTeam));
+            matchData.sheets[0] = std::move(home);
+            matchData.sheets[1] = std::move(away);
+        }
+        chosen_.reset();
     }
 
     if (!sim::loadFormationTables(matchData, tree)) {
@@ -107,39 +114,43 @@ bool MatchBoot::init(const std::filesystem::path& tree)
     return true;
 }
 
-std::string teamPairRefusal(const std::filesystem::path& tree, TeamPair teams)
+std::string MatchBoot::chooseTeams(const std::filesystem::path& tree, TeamPair teams)
 {
     if (teams.home < 0 || teams.away < 0)
         return "a team is not in the team database";
     if (teams.home == teams.away)
         return "both sides are the same team";
-    formats::FcdbDatabase database;
-    try {
-        database = sim::loadFcdb(tree);
-    } catch (const std::exception&) {
-        return {};
+    if (!database_) {
+        try {
+            database_ = sim::loadFcdb(tree);
+        } catch (const std::exception&) {
+            return {};
+        }
     }
+    const formats::FcdbDatabase& database = *database_;
     for (const int32_t index : {teams.home, teams.away})
         if (static_cast<uint32_t>(index) >= database.teams.size())
             return vd26::format("team {} is past the database's {} teams", index, database.teams.size());
-    // The same sheets init builds, so that init cannot refuse the pair later.
-    for (const int32_t index : {teams.home, teams.away})
-        if (sim::makeTeamSheet(database, static_cast<unsigned>(index)).players.size() < 11)
+    // The sheets init plays, so that init cannot refuse the pair later.
+    ChosenSheets chosen{teams, {}};
+    for (size_t side = 0; side < 2; ++side) {
+        const int32_t index = side == 0 ? teams.home : teams.away;
+        chosen.sheets[side] = sim::makeTeamSheet(database, static_cast<unsigned>(index));
+        if (chosen.sheets[side].players.size() < 11)
             return vd26::format("team {} has a squad under 11 players", index);
+    }
+    chosen_ = std::move(chosen);
+    homeTeam = teams.home;
+    awayTeam = teams.away;
     return {};
 }
 
 bool bootTeams(MatchBoot& boot, const std::filesystem::path& tree, TeamPair teams)
 {
     if (!teams.isDefault()) {
-        const std::string refusal = teamPairRefusal(tree, teams);
-        if (refusal.empty()) {
-            boot.homeTeam = teams.home;
-            boot.awayTeam = teams.away;
-        } else {
+        if (const std::string refusal = boot.chooseTeams(tree, teams); !refusal.empty())
             std::cerr << vd26::format("live: teams {} and {} cannot play ({}); playing teams {} and {}\n",
                                       teams.home, teams.away, refusal, kDefaultHomeTeam, kDefaultAwayTeam);
-        }
     }
     return boot.init(tree);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/live/team_pair.hpp"
@@ -28,13 +29,23 @@ struct MatchBoot {
     // "skip: " line to standard error; loader exceptions pass through.
     bool init(const std::filesystem::path& tree);
 
-    TeamPair teams() const { return {homeTeam, awayTeam}; }
-};
+    // Takes the pair when the tree can play it; otherwise keeps the pair it
+    // has and says why ("team 40 is past the database's 40 teams"). Empty
+    // too when the database cannot be read at all, which init reports
+    // whichever teams play. init goes on with the database and the sheets
+    // read here instead of reading them again.
+    std::string chooseTeams(const std::filesystem::path& tree, TeamPair teams);
 
-// Why the tree cannot play the pair ("team 40 is past the database's 40
-// teams"); empty when it can, and when the database cannot be read at all,
-// which init reports whichever teams play.
-std::string teamPairRefusal(const std::filesystem::path& tree, TeamPair teams);
+    TeamPair teams() const { return {homeTeam, awayTeam}; }
+
+private:
+    struct ChosenSheets {
+        TeamPair teams;
+        std::array<sim::TeamSheet, 2> sheets;
+    };
+    std::optional<formats::FcdbDatabase> database_;
+    std::optional<ChosenSheets> chosen_;
+};
 
 // init with the chosen teams. A pair the tree cannot play is said on standard
 // error and the default pair plays instead: a choice never costs the player

@@ -158,12 +158,10 @@ ReplayCheck replayFile(const fs::path& tree, const fs::path& file, const StepObs
     const TeamPair teams = replayTeams(replay);
     // A replay is only worth its hash on the teams it was played with: none
     // other stands in for them.
-    if (const std::string refusal = teams.isDefault() ? std::string() : teamPairRefusal(tree, teams);
+    if (const std::string refusal = teams.isDefault() ? std::string() : boot.chooseTeams(tree, teams);
         !refusal.empty())
         throw FormatError(vd26::format("rply: recorded teams {} and {} cannot play: {}", teams.home, teams.away,
                                        refusal));
-    boot.homeTeam = teams.home;
-    boot.awayTeam = teams.away;
     if (!boot.init(tree))
         throw FormatError("rply: tree unusable for re-drive");
     auto runner = sim::makeRunner(boot.matchData, boot.options, replay.headerWords[1]);

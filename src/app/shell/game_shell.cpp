@@ -1,13 +1,11 @@
 #include "app/shell/game_shell.hpp"
 
 #include "app/live/live_match.hpp"
-#include "app/media/sound_levels.hpp"
 #include "app/media/video.hpp"
 #include "app/shell/run_args.hpp"
 #include "app/shell/self_test.hpp"
 #include "app/shell/tournament_runs.hpp"
 #include "app/shell/windowed_run.hpp"
-#include "audio/mixer.hpp"
 #include "config/settings.hpp"
 #include "core/log.hpp"
 #include "platform/stop_signals.hpp"
@@ -75,13 +73,6 @@ int runGame(int argc, char** argv)
         break;
     }
     return runWindowed(a, settings);
-}
-
-std::unique_ptr<audio::Mixer> openFrontEndMixer(const config::Settings& settings)
-{
-    auto mixer = openOutput(settings.audioDevice);
-    mixer->setMasterGain(volumeGain(settings.music));
-    return mixer;
 }
 
 } // namespace vd26::app

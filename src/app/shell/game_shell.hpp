@@ -4,15 +4,6 @@
 // 2 skipped (no data, display or audio device), 3 success with validation
 // messages; runs started from the front end may also answer 77, skipped.
 
-#include <memory>
-
-namespace vd26::audio {
-class Mixer;
-}
-namespace vd26::config {
-struct Settings;
-}
-
 namespace vd26::app {
 
 // --version and --help anywhere on the line (the first wins, even as another
@@ -23,10 +14,5 @@ int gameMain(int argc, char** argv);
 // Loads the settings, parses the whole line, then runs the first mode that
 // applies; throws on a bad line.
 int runGame(int argc, char** argv);
-
-// The front end's mixer, on the settings' output device (else the default
-// one), its listener gain the saved music volume as the options row sets it
-// when moved. Throws as the mixer does when no device opens.
-std::unique_ptr<audio::Mixer> openFrontEndMixer(const config::Settings& settings);
 
 } // namespace vd26::app

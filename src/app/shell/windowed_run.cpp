@@ -5,7 +5,7 @@
 #include "app/media/match_audio.hpp"
 #include "app/media/video.hpp"
 #include "app/shell/fe_input.hpp"
-#include "app/shell/game_shell.hpp"
+#include "app/shell/front_end_mixer.hpp"
 #include "app/shell/quoted_path.hpp"
 #include "app/shell/run_args.hpp"
 #include "audio/mixer.hpp"

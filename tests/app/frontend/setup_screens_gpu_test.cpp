@@ -9,11 +9,11 @@
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_kit.hpp"
 #include "core/format.hpp"
+#include "fixtures/unknown_team_tree.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "synthtree/tree_screens.hpp"
-#include "synthtree/zvdro_writer.hpp"
 #include "kit/gpu.hpp"
 #include "render/batches.hpp"
 
@@ -127,7 +127,7 @@ TEST_F(SetupPictures, HubHoveredAndPressed)
 TEST_F(SetupPictures, TwoTeams)
 {
     // On the tree whose first pool id the database lacks.
-    fe = std::make_unique<FeFlow>(r(), synthtree::sharedTreeWithUnknownTeam(), "eng");
+    fe = std::make_unique<FeFlow>(r(), fixtures::sharedTreeWithUnknownTeam(), "eng");
     fe->pointerX = 630;
     fe->pointerY = 470;
     fe->homeTeam = 1; // team index 38, flag F038

@@ -7,10 +7,10 @@
 
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
+#include "fixtures/unknown_team_tree.hpp"
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "synthtree/tree_texts.hpp"
-#include "synthtree/zvdro_writer.hpp"
 #include "presentation/compositor/fe_text.hpp"
 
 namespace {
@@ -93,7 +93,7 @@ protected:
 
     // The tree whose pool's first id the database lacks: the set-ups' labels
     // and flags of a nameless team show beside named ones.
-    testkit::Fe kit{vd26::synthtree::sharedTreeWithUnknownTeam()};
+    testkit::Fe kit{vd26::fixtures::sharedTreeWithUnknownTeam()};
     FeFlow& fe = *kit.fe;
     FeDrawStats stats;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/frontend/fe_fixture.hpp"
+#include "fixtures/unknown_team_tree.hpp"
 #include "synthtree/fcdb_writer.hpp"
 #include "synthtree/fclg_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -390,12 +391,12 @@ TEST(TeamPool, TheTreesPoolNamesEveryTeam)
         EXPECT_GE(std::count_if(team->roster.begin(), team->roster.end(), [](uint16_t id) { return id != 0; }), 11);
     }
 
-    const FeFlow& variant = reload(synthtree::sharedTreeWithUnknownTeam());
+    const FeFlow& variant = reload(fixtures::sharedTreeWithUnknownTeam());
     ASSERT_EQ(variant.poolCount, 40);
     EXPECT_EQ(variant.poolTeamFor(0), nullptr);
     EXPECT_EQ(variant.poolNames[0], "");
     EXPECT_EQ(variant.poolArt[0], "");
-    EXPECT_EQ(variant.poolName(synthtree::kTreeUnknownTeamId), "team 5");
+    EXPECT_EQ(variant.poolName(fixtures::kTreeUnknownTeamId), "team 5");
     EXPECT_NE(variant.poolTeamFor(1), nullptr);
 }
 

@@ -8,9 +8,9 @@
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
 #include "core/format.hpp"
+#include "fixtures/unknown_team_tree.hpp"
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_texts.hpp"
-#include "synthtree/zvdro_writer.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/widgets.hpp"
 #include "presentation/match/text.hpp"
@@ -79,7 +79,7 @@ protected:
 
     // The tree whose pool's first id the database lacks, so the pick shows a
     // nameless team among named ones.
-    testkit::Fe kit{vd26::synthtree::sharedTreeWithUnknownTeam()};
+    testkit::Fe kit{vd26::fixtures::sharedTreeWithUnknownTeam()};
     FeFlow& fe = *kit.fe;
     FeDrawStats stats;
 };

@@ -1,6 +1,7 @@
 // From the two-team screen to the pitch: the pair a player picks on FEFLOW07
 // is the pair the live match boots, puts on its scoreboard and records in its
-// replay, and the replay plays back between them.
+// replay, and the replay plays back between them. The front end's window is
+// a real one under Xvfb; the match draws off-screen.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "kit/gpu.hpp"
 #include "kit/recording_renderer.hpp"
 #include "live_offscreen.hpp"
+#include "platform/window.hpp"
 #include "synthtree/tree_database.hpp"
 
 namespace vd26::app {
@@ -44,28 +46,30 @@ TEST_F(ChosenTeams, TheTwoTeamScreensPairIsPlayedShownAndRecorded)
     presentation::testkit::RecordingRenderer feRenderer;
     FeFlow fe(feRenderer, tree, "eng");
 
+    // A person at the keys, with a window and a renderer to play on; the
+    // match draws off-screen on the renderer it is handed.
+    platform::Window window("chosen teams", 64, 64, false);
     TeamHooks hooks;
     testing::LiveRunResult live;
     EntryRuns runs;
-    runs.liveLoop = [&](const fs::path& t, const std::string&, platform::Window*, render::Renderer*, bool record,
-                        TeamPair teams) {
+    runs.liveLoop = [&](const fs::path& t, const std::string&, platform::Window* w, render::Renderer* renderer,
+                        bool record, TeamPair teams) {
+        EXPECT_EQ(w, &window);
+        EXPECT_EQ(renderer, &r());
         LiveRun run;
         run.tree = t;
         run.frames = 30;
         run.recordReplay = record;
         run.teams = teams;
-        live = testing::runOffscreen(r(), run, {29}, &hooks);
+        live = testing::runOffscreen(*renderer, run, {29}, &hooks);
         return live.status;
     };
-    // A person at the keys, with a window and a renderer to play on (the
-    // stand-ins are only compared with null; the match draws off-screen).
-    alignas(64) static char standIn[64];
     FrontEndRun run;
     run.tree = tree;
     run.outPrefix = (dir / "fe").string();
     run.recordReplay = true;
-    run.window = reinterpret_cast<platform::Window*>(standIn);
-    run.renderer = reinterpret_cast<render::Renderer*>(standIn);
+    run.window = &window;
+    run.renderer = &r();
     run.runs = &runs;
     run.out = std::tmpfile();
 

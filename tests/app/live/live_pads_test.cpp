@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/live/scancodes.hpp"
 #include "fixtures/virtual_pads.hpp"
 #include "input/input.hpp"
 #include "kit/recording_renderer.hpp"
@@ -21,7 +22,6 @@ namespace {
 using config::Action;
 using fixtures::VirtualPad;
 
-constexpr int kScancodeUp = 82;
 const uint32_t kPass = input::actionBit(Action::Pass);  // the pad's "a"
 const uint32_t kShoot = input::actionBit(Action::Shoot); // the pad's "b"
 const uint32_t kUp = input::actionBit(Action::MoveUp);       // the keyboard's Up
@@ -83,7 +83,7 @@ protected:
     }
     static Cue key(bool down)
     {
-        return [down](LiveIo& io) { io.pushKey(kScancodeUp, down); };
+        return [down](LiveIo& io) { io.pushKey(scancode::Up, down); };
     }
 
 private:

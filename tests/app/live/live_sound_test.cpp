@@ -23,12 +23,11 @@ struct Heard {
 };
 
 // At the end of the run, with the match's sound still there: what its voices
-// play at, and a whistle blown for the purpose.
+// play at, and a whistle blown and a sentence spoken for the purpose.
 class Listen : public LiveHooks {
 public:
     bool closingChecks(LiveMatch& m) override
     {
-        heard.commentary = m.commentary->volume();
         if (!m.mixer)
             return true;
         audio::Mixer& mixer = *m.mixer;
@@ -41,6 +40,13 @@ public:
         m.matchAudio->trigger(kickOff);
         // The newest voice; the whistle lasts far longer than this read.
         heard.whistle = MixerTestAccess::gain(mixer, MixerTestAccess::voices(mixer).back()).value_or(-1);
+        // The next sentence opens on a phrase of full gain. Six ticks bring
+        // the commentary level back up wherever it was, well inside the
+        // phrase's own length.
+        Commentary& speech = *m.commentary;
+        speech.trigger(kickOff);
+        speech.pump(6);
+        heard.commentary = MixerTestAccess::gain(mixer, speech.voice(0)).value_or(-1);
         return true;
     }
     Heard heard;

@@ -210,6 +210,36 @@ TEST(MatchBoot, ChosenTeamsPlayOrGiveWayToTheDefaultPair)
     }
 }
 
+// init plays from the database the choice was checked against: a database
+// that no longer reads by then (here: one of no teams) is never read.
+TEST(MatchBoot, InitGoesOnWithTheDatabaseTheChoiceRead)
+{
+    const auto& league = synthtree::syntheticLeague();
+    const auto count = static_cast<int32_t>(league.db.teams.size());
+    struct Case {
+        const char* what;
+        TeamPair chosen;
+        TeamPair played;
+    };
+    const Case cases[] = {
+        {"a pair the tree plays", {3, 5}, {3, 5}},
+        {"a refused pair gives way to the default one", {3, count}, {0, 26}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeCopy tree;
+        MatchBoot b;
+        const bool refused = !b.chooseTeams(tree.root, c.chosen).empty();
+        EXPECT_EQ(refused, c.chosen != c.played);
+        tree.replace("COMMON/FCDB.DBI", synthtree::writeFcdb(leagueWithTeams(0)));
+        const auto o = boot(b, tree.root);
+        EXPECT_TRUE(o.ok) << o.err;
+        EXPECT_EQ(b.teams(), c.played);
+        EXPECT_EQ(b.matchData.sheets[0].team.id, league.db.teams[size_t(c.played.home)].id);
+        EXPECT_EQ(b.matchData.sheets[1].team.id, league.db.teams[size_t(c.played.away)].id);
+    }
+}
+
 TEST(MatchBoot, PaletteFromThePackOrTheTopOfTheTree)
 {
     TreeCopy tree;

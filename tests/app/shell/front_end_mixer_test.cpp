@@ -1,6 +1,6 @@
 // The front end's mixer on OpenAL's null output: the saved music volume holds
 // from the first note, on the stored device.
-#include "app/shell/game_shell.hpp"
+#include "app/shell/front_end_mixer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "synthtree/fsh_writer.hpp"
+#include "fixtures/global_palette.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/tree_screens.hpp"
 #include "synthtree/tree_texts.hpp"
@@ -141,7 +141,7 @@ TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
     const auto palette = vd26::formats::vd26GlobalPaletteFromPalArchive(
         vd26::readFile(vd26::findCaseInsensitive(tree, "FE/PACK/PAL.PAK")));
     ASSERT_EQ(palette.size(), 256u);
-    vd26::synthtree::ScopedGlobalPalette scoped(palette);
+    vd26::fixtures::ScopedGlobalPalette scoped(palette);
 
     testkit::RecordingRenderer recorder(&r());
     ScreenArt art;

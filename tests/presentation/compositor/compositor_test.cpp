@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "fixtures/global_palette.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/tree.hpp"
 #include "formats/screen_layout.hpp"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace vd26::synthtree;
+using vd26::fixtures::ScopedGlobalPalette;
 using namespace vd26::presentation;
 using testkit::Quad;
 using testkit::quadsOf;

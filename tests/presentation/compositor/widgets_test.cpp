@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "fixtures/global_palette.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/tree.hpp"
 #include "formats/fcdb.hpp"
@@ -145,7 +146,7 @@ protected:
         ADD_FAILURE() << "no glyph " << code;
         return glm::vec2(0);
     }
-    vd26::synthtree::ScopedGlobalPalette palette{std::vector<vd26::synthtree::Rgba>{{10, 20, 30, 255}, {40, 50, 60, 255}}};
+    vd26::fixtures::ScopedGlobalPalette palette{std::vector<vd26::formats::Rgba>{{10, 20, 30, 255}, {40, 50, 60, 255}}};
 };
 
 TEST_F(WidgetsWithArt, CheckboxDrawsItsOnOrOffShape)

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "fixtures/clip_bands.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/tree_clips.hpp"
 #include "sim/anim/anim.hpp"
@@ -56,6 +57,7 @@ TEST(TreeClips, EverySequenceStartedPlaysAClipWithWhatItsUsersRead)
     for (const fx::TreeSeq& s : fx::treeSequences()) {
         SCOPED_TRACE(describe(s));
         const fx::ClipUse& use = *s.use;
+        const vd26::fixtures::ClipBand& band = vd26::fixtures::clipBand(use);
         ASSERT_LT(s.id, anim.sequences.size());
         const AnimSeq& seq = anim.sequences[s.id];
         EXPECT_NE(s.id, fx::kTreeFallbackSeq);
@@ -100,15 +102,15 @@ TEST(TreeClips, EverySequenceStartedPlaysAClipWithWhatItsUsersRead)
         const int at = (use.reads & fx::kReadMark2) != 0 ? kAnimAtMark2 : kAnimAtMark0;
         if ((use.reads & (fx::kReadMark0 | fx::kReadMark2)) != 0) {
             EXPECT_GE(Anim_contactInfo(*w, s.id, 0, 0, at, 1, &dist, &yaw), 0);
-            EXPECT_GE(dist, use.minReach);
-            EXPECT_LE(dist, use.maxReach);
+            EXPECT_GE(dist, band.minReach);
+            EXPECT_LE(dist, band.maxReach);
             const int height = Anim_boneHeightAt(*w, s.id, at);
-            EXPECT_GE(height, use.minHeight);
-            EXPECT_LE(height, use.maxHeight);
+            EXPECT_GE(height, band.minHeight);
+            EXPECT_LE(height, band.maxHeight);
         }
         ASSERT_GE(Anim_contactInfo(*w, s.id, 0, 0, kAnimAtEnd, 0, &dist, &yaw), 0);
-        EXPECT_GE(dist, use.minTravel) << "root travel";
-        EXPECT_LE(dist, use.maxTravel) << "root travel";
+        EXPECT_GE(dist, band.minTravel) << "root travel";
+        EXPECT_LE(dist, band.maxTravel) << "root travel";
 
         if ((use.reads & fx::kReadGait) != 0) {
             EXPECT_EQ(seq.flags & fx::kSeqLocomotion, fx::kSeqLocomotion);
