@@ -492,6 +492,19 @@ float MixerTestAccess::masterGain(Mixer& mixer)
     return gain;
 }
 
+void MixerTestAccess::holdDevice(Mixer& mixer, bool held)
+{
+    Mixer::Impl& m = *mixer.impl_;
+    std::lock_guard lock(m.mutex);
+    const char* name = held ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    auto* call = alcIsExtensionPresent(m.device, "ALC_SOFT_pause_device") == ALC_TRUE
+                     ? reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m.device, name))
+                     : nullptr;
+    if (!call)
+        throw std::runtime_error("the output device cannot pause");
+    call(m.device);
+}
+
 std::vector<unsigned> MixerTestAccess::voices(Mixer& mixer)
 {
     Mixer::Impl& m = *mixer.impl_;

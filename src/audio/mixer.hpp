@@ -69,6 +69,11 @@ struct MixerTestAccess {
     static float masterGain(Mixer& mixer);
     // Ids of the voices alive now, oldest first.
     static std::vector<unsigned> voices(Mixer& mixer);
+    // Stops or restarts the output device's mixing: while held, the voices of
+    // a real device (the null output among them) neither advance nor end, so
+    // a test reads what a short sound plays at whatever else the machine is
+    // doing. Throws std::runtime_error when the device cannot pause.
+    static void holdDevice(Mixer& mixer, bool held);
 };
 
 } // namespace vd26::audio

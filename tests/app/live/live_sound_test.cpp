@@ -8,6 +8,7 @@
 
 #include "app/media/sound_levels.hpp"
 #include "audio/mixer.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/recording_renderer.hpp"
 #include "live_offscreen.hpp"
 
@@ -31,6 +32,9 @@ public:
         if (!m.mixer)
             return true;
         audio::Mixer& mixer = *m.mixer;
+        // The tree's phrases last a few hundredths of a second: held, the
+        // device cannot play one out between its start and the read.
+        MixerTestAccess::holdDevice(mixer, true);
         heard.mixer = true;
         heard.device = mixer.deviceName();
         heard.master = MixerTestAccess::masterGain(mixer);
@@ -38,15 +42,15 @@ public:
         sim::SimEvent kickOff;
         kickOff.kind = 0;
         m.matchAudio->trigger(kickOff);
-        // The newest voice; the whistle lasts far longer than this read.
+        // The newest voice.
         heard.whistle = MixerTestAccess::gain(mixer, MixerTestAccess::voices(mixer).back()).value_or(-1);
         // The next sentence opens on a phrase of full gain. Six ticks bring
-        // the commentary level back up wherever it was, well inside the
-        // phrase's own length.
+        // the commentary level back up wherever it was.
         Commentary& speech = *m.commentary;
         speech.trigger(kickOff);
         speech.pump(6);
         heard.commentary = MixerTestAccess::gain(mixer, speech.voice(0)).value_or(-1);
+        MixerTestAccess::holdDevice(mixer, false);
         return true;
     }
     Heard heard;
@@ -81,7 +85,7 @@ TEST(LiveSound, TheMatchPlaysAtThePlayersVolumes)
         SCOPED_TRACE(c.what);
         Listen hooks;
         LiveRun run;
-        run.tree = synthtree::sharedTree();
+        run.tree = fixtures::sharedTree();
         run.frames = 3;
         run.settings = c.settings;
         const auto result = testing::runOffscreen(renderer, run, {}, &hooks, c.file);
@@ -103,7 +107,7 @@ TEST(LiveSound, AStoredDeviceThatIsGoneGivesWayToTheDefaultOne)
     presentation::testkit::RecordingRenderer renderer;
     Listen hooks;
     LiveRun run;
-    run.tree = synthtree::sharedTree();
+    run.tree = fixtures::sharedTree();
     run.frames = 1;
     run.settings = &settings;
     const auto result = testing::runOffscreen(renderer, run, {}, &hooks);
