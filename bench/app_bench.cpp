@@ -13,7 +13,7 @@
 #include "app/frontend/fe_flow.hpp"
 #include "audio/mixer.hpp"
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/palette.hpp"
 #include "formats/png.hpp"
 #include "render/batches.hpp"
@@ -48,7 +48,7 @@ render::Image drawFrame(app::FeFlow& fe, render::Renderer& renderer, render::Spr
 
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {
-    const auto& tree = synthtree::sharedTree();
+    const auto& tree = fixtures::sharedTree();
     auto renderer = offscreenRenderer();
     for (auto _ : state) {
         installPalette(tree);
@@ -69,7 +69,7 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 // 300 frames per iteration; p50 and p99 of one frame over all of them.
 void BM_FrameTime(benchmark::State& state)
 {
-    const auto& tree = synthtree::sharedTree();
+    const auto& tree = fixtures::sharedTree();
     auto renderer = offscreenRenderer();
     installPalette(tree);
     app::FeFlow fe(*renderer, tree, "eng");
@@ -92,13 +92,13 @@ BENCHMARK(BM_FrameTime)->Unit(benchmark::kMillisecond)->Iterations(1);
 // its PNG and the file.
 void BM_CapturePerFrame(benchmark::State& state)
 {
-    const auto& tree = synthtree::sharedTree();
+    const auto& tree = fixtures::sharedTree();
     auto renderer = offscreenRenderer();
     installPalette(tree);
     app::FeFlow fe(*renderer, tree, "eng");
     render::SpriteBatch batch;
     fe.drawCurrent(batch);
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     for (auto _ : state) {
         render::Frame frame;
         frame.ui = &batch;

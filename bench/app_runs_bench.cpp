@@ -13,7 +13,7 @@
 #include "app/shell/self_test.hpp"
 #include "app/shell/tournament_runs.hpp"
 #include "demo/match_demo.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/png.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/scene.hpp"
@@ -34,7 +34,7 @@ const app::MatchBoot& boot()
 {
     static const std::unique_ptr<app::MatchBoot> b = [] {
         auto made = std::make_unique<app::MatchBoot>();
-        made->init(synthtree::sharedTree());
+        made->init(fixtures::sharedTree());
         return made;
     }();
     return *b;
@@ -112,16 +112,16 @@ BENCHMARK(BM_DemoCapture)->Unit(benchmark::kMillisecond);
 
 void BM_SelfTest(benchmark::State& state)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     for (auto _ : state)
-        benchmark::DoNotOptimize(app::runSelfTest(synthtree::sharedTree(), dir / "report.json", discard(), discard()));
+        benchmark::DoNotOptimize(app::runSelfTest(fixtures::sharedTree(), dir / "report.json", discard(), discard()));
 }
 BENCHMARK(BM_SelfTest)->Unit(benchmark::kMillisecond);
 
 void BM_TournamentDemo(benchmark::State& state)
 {
     app::TournamentDemoOptions options;
-    options.tree = synthtree::sharedTree();
+    options.tree = fixtures::sharedTree();
     for (auto _ : state)
         benchmark::DoNotOptimize(app::runTournamentDemo(options, discard(), discard()));
 }
@@ -130,7 +130,7 @@ BENCHMARK(BM_TournamentDemo)->Unit(benchmark::kMillisecond);
 // Plays a tournament and saves, loads and compares it eight times.
 void BM_SaveLoadEightSaves(benchmark::State& state)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     for (auto _ : state)
         benchmark::DoNotOptimize(app::runTournamentSaveLoad(3, dir.path(), discard()));
     state.counters["saves/s"] = benchmark::Counter(static_cast<double>(8 * state.iterations()),

@@ -8,6 +8,7 @@
 
 #include "assets/manifest_builder.hpp"
 #include "assets/validate.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,7 @@ namespace {
 // $VD26_ASSETS_BENCH_TREE when set (scripts/bench hashes the same files with
 // sha256sum), otherwise in a temporary folder.
 struct DigestTree {
-    std::unique_ptr<vd26::synthtree::TempDir> temp;
+    std::unique_ptr<vd26::fixtures::TempDir> temp;
     fs::path root;
     uint64_t bytes = 0;
     GeneratedManifest manifest;
@@ -30,7 +31,7 @@ struct DigestTree {
         if (const char* keep = std::getenv("VD26_ASSETS_BENCH_TREE"); keep && *keep) {
             root = fs::path(keep) / "tree";
         } else {
-            temp = std::make_unique<vd26::synthtree::TempDir>();
+            temp = std::make_unique<vd26::fixtures::TempDir>();
             root = temp->path() / "tree";
         }
         vd26::synthtree::TreeBuilder tree(root);
@@ -81,7 +82,7 @@ BENCHMARK(BM_ValidateDigests)->Unit(benchmark::kMillisecond)->Iterations(3);
 // files without a digest go through their readers.
 static void BM_ValidateStructure(benchmark::State& state)
 {
-    const fs::path& root = vd26::synthtree::sharedTree();
+    const fs::path& root = vd26::fixtures::sharedTree();
     uint64_t bytes = 0;
     for (auto _ : state) {
         const Report r = validate(root);

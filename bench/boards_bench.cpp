@@ -10,7 +10,7 @@
 #include "app/live/ig_menu.hpp"
 #include "app/live/match_boot.hpp"
 #include "app/live/replay.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
 #include "sim/world/world.hpp"
@@ -29,7 +29,7 @@ public:
 };
 
 struct Bench {
-    explicit Bench(const fs::path& user) : menu(renderer, vd26::synthtree::sharedTree(), user, port, out, out)
+    explicit Bench(const fs::path& user) : menu(renderer, vd26::fixtures::sharedTree(), user, port, out, out)
     {
         menu.loadLayouts();
         for (int t = 0; t < 2; ++t)
@@ -59,7 +59,7 @@ struct Bench {
 
 void boardFrame(benchmark::State& state, const char* name)
 {
-    vd26::synthtree::TempDir user;
+    vd26::fixtures::TempDir user;
     Bench b(user.path());
     b.menu.openBoard(name, kModeTeam);
     b.frame(); // art, fonts and text textures made once
@@ -79,7 +79,7 @@ BENCHMARK_CAPTURE(boardFrame, practice, "igpract1");
 // The save board over a full index: 100 replays, one a slot.
 void highlightsFrame(benchmark::State& state)
 {
-    vd26::synthtree::TempDir user;
+    vd26::fixtures::TempDir user;
     ReplayRecorder empty;
     for (int i = 0; i < 100; ++i)
         recordToUserDir(user.path(), empty.build(kLiveSeed, 0));

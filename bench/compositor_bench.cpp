@@ -9,7 +9,7 @@
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "fixtures/allocations.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
@@ -53,10 +53,10 @@ vd26::formats::ScreenLayout fortyObjects()
 
 struct Kit {
     explicit Kit(vd26::render::Renderer* inner = nullptr)
-        : recorder(inner), text(recorder, vd26::synthtree::sharedTree(), "eng")
+        : recorder(inner), text(recorder, vd26::fixtures::sharedTree(), "eng")
     {
         art.renderer = &recorder;
-        art.indexRoot = vd26::synthtree::sharedTree();
+        art.indexRoot = vd26::fixtures::sharedTree();
         art.base = vd26::findCaseInsensitive(art.indexRoot, "FE/PACK/LAYOUTS");
         ui.pointerX = 20;
         ui.pointerY = 50;
@@ -100,7 +100,7 @@ BENCHMARK(BM_CompositeWarm)->Unit(benchmark::kMicrosecond);
 void BM_FirstLookupWithIndex(benchmark::State& state)
 {
     testkit::RecordingRenderer recorder;
-    const fs::path tree = vd26::synthtree::sharedTree();
+    const fs::path tree = vd26::fixtures::sharedTree();
     size_t indexed = 0;
     for (auto _ : state) {
         ScreenArt art;

@@ -6,7 +6,7 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "fixtures/allocations.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 
 namespace {
@@ -16,7 +16,7 @@ using vd26::presentation::testkit::RecordingRenderer;
 
 void BM_Construction(benchmark::State& state)
 {
-    const auto& tree = vd26::synthtree::sharedTree();
+    const auto& tree = vd26::fixtures::sharedTree();
     for (auto _ : state) {
         RecordingRenderer renderer;
         FeFlow fe(renderer, tree, "eng");
@@ -30,7 +30,7 @@ BENCHMARK(BM_Construction)->Unit(benchmark::kMillisecond);
 void BM_NameBackMove(benchmark::State& state)
 {
     RecordingRenderer renderer;
-    FeFlow fe(renderer, vd26::synthtree::sharedTree(), "eng");
+    FeFlow fe(renderer, vd26::fixtures::sharedTree(), "eng");
     const size_t before = vd26::fixtures::allocationCount();
     for (auto _ : state) {
         fe.openHistory(3);
@@ -48,7 +48,7 @@ BENCHMARK(BM_NameBackMove);
 void BM_PointerOnHub(benchmark::State& state)
 {
     RecordingRenderer renderer;
-    FeFlow fe(renderer, vd26::synthtree::sharedTree(), "eng");
+    FeFlow fe(renderer, vd26::fixtures::sharedTree(), "eng");
     // The last button in hit order, on a button that only moves the cursor.
     const vd26::formats::LayoutObject* repl = fe.layout06.object("repl");
     fe.pointerX = repl->x + repl->width / 2;

@@ -13,7 +13,7 @@
 #include "core/format.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/slot.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
@@ -24,7 +24,7 @@ using namespace vd26;
 
 struct Front {
     presentation::testkit::RecordingRenderer renderer;
-    std::unique_ptr<app::FeFlow> fe = std::make_unique<app::FeFlow>(renderer, synthtree::sharedTree(), "eng");
+    std::unique_ptr<app::FeFlow> fe = std::make_unique<app::FeFlow>(renderer, fixtures::sharedTree(), "eng");
     Front()
     {
         // Ids 0..39 with the tree's flags, as the tests use them.
@@ -79,7 +79,7 @@ BENCHMARK(BM_DrawVdFamily18)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawLoadSaveTenSlots(benchmark::State& state)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env{{"XDG_DATA_HOME", data.path().string()}};
     const auto folder = data / "vd26-native" / "user";
     for (int s = 0; s < 10; ++s)
@@ -92,7 +92,7 @@ BENCHMARK(BM_DrawLoadSaveTenSlots)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawSaveLoad(benchmark::State& state)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env{{"XDG_DATA_HOME", data.path().string()}};
     Front f;
     f.fe->ensureFixtureSlots();

@@ -8,7 +8,7 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "fixtures/allocations.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_fe_setup.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
@@ -19,7 +19,7 @@ using namespace vd26;
 
 struct Front {
     presentation::testkit::RecordingRenderer renderer;
-    std::unique_ptr<app::FeFlow> fe = std::make_unique<app::FeFlow>(renderer, synthtree::sharedTree(), "eng");
+    std::unique_ptr<app::FeFlow> fe = std::make_unique<app::FeFlow>(renderer, fixtures::sharedTree(), "eng");
 };
 
 // Time a frame of a painter and report its allocations per frame.

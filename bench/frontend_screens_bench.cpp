@@ -10,7 +10,7 @@
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/pad_axes.hpp"
 #include "config/settings.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
 
@@ -30,7 +30,7 @@ void paintFrames(benchmark::State& state, const std::function<void(FeFlow&)>& op
                  vd26::presentation::FeDrawStats (FeFlow::*painter)(vd26::render::SpriteBatch&) const)
 {
     RecordingRenderer renderer;
-    FeFlow fe(renderer, vd26::synthtree::sharedTree(), "eng");
+    FeFlow fe(renderer, vd26::fixtures::sharedTree(), "eng");
     vd26::config::Settings settings;
     fe.settings = &settings;
     OnePad pad;

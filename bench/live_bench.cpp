@@ -15,7 +15,7 @@
 #include "app/live/live_loop.hpp"
 #include "app/live/match_boot.hpp"
 #include "app/live/snapshot.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "platform/live_events.hpp"
 #include "presentation/match/camera.hpp"
 #include "presentation/match/scene.hpp"
@@ -42,16 +42,16 @@ std::unique_ptr<render::Renderer> renderer()
 // The private settings file that every run reads: none, so the defaults.
 void noSettings()
 {
-    static const synthtree::TempDir home;
+    static const fixtures::TempDir home;
     ::setenv("VD26_CONFIG", (home / "settings.ini").c_str(), 1);
 }
 
 void BM_Boot(benchmark::State& state)
 {
-    (void)synthtree::sharedTree(); // written once per process, not timed
+    (void)fixtures::sharedTree(); // written once per process, not timed
     for (auto _ : state) {
         app::MatchBoot boot;
-        benchmark::DoNotOptimize(boot.init(synthtree::sharedTree()));
+        benchmark::DoNotOptimize(boot.init(fixtures::sharedTree()));
     }
 }
 BENCHMARK(BM_Boot)->Unit(benchmark::kMillisecond);
@@ -82,7 +82,7 @@ void BM_SetUpToFirstFrame(benchmark::State& state)
     QuietIo io(*r);
     app::LiveHooks hooks;
     app::LiveRun run;
-    run.tree = synthtree::sharedTree();
+    run.tree = fixtures::sharedTree();
     run.outPrefix = "bench";
     run.frames = 1;
     for (auto _ : state)
@@ -106,7 +106,7 @@ struct Spread {
 void BM_Frames600(benchmark::State& state)
 {
     app::MatchBoot boot;
-    if (!boot.init(synthtree::sharedTree())) {
+    if (!boot.init(fixtures::sharedTree())) {
         state.SkipWithError("boot");
         return;
     }
@@ -177,7 +177,7 @@ void BM_RenderOffscreen640x480(benchmark::State& state)
 {
     auto r = renderer();
     app::MatchBoot boot;
-    if (!boot.init(synthtree::sharedTree())) {
+    if (!boot.init(fixtures::sharedTree())) {
         state.SkipWithError("boot");
         return;
     }

@@ -14,8 +14,8 @@
 #include "app/media/video.hpp"
 #include "audio/mixer.hpp"
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/bank_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/dct.hpp"
 
 using namespace vd26;
@@ -47,7 +47,7 @@ BENCHMARK(BM_CommentaryPump20Voices);
 std::shared_ptr<const std::vector<uint8_t>> treeBank()
 {
     static const auto bytes = std::make_shared<const std::vector<uint8_t>>(
-        readFile(findCaseInsensitive(synthtree::sharedTree(), "AUDIO/PHRS/PHRS.PBK")));
+        readFile(findCaseInsensitive(fixtures::sharedTree(), "AUDIO/PHRS/PHRS.PBK")));
     return bytes;
 }
 
@@ -109,7 +109,7 @@ void BM_VideoOffscreen(benchmark::State& state)
     const auto width = static_cast<uint16_t>(state.range(0));
     const auto height = static_cast<uint16_t>(state.range(1));
     const auto count = static_cast<int>(state.range(2));
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const auto file = dir / "BENCH.DCT";
     writeFile(file, movie(width, height, count));
     std::FILE* quiet = std::fopen("/dev/null", "w");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -61,7 +62,7 @@ namespace {
 // Five members of 48 KiB each, as a models archive holds them, every call
 // reading and parsing the archive again; arg 1 packs the archive as a whole.
 struct ArchiveTree {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     ArchiveTree()
     {
         synthtree::TreeBuilder tree(dir.path());

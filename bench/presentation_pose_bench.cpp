@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/pcmd_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -25,7 +26,7 @@ const sim::MatchData& treeData()
 {
     static const auto data = [] {
         auto d = std::make_unique<sim::MatchData>();
-        sim::loadMatchAnimData(*d, synthtree::sharedTree());
+        sim::loadMatchAnimData(*d, fixtures::sharedTree());
         return d;
     }();
     return *data;
@@ -81,7 +82,7 @@ BENCHMARK(BM_BuildSkinnedParts);
 // strips of 32 × 32, read once; what is measured is building the map.
 void BM_ImagesForOneLook(benchmark::State& state)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     synthtree::TreeBuilder tree(dir.path());
     std::vector<formats::Rgba> palette(256, {90, 60, 30, 255});
     const auto shape = [&](std::string name, uint16_t side) {

@@ -11,7 +11,7 @@
 #include "app/live/match_boot.hpp"
 #include "app/live/replay.hpp"
 #include "core/format.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/rply.hpp"
 
 using namespace vd26;
@@ -22,10 +22,10 @@ namespace {
 // The third prepared replay, written once.
 const fs::path& replay270()
 {
-    static const synthtree::TempDir dir;
+    static const fixtures::TempDir dir;
     static const fs::path file = [] {
         app::MatchBoot boot;
-        boot.init(synthtree::sharedTree());
+        boot.init(fixtures::sharedTree());
         formats::writeRply(dir.path(), "rply0003.dat", app::preparedReplay(boot, 270));
         return dir / "rply0003.dat";
     }();
@@ -41,7 +41,7 @@ void BM_ReplayFile270(benchmark::State& state)
     if (observed)
         observer = [&](uint64_t, uint64_t hash) { last = hash; };
     for (auto _ : state) {
-        const auto check = app::replayFile(synthtree::sharedTree(), replay270(), observer);
+        const auto check = app::replayFile(fixtures::sharedTree(), replay270(), observer);
         if (!check.match)
             state.SkipWithError("no match");
     }
@@ -54,7 +54,7 @@ void BM_BootAlone(benchmark::State& state)
 {
     for (auto _ : state) {
         app::MatchBoot boot;
-        benchmark::DoNotOptimize(boot.init(synthtree::sharedTree()));
+        benchmark::DoNotOptimize(boot.init(fixtures::sharedTree()));
     }
 }
 BENCHMARK(BM_BootAlone)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ void BM_RecordToFullFolder(benchmark::State& state)
     for (uint32_t i = 0; i < 600; ++i)
         recorder.append(i, s);
     const auto replay = recorder.build(app::kLiveSeed, 1);
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const fs::path user = dir / "user";
     auto refill = [&] {
         fs::remove_all(user);
@@ -129,7 +129,7 @@ private:
 void BM_SavePng(benchmark::State& state)
 {
     PictureRenderer r;
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const render::Frame frame;
     for (auto _ : state)
         benchmark::DoNotOptimize(app::savePng(r, frame, dir / "shots" / "live_mid.png"));

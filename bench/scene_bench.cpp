@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/match/game_data.hpp"
 #include "presentation/match/scene.hpp"
 #include "render/probe.hpp"
@@ -24,7 +24,7 @@ std::unique_ptr<render::Renderer> make(const render::RenderSettings& s = {})
 
 const GameData& data()
 {
-    static const GameData d(synthtree::sharedTree());
+    static const GameData d(fixtures::sharedTree());
     return d;
 }
 

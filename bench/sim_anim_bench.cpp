@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/data/data.hpp"
 #include "sim/world/world.hpp"
@@ -20,7 +20,7 @@ MatchData const& treeData()
     static const auto data = [] {
         auto d = std::make_unique<MatchData>();
         std::string why;
-        loadMatchAnimData(*d, vd26::synthtree::sharedTree(), &why);
+        loadMatchAnimData(*d, vd26::fixtures::sharedTree(), &why);
         return d;
     }();
     return *data;

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/ai/team_ai_ball.hpp"
 #include "sim/ai/team_words.hpp"
 #include "sim/anim/anim.hpp"
@@ -25,7 +25,7 @@ MatchData const& treeData()
     static const MatchData data = [] {
         MatchData d;
         std::string why;
-        loadMatchAnimData(d, vd26::synthtree::sharedTree(), &why);
+        loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why);
         return d;
     }();
     return data;

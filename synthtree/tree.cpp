@@ -97,32 +97,6 @@ void writeSyntheticTree(TreeBuilder& tree)
     addIngame(tree);
 }
 
-TempDir::TempDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "vd26-XXXXXX").native();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-const fs::path& sharedTree()
-{
-    static std::unique_ptr<TempDir> dir = [] {
-        auto d = std::make_unique<TempDir>();
-        TreeBuilder tree(d->path() / "tree");
-        writeSyntheticTree(tree);
-        return d;
-    }();
-    static const fs::path root = dir->path() / "tree";
-    return root;
-}
-
 std::vector<uint8_t> bytesOf(std::string_view s)
 {
     return {s.begin(), s.end()};

@@ -53,23 +53,6 @@ void addScreens(TreeBuilder& tree);    // front-end art, packed layouts, the mou
 void addFeCompetition(TreeBuilder& tree); // art of the competition and slot screens
 void addFeSetup(TreeBuilder& tree);       // art of the set-up, team-pick and squad screens
 
-// A temporary folder removed with everything in it when the object dies.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view rel) const { return path_ / rel; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// A synthetic tree built once per process (removed at exit).
-const std::filesystem::path& sharedTree();
-
 // Helpers for writers.
 std::vector<uint8_t> bytesOf(std::string_view s);
 void putLe16(std::vector<uint8_t>& out, uint32_t v);

@@ -10,11 +10,11 @@
 #include "assets/detect.hpp"
 #include "assets/paths.hpp"
 #include "assets/unprivileged.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::testing::put;
 
 namespace {
@@ -131,7 +131,7 @@ TEST(Detect, OnlyTheFirstListedExecutableCounts)
 
 TEST(Detect, TheSyntheticTreeIsAGameTree)
 {
-    EXPECT_EQ(detect(vd26::synthtree::sharedTree()).layout, Layout::gameTree);
+    EXPECT_EQ(detect(vd26::fixtures::sharedTree()).layout, Layout::gameTree);
 }
 
 TEST(Detect, LayoutNames)

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 
 #include "assets/paths.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 
 TEST(GamePaths, NormalizeGamePath)
 {

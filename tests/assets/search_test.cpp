@@ -10,11 +10,11 @@
 #include "assets/disk.hpp"
 #include "assets/search.hpp"
 #include "assets/unprivileged.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::testing::put;
 
 namespace {

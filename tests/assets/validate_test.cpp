@@ -13,11 +13,12 @@
 #include "assets/unprivileged.hpp"
 #include "assets/validate.hpp"
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::assets;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::synthtree::TreeBuilder;
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -278,7 +279,7 @@ TEST(Classify, RulesInOrder)
 TEST(Validate, TheSyntheticTreePassesItsReadersAndDamageIsCaught)
 {
     TempDir t;
-    fs::copy(vd26::synthtree::sharedTree(), t / "tree", fs::copy_options::recursive);
+    fs::copy(vd26::fixtures::sharedTree(), t / "tree", fs::copy_options::recursive);
     const Report r = validate(t / "tree");
     std::map<std::string, FileStatus> seen;
     std::map<std::string, uint64_t> sizes;
@@ -326,7 +327,7 @@ TEST(Validate, UnreadableFoldersAndFilesEndTheValidation)
     fs::permissions(t.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     writeGameTree(t / "a");
     writeGameTree(t / "b");
-    fs::copy(vd26::synthtree::sharedTree(), t / "c", fs::copy_options::recursive);
+    fs::copy(vd26::fixtures::sharedTree(), t / "c", fs::copy_options::recursive);
     const GeneratedManifest made = manifestOfTree(t / "a");
     fs::permissions(onDisk(t / "a", "AUDIO/MUSC"), fs::perms::owner_all);
     fs::permissions(onDisk(t / "b", "FE/B.BIN"), fs::perms::owner_read);

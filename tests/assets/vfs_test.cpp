@@ -11,6 +11,7 @@
 #include "assets/unprivileged.hpp"
 #include "assets/vfs.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -18,7 +19,7 @@
 namespace fs = std::filesystem;
 using namespace vd26::assets;
 using vd26::synthtree::BigWriter;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::testing::put;
 using vd26::synthtree::refpackCompress;
 using testing::StrEq;

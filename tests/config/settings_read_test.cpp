@@ -7,7 +7,7 @@
 
 #include "config/settings.hpp"
 #include "config/child.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::config;
@@ -156,7 +156,7 @@ TEST(SettingsParse, Cases)
 
 TEST(SettingsLoad, MissingFileGivesDefaults)
 {
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     for (const fs::path& p : {dir / "none.ini", dir / "no/such/folder.ini", dir / "file/below"}) {
         if (p.filename() == "below")
             std::ofstream(dir / "file") << "x"; // a file where a folder should be: ENOTDIR
@@ -171,7 +171,7 @@ TEST(SettingsLoad, MissingFileGivesDefaults)
 
 TEST(SettingsLoad, ReadsTheWholeFile)
 {
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     // Larger than one read, so the loop has to continue.
     std::string text = "[meta]\nversion = 1\n[gameplay]\n";
     while (text.size() < 100000)
@@ -187,7 +187,7 @@ TEST(SettingsLoad, ReadsTheWholeFile)
 
 TEST(SettingsLoad, UnreadableFileThrows)
 {
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     // A folder opens but cannot be read; taking that for an empty file would
     // let the exit save replace it with defaults.
     fs::create_directory(dir / "settings.ini");

@@ -8,11 +8,11 @@
 
 #include "config/child.hpp"
 #include "config/settings.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::config;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::testing_child::runAsNobody;
 using vd26::testing_child::runInChild;
 

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using vd26::findCaseInsensitive;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 
 namespace {
 void touch(const fs::path& p)

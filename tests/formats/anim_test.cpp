@@ -1,3 +1,4 @@
+#include "fixtures/temp_dir.hpp"
 #include "formats/anim.hpp"
 
 #include <gmock/gmock.h>
@@ -12,7 +13,6 @@
 #include "fixtures/expect.hpp"
 #include "synthtree/anim_writer.hpp"
 #include "synthtree/pcmd_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/big.hpp"
 #include "formats/pcmd.hpp"
 #include "formats/refpack.hpp"
@@ -378,7 +378,7 @@ TEST_F(Rig, PosedModelSkinsAlongTheBones)
 
 TEST(TreeModels, PlayerModelAndClipsFitTheRig)
 {
-    const auto& root = synthtree::sharedTree();
+    const auto& root = fixtures::sharedTree();
     const auto modelPath = findCaseInsensitive(root, synthtree::kTreePlayerModel);
     ASSERT_FALSE(modelPath.empty());
     const PlayerRig rig = PlayerRig::fromModel(PcmdModel::parse(readFile(modelPath)));

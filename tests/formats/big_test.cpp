@@ -1,3 +1,4 @@
+#include "fixtures/temp_dir.hpp"
 #include "formats/big.hpp"
 
 #include <gmock/gmock.h>
@@ -251,7 +252,7 @@ TEST(Big, FindFoldsCaseAndSeparators)
 
 TEST(Big, SyntheticTreeArchives)
 {
-    const auto root = synthtree::sharedTree();
+    const auto root = fixtures::sharedTree();
     for (const char* name : {synthtree::kSampleArchive, synthtree::kSamplePackedArchive}) {
         SCOPED_TRACE(name);
         const auto path = findCaseInsensitive(root, name);

@@ -8,6 +8,7 @@
 #include "core/format_error.hpp"
 #include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fcdb_writer.hpp"
 #include "synthtree/fclg_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -141,7 +142,7 @@ TEST(Cp1252, ConvertsToUtf8)
 
 TEST(SyntheticTree, NameTablesMatchTheDatabase)
 {
-    const auto& root = vd26::synthtree::sharedTree();
+    const auto& root = vd26::fixtures::sharedTree();
     auto load = [&](const char* rel) { return vd26::readFile(vd26::findCaseInsensitive(root, rel)); };
     const auto db = FcdbDatabase::parse(load("COMMON/FCDB.DBI"), FcdbSchema::Layout68);
     const auto teams = FcdbNames::parse(load("COMMON/FCDB_ENG.DBI"));

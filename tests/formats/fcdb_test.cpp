@@ -9,6 +9,7 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fcdb_writer.hpp"
 #include "synthtree/tree.hpp"
 #include "formats/dbi.hpp"
@@ -398,7 +399,7 @@ TEST(Dbi, IsDbiChecksMagicVersionAndSize)
 
 TEST(SyntheticTree, HoldsALeagueOfFullRosters)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "COMMON/FCDB.DBI");
+    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/FCDB.DBI");
     ASSERT_FALSE(path.empty());
     const auto db = FcdbDatabase::parse(vd26::readFile(path), k68);
     EXPECT_GE(db.teams.size(), 32u);

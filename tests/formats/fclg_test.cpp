@@ -12,6 +12,7 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fclg_writer.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/layouts.hpp"
@@ -77,7 +78,7 @@ TEST(FclgStrings, RejectsOtherFiles)
 
 TEST(SyntheticTree, LanguageTextsStartAfterTheMagic)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "COMMON/FCENG.BIN");
+    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/FCENG.BIN");
     const auto strings = parse(vd26::readFile(path));
     std::vector<std::string> expected = {"FCLG"};
     for (const auto& t : vd26::synthtree::syntheticTexts())
@@ -91,7 +92,7 @@ TEST(SyntheticTree, LanguageTextsStartAfterTheMagic)
 // and none of the "T<id>" placeholders the table keeps for unused ids.
 TEST(SyntheticTree, EveryTextItsScreensShowIsAWord)
 {
-    const auto root = vd26::synthtree::sharedTree();
+    const auto root = vd26::fixtures::sharedTree();
     const auto strings = parse(vd26::readFile(vd26::findCaseInsensitive(root, "COMMON/FCENG.BIN")));
     std::map<std::string, uint32_t> messages;
     for (const auto& [name, value] : vd26::synthtree::syntheticMessages())

@@ -7,8 +7,8 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/layouts.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/femsg.hpp"
 #include "formats/screen_layout.hpp"
 
@@ -92,7 +92,7 @@ TEST(Femsg, LookupFirstMatchIgnoringAsciiCase)
 // is in its message table.
 TEST(Femsg, SyntheticTreeLayoutsResolveTheirTexts)
 {
-    const auto& root = vd26::synthtree::sharedTree();
+    const auto& root = vd26::fixtures::sharedTree();
     const auto msgPath = vd26::findCaseInsensitive(root, "FE/PACK/MSGS/FEMSG.BIN");
     ASSERT_FALSE(msgPath.empty());
     const auto table = FemsgTable::parse(vd26::readFile(msgPath));

@@ -11,8 +11,8 @@
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/global_palette.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/ffn_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "synthtree/tree_fonts.hpp"
 #include "formats/ffn.hpp"
 
@@ -21,6 +21,7 @@ using vd26::FormatError;
 using namespace vd26::formats;
 using namespace vd26::fixtures;
 using namespace vd26::synthtree;
+using vd26::fixtures::sharedTree;
 
 namespace {
 

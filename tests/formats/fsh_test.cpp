@@ -10,9 +10,9 @@
 #include "fixtures/allocations.hpp"
 #include "fixtures/expect.hpp"
 #include "fixtures/global_palette.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/fsh.hpp"
 #include "formats/png.hpp"
 
@@ -25,6 +25,7 @@ using vd26::FormatError;
 using namespace vd26::formats;
 using namespace vd26::fixtures;
 using namespace vd26::synthtree;
+using vd26::fixtures::sharedTree;
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/gen4_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/gen4tbls.hpp"
 
 using namespace vd26::formats;
@@ -235,7 +235,7 @@ TEST(Gen4FmtTable, MemberNamesAndAttributeNames)
 
 TEST(SyntheticTree, FormationTablesPutPlayersInPlace)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "COMMON/GEN4TBLS.VIV");
+    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "COMMON/GEN4TBLS.VIV");
     ASSERT_FALSE(path.empty());
     const auto t = Gen4Tables::parse(vd26::readFile(path));
     EXPECT_EQ(t.prefix, "G98");

@@ -6,16 +6,17 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/global_palette.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/palette.hpp"
 
 using testing::Each;
 using testing::ElementsAre;
 using namespace vd26::formats;
 using namespace vd26::synthtree;
+using vd26::fixtures::sharedTree;
 using vd26::fixtures::ScopedGlobalPalette;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 #include "formats/rply.hpp"
 
@@ -13,7 +14,7 @@ using namespace vd26::formats;
 using vd26::FormatError;
 using vd26::synthtree::putBe16;
 using vd26::synthtree::putLe32;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using testing::StrEq;
 using testing::ThrowsMessage;
 using vd26::fixtures::throwsFormat;
@@ -219,7 +220,7 @@ TEST(RplyIndex, FilesAreReplacedWhole)
 
 TEST(RplyIndex, SyntheticTreeReplaysLoadThroughTheirIndex)
 {
-    const auto& tree = vd26::synthtree::sharedTree();
+    const auto& tree = vd26::fixtures::sharedTree();
     const auto user = vd26::findCaseInsensitive(tree, "user");
     ASSERT_FALSE(user.empty());
     const auto indexPath = vd26::findCaseInsensitive(user, std::string(kRplyIndexFileName));

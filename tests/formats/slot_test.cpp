@@ -6,13 +6,13 @@
 #include "core/files.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/saveframe.hpp"
 #include "formats/slot.hpp"
 
 using namespace vd26::formats;
 using vd26::FormatError;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::fixtures::throwsFormat;
 
 namespace {

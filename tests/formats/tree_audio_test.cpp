@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/big.hpp"
 #include "formats/bnk.hpp"
 #include "formats/dct.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 std::vector<uint8_t> treeFile(const char* rel)
 {
-    const auto path = findCaseInsensitive(synthtree::sharedTree(), rel);
+    const auto path = findCaseInsensitive(fixtures::sharedTree(), rel);
     EXPECT_FALSE(path.empty()) << rel;
     return readFile(path);
 }

@@ -5,12 +5,13 @@
 
 #include <QImage>
 
+#include "fixtures/temp_dir.hpp"
 #include "launcher/kit.hpp"
 
 namespace fs = std::filesystem;
 using namespace vd26::launcher_tests;
 using vd26::fixtures::ScopedEnv;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "config/settings.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "launcher/diagnostics.hpp"
 #include "launcher/kit.hpp"
 
@@ -149,13 +150,13 @@ TEST(Report, DescribesTheSettingsAndDataFolders)
     const fs::path iso = home.dir / "cd.iso";
     writeText(iso, std::string(32769, '\0') + "CD001");
     vd26::config::Settings s;
-    s.data = {vd26::synthtree::sharedTree(), iso};
+    s.data = {vd26::fixtures::sharedTree(), iso};
     s.gameplay = {{"stadium", "3"}, {"lang", "1"}};
     s.gpuDevice = "llvmpipe";
     vd26::config::save(home.settingsFile(), s);
     const std::string report = reportWith(none, {}, "/opt/vd26/vd26-native");
     EXPECT_THAT(report, testing::HasSubstr("Game executable: /opt/vd26/vd26-native\n"));
-    EXPECT_THAT(report, testing::HasSubstr("device 'llvmpipe'\n  game data: " + vd26::synthtree::sharedTree().native() +
+    EXPECT_THAT(report, testing::HasSubstr("device 'llvmpipe'\n  game data: " + vd26::fixtures::sharedTree().native() +
                                            " -> game-tree (ZARNVD.EXE + "));
     EXPECT_THAT(report, testing::HasSubstr(
                             "  game data: " + iso.native() +

@@ -15,6 +15,7 @@
 #include "assets/manifest.hpp"
 #include "assets/manifest_builder.hpp"
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "launcher/common.hpp"
 #include "launcher/context.hpp"
 #include "launcher/kit.hpp"
@@ -33,14 +34,14 @@ namespace {
 // A copy of the synthetic tree (it gets damaged) and a manifest made from the
 // intact one, so the real validation has digests to compare.
 struct Trees {
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     fs::path intact = dir / "intact";
     fs::path damaged = dir / "damaged";
     vd26::assets::GeneratedManifest manifest;
 
     Trees()
     {
-        fs::copy(vd26::synthtree::sharedTree(), intact, fs::copy_options::recursive);
+        fs::copy(vd26::fixtures::sharedTree(), intact, fs::copy_options::recursive);
         manifest = vd26::assets::manifestOfTree(intact);
         fs::copy(intact, damaged, fs::copy_options::recursive);
         // A required feature with a changed byte, an optional one missing.

@@ -19,7 +19,7 @@
 
 #include "fixtures/run_program.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "launcher/common.hpp"
 #include "launcher/context.hpp"
 
@@ -58,7 +58,7 @@ struct InFolder {
 // A temporary home with every user folder inside it and none of the
 // launcher's variables set.
 struct TempHome {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     fs::path home = dir / "home";
     fixtures::ScopedEnv env{{"HOME", home.native()},
                             {"XDG_CONFIG_HOME", std::nullopt},

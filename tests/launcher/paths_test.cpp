@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "fixtures/temp_dir.hpp"
 #include "launcher/common.hpp"
 #include "launcher/kit.hpp"
 #include "launcher/paths.hpp"
@@ -13,7 +14,7 @@
 namespace fs = std::filesystem;
 using namespace vd26::launcher;
 using vd26::fixtures::ScopedEnv;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::launcher_tests::InFolder;
 using vd26::launcher_tests::writeText;
 

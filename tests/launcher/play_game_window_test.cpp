@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "launcher/kit.hpp"
 #include "launcher/common.hpp"
 #include "launcher/mainwindow.hpp"
@@ -61,7 +61,7 @@ TEST(PlayGame, TheLauncherStartsTheBuiltGameWhichEndsCleanlyOnTerm)
     // the game here is a separate program, so only its leak check is off.
     ScopedEnv audio{{"ALSOFT_DRIVERS", "null"}, {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
     MainWindow w([] { return kGame; });
-    w.context().settings.data = {vd26::synthtree::sharedTree()};
+    w.context().settings.data = {vd26::fixtures::sharedTree()};
     int finished = 0;
     w.context().onGameFinished = [&] { ++finished; };
     w.play();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "platform/user_dirs.hpp"
 
 namespace fs = std::filesystem;
@@ -69,7 +69,7 @@ TEST(UserDirs, MissingHomeNamesTheFirstVariableThatNeededIt)
 
 TEST(UserDirs, CreatesNothing)
 {
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     ScopedEnv env{{"HOME", dir.path().native()}, {"XDG_CONFIG_HOME", {}}, {"XDG_DATA_HOME", {}},
                   {"XDG_STATE_HOME", (dir / "state").native()}};
     const auto dirs = userDirs("vd26-native");

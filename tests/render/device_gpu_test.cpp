@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "render/probe.hpp"
 

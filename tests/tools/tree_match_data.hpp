@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "harness/tree_data.hpp"
 #include "sim/data/data.hpp"
 
@@ -18,7 +18,7 @@ inline const MatchData& treeMatchData()
     static const std::unique_ptr<MatchData> data = [] {
         auto d = std::make_unique<MatchData>();
         std::string why;
-        if (!loadTreeData(*d, vd26::synthtree::sharedTree(), 0, 1, why)) {
+        if (!loadTreeData(*d, vd26::fixtures::sharedTree(), 0, 1, why)) {
             std::fprintf(stderr, "synthetic tree: %s\n", why.c_str());
             std::abort();
         }

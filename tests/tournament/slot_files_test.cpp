@@ -17,7 +17,7 @@
 #include "core/format.hpp"
 #include "core/format_error.hpp"
 #include "fixtures/expect.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/saveframe.hpp"
 #include "formats/slot.hpp"
 #include "tournament/state_fixture.hpp"
@@ -25,7 +25,7 @@
 using namespace vd26::app;
 namespace fs = std::filesystem;
 using vd26::FormatError;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using vd26::formats::SlotSave;
 using vd26::formats::slotFileName;
 using vd26::testing_states::randomState;

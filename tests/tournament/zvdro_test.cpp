@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/zvdro_writer.hpp"
 #include "tournament/zvdro.hpp"
 
@@ -159,7 +159,7 @@ TEST(Zvdro, EditedValuesAreNotReadPastTheirRecords)
 
 TEST(Zvdro, TheTreeHoldsFortyTeams)
 {
-    const auto path = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "FE/TEAMHIST.ENG/ZVDRO.RES");
+    const auto path = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "FE/TEAMHIST.ENG/ZVDRO.RES");
     ASSERT_FALSE(path.empty());
     const auto bytes = vd26::readFile(path);
     EXPECT_EQ(bytes.size(), 2422u);

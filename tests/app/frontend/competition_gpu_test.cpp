@@ -12,7 +12,7 @@
 #include "app/frontend/fe_tourney.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_fe_competition.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "kit/gpu.hpp"
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         GpuTest::SetUp();
-        fe = std::make_unique<FeFlow>(r(), synthtree::sharedTree(), "eng");
+        fe = std::make_unique<FeFlow>(r(), fixtures::sharedTree(), "eng");
         // Ids 0..39 with the tree's flags, so the tournament's teams are slots.
         fe->poolIds.clear();
         fe->poolArt.clear();
@@ -172,7 +172,7 @@ TEST_F(CompetitionPictures, KnockoutBoards)
 
 TEST_F(CompetitionPictures, SlotScreens)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env{{"XDG_DATA_HOME", data.path().string()}};
     fe->ensureFixtureSlots();
 

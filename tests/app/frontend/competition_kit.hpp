@@ -9,6 +9,7 @@
 
 #include "app/frontend/fe_fixture.hpp"
 #include "core/format.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/match/text.hpp"
@@ -36,7 +37,7 @@ inline void slotPool(FeFlow& fe, int n)
 
 struct Flow {
     RecordingRenderer renderer;
-    std::unique_ptr<FeFlow> fe = fetest::makeFlow(renderer, synthtree::sharedTree());
+    std::unique_ptr<FeFlow> fe = fetest::makeFlow(renderer, fixtures::sharedTree());
 };
 
 inline const formats::LayoutObject& objectOf(const formats::ScreenLayout& layout, const std::string& name)

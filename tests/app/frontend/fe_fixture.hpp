@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/frontend/fe_flow.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -49,7 +50,7 @@ inline fs::path writeLayoutArchive(const fs::path& root, const ArchiveSpec& spec
 
 // A data tree holding only the layout archive.
 struct SmallTree {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     fs::path root = dir / "tree";
     explicit SmallTree(const ArchiveSpec& spec = {}) { writeLayoutArchive(root, spec); }
 };

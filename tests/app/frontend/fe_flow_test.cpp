@@ -8,6 +8,7 @@
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_fixture.hpp"
 #include "app/frontend/paints_like.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/compositor/fe_text.hpp"
 #include "render/batches.hpp"
 
@@ -25,7 +26,7 @@ bool isMember(const synthtree::FrontendScreen& s, std::string_view member)
 TEST(FeConstruction, LoadsEveryScreenOfTheSyntheticTree)
 {
     RecordingRenderer renderer;
-    const auto fe = makeFlow(renderer, synthtree::sharedTree());
+    const auto fe = makeFlow(renderer, fixtures::sharedTree());
 
     EXPECT_EQ(fe->loadError, "");
     for (const auto& [what, loaded] : std::vector<std::pair<const char*, bool>>{
@@ -53,7 +54,7 @@ TEST(FeConstruction, LoadsEveryScreenOfTheSyntheticTree)
 TEST(FeConstruction, StartsWithNothingOpenOnTheHub)
 {
     RecordingRenderer renderer;
-    const auto fe = makeFlow(renderer, synthtree::sharedTree());
+    const auto fe = makeFlow(renderer, fixtures::sharedTree());
     EXPECT_EQ(fe->popupId, 0);
     EXPECT_FALSE(fe->setup07Open || fe->stadOpen || fe->setupOpen || fe->teamsOpen || fe->gridOpen ||
                  fe->saveLoadOpen || fe->leagueOpen || fe->cheatsOpen || fe->optionsOpen || fe->creditsOpen ||
@@ -77,7 +78,7 @@ TEST(FeConstruction, StartsWithNothingOpenOnTheHub)
 TEST(FeConstruction, FillsTheDrawListsOfTheLoadedScreens)
 {
     RecordingRenderer renderer;
-    const auto fe = makeFlow(renderer, synthtree::sharedTree());
+    const auto fe = makeFlow(renderer, fixtures::sharedTree());
     const std::vector<std::pair<const char*, const std::vector<std::string>*>> lists = {
         {"05", &fe->draw05}, {"09", &fe->draw09}, {"73", &fe->draw73}, {"06", &fe->draw06}, {"72", &fe->draw72},
         {"74", &fe->draw74}, {"75", &fe->draw75}, {"76", &fe->draw76}, {"78", &fe->draw78}, {"79", &fe->draw79},
@@ -165,7 +166,7 @@ TEST_P(FeArchiveVariants, TheTwoTeamAndStadiumMembersAreRequired)
                     testing::ThrowsMessage<std::runtime_error>(
                         testing::EndsWith(std::string("@") + member + ": no such archive member")));
     }
-    synthtree::TempDir empty;
+    fixtures::TempDir empty;
     EXPECT_THROW(makeFlow(renderer, empty.path()), std::runtime_error);
 }
 
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(PackedAndPlain, FeArchiveVariants, testing::Bool());
 TEST(FeConstruction, FindsTheArchiveInAnyCaseAndUnderATreePathWithAnAt)
 {
     RecordingRenderer renderer;
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     // Both would defeat an "archive@member" reference: the case of the
     // folders, and an '@' in the tree's own path.
     const fs::path root = dir / "copy@cd";
@@ -191,7 +192,7 @@ TEST(FeConstruction, FindsTheArchiveInAnyCaseAndUnderATreePathWithAnAt)
 TEST(FeConstruction, LowerCasesTheLanguage)
 {
     RecordingRenderer renderer;
-    const auto fe = makeFlow(renderer, synthtree::sharedTree(), "ENG");
+    const auto fe = makeFlow(renderer, fixtures::sharedTree(), "ENG");
     EXPECT_EQ(fe->language, "eng");
     ASSERT_TRUE(fe->text);
     EXPECT_EQ(fe->text->language, "eng");
@@ -255,7 +256,7 @@ TEST(FePrecedence, NamePainterAndBackFollowTheirOwnOrders)
     RecordingRenderer renderer;
     for (const Precedence& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto fe = makeFlow(renderer, synthtree::sharedTree());
+        const auto fe = makeFlow(renderer, fixtures::sharedTree());
         c.open(*fe);
         EXPECT_STREQ(fe->screenName(), c.name);
         EXPECT_TRUE(testkit::paintsLike(*fe, c.painter));
@@ -267,7 +268,7 @@ TEST(FePrecedence, NamePainterAndBackFollowTheirOwnOrders)
 TEST(FePrecedence, BackActivatesTheHubOnlyWhereItShould)
 {
     RecordingRenderer renderer;
-    const auto fe = makeFlow(renderer, synthtree::sharedTree());
+    const auto fe = makeFlow(renderer, fixtures::sharedTree());
 
     ASSERT_TRUE(fe->openSetup07());
     EXPECT_FALSE(fe->hubActive);
@@ -303,7 +304,7 @@ TEST(FePrecedence, BackActivatesTheHubOnlyWhereItShould)
 TEST(FePrecedence, CreditsCloseThemselvesAfter540Frames)
 {
     RecordingRenderer renderer;
-    const auto fe = makeFlow(renderer, synthtree::sharedTree());
+    const auto fe = makeFlow(renderer, fixtures::sharedTree());
     fe->openCredits();
     for (int frame = 1; frame <= kCreditsFrames; ++frame)
         ASSERT_TRUE(testkit::paintsLike(*fe, &FeFlow::drawCredits)) << frame;

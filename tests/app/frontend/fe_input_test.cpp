@@ -10,6 +10,7 @@
 #include "config/settings.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/slot.hpp"
 #include "tournament/state.hpp"
 
@@ -27,7 +28,7 @@ bool isMember(const synthtree::FrontendScreen& s, std::string_view member)
 class FeInput : public testing::Test {
 protected:
     RecordingRenderer renderer;
-    std::unique_ptr<FeFlow> fe = makeFlow(renderer, synthtree::sharedTree());
+    std::unique_ptr<FeFlow> fe = makeFlow(renderer, fixtures::sharedTree());
 
     // Points at the middle of a named object of a layout.
     void pointAt(const formats::ScreenLayout& layout, std::string_view name)
@@ -91,7 +92,7 @@ TEST_F(FeInput, CursorsWrapOrStopAtTheirEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto flow = makeFlow(renderer, synthtree::sharedTree());
+        const auto flow = makeFlow(renderer, fixtures::sharedTree());
         c.setUp(*flow);
         flow->move(c.step);
         EXPECT_EQ(c.value(*flow), c.expected);
@@ -238,7 +239,7 @@ TEST_F(FeInput, TabsAndPagesStepAsWholes)
     EXPECT_EQ(fe->optTab, 3);
     EXPECT_EQ(fe->optRow, 0);
 
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", home.path().string()}});
     const fs::path slots = defaultSlotDir();
     for (int slot = 0; slot < 25; ++slot)
@@ -423,7 +424,7 @@ TEST_F(FeInput, AcceptActsOnTheCurrentScreen)
 
 TEST_F(FeInput, AcceptOnAnEmptySlotSaysSo)
 {
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", home.path().string()}});
     TournamentState state;
     state.scheduleSeed = 5;
@@ -514,13 +515,13 @@ TEST_F(FeInput, QuitAsksFirstWhenItCan)
     fe->enter();
     EXPECT_TRUE(fe->quitRequested);
 
-    const auto only10 = makeFlow(renderer, synthtree::sharedTree());
+    const auto only10 = makeFlow(renderer, fixtures::sharedTree());
     only10->popup37Loaded = false;
     only10->hubActivate(7);
     EXPECT_STREQ(only10->screenName(), "FEFLOW10");
     EXPECT_EQ(only10->activatePopup(), 10);
 
-    const auto none = makeFlow(renderer, synthtree::sharedTree());
+    const auto none = makeFlow(renderer, fixtures::sharedTree());
     none->popup37Loaded = none->popup10Loaded = false;
     none->hubActivate(7);
     EXPECT_TRUE(none->quitRequested);
@@ -838,7 +839,7 @@ TEST_F(FeInput, ClicksOnInGamePagesCheatsOptionsAndSlots)
     EXPECT_EQ(fe->optTab, 2);
     fe->back();
 
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", home.path().string()}});
     fe->openSaveLoad();
     pointAt(fe->layout89, "b004");
@@ -892,7 +893,7 @@ TEST_F(FeInput, ClicksOnTheHub)
     EXPECT_STREQ(fe->screenName(), "FEFLOW07");
 
     // With the options over the hub its buttons are not there to click.
-    const auto other = makeFlow(renderer, synthtree::sharedTree());
+    const auto other = makeFlow(renderer, fixtures::sharedTree());
     other->openOptions();
     other->pointerX = fe->pointerX;
     other->pointerY = fe->pointerY;
@@ -924,7 +925,7 @@ TEST_F(FeInput, ClicksOnScreensOverTheHubNeverReachIt)
     for (const Case& c : cases)
         for (const char* button : {"quit", "fe07"}) {
             SCOPED_TRACE(std::string(c.what) + ", click on the hub's " + button);
-            const auto flow = makeFlow(renderer, synthtree::sharedTree());
+            const auto flow = makeFlow(renderer, fixtures::sharedTree());
             c.open(*flow);
             ASSERT_STREQ(flow->screenName(), c.screen);
             ASSERT_TRUE(flow->hubActive);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/frontend/fe_flow.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
 #include "render/batches.hpp"
@@ -23,7 +23,7 @@ using presentation::testkit::quadsOf;
 
 inline const std::filesystem::path& feTree()
 {
-    return synthtree::sharedTree();
+    return fixtures::sharedTree();
 }
 
 // A front end on the synthetic tree (or a variant of it) with a recording

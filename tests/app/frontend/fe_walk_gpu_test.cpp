@@ -6,7 +6,7 @@
 
 #include "app/frontend/fe_flow.hpp"
 #include "core/format.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "synthtree/tree_screens.hpp"
 #include "kit/gpu.hpp"
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(FeWalk, KeysThroughTheScreensOfTheSyntheticTree)
 {
-    FeFlow fe(r(), synthtree::sharedTree(), "eng");
+    FeFlow fe(r(), fixtures::sharedTree(), "eng");
     fe.pointerX = 600;
     fe.pointerY = 400;
     ASSERT_NE(fe.cursorTexture, 0u);

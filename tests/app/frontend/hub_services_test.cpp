@@ -8,7 +8,7 @@
 
 #include "app/frontend/fe_kit.hpp"
 #include "app/frontend/screen_text.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_texts.hpp"
 #include "formats/palette.hpp"
 #include "formats/screen_layout.hpp"
@@ -43,7 +43,7 @@ using render::SpriteBatch;
 FeFlow& fe()
 {
     static presentation::testkit::RecordingRenderer renderer;
-    static const std::unique_ptr<FeFlow> flow = std::make_unique<FeFlow>(renderer, synthtree::sharedTree(), "eng");
+    static const std::unique_ptr<FeFlow> flow = std::make_unique<FeFlow>(renderer, fixtures::sharedTree(), "eng");
     return *flow;
 }
 
@@ -156,7 +156,7 @@ TEST(FePaint, HelpPaneShowsTheNamedStringCentredInItsPane)
                                                   std::tuple{&layout, "nothing", true},
                                                   std::tuple{&layout, "save", false}}) {
         SCOPED_TRACE(selected);
-        TextSwap swap(withText ? std::make_unique<FeText>(*fe().renderer, synthtree::sharedTree(), "eng") : nullptr);
+        TextSwap swap(withText ? std::make_unique<FeText>(*fe().renderer, fixtures::sharedTree(), "eng") : nullptr);
         SpriteBatch batch;
         FeDrawStats stats;
         fe().drawHelpPane(*layoutUsed, batch, stats, selected);

@@ -9,8 +9,8 @@
 #include "app/frontend/fe_flow.hpp"
 #include "app/frontend/fe_kit.hpp"
 #include "core/format.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "fixtures/unknown_team_tree.hpp"
-#include "synthtree/tree.hpp"
 #include "synthtree/tree_fe_setup.hpp"
 #include "synthtree/tree_frontend.hpp"
 #include "synthtree/tree_screens.hpp"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         GpuTest::SetUp();
-        fe = std::make_unique<FeFlow>(r(), synthtree::sharedTree(), "eng");
+        fe = std::make_unique<FeFlow>(r(), fixtures::sharedTree(), "eng");
         // The pointer out of the way in the bottom right corner.
         fe->pointerX = 630;
         fe->pointerY = 470;

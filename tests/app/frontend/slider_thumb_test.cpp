@@ -9,8 +9,8 @@
 
 #include "app/frontend/slider_thumb.hpp"
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "presentation/compositor/objects.hpp"
 #include "presentation/compositor/quads.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
@@ -67,7 +67,7 @@ protected:
         return out;
     }
 
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     testkit::RecordingRenderer renderer;
     ScreenArt art;
     uint32_t barTexture = 0;

@@ -11,6 +11,7 @@
 #include "app/frontend/fe_slot_store.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/slot.hpp"
 #include "presentation/compositor/widgets.hpp"
 
@@ -63,7 +64,7 @@ protected:
         return 0;
     }
 
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env{{"XDG_DATA_HOME", data.path().string()}};
     fs::path folder = data / "vd26-native" / "user";
     Flow flow;

@@ -7,14 +7,14 @@
 
 #include "app/frontend/fe_slot_store.hpp"
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/slot.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vd26::app;
-using vd26::synthtree::TempDir;
+using vd26::fixtures::TempDir;
 using testing::ElementsAre;
 
 void touch(const fs::path& p, std::string_view content = "x")

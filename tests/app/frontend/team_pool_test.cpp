@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/frontend/fe_fixture.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "fixtures/unknown_team_tree.hpp"
 #include "synthtree/fcdb_writer.hpp"
 #include "synthtree/fclg_writer.hpp"
@@ -46,7 +47,7 @@ struct Files {
 };
 
 struct Tree {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     std::filesystem::path root = dir / "tree";
 };
 
@@ -379,7 +380,7 @@ TEST(TeamPool, PlayerNamesFollowTheLanguage)
 // keeps the fallbacks for the tests of what a nameless team looks like.
 TEST(TeamPool, TheTreesPoolNamesEveryTeam)
 {
-    const FeFlow& pool = reload(synthtree::sharedTree());
+    const FeFlow& pool = reload(fixtures::sharedTree());
     ASSERT_EQ(pool.poolCount, 40);
     for (int i = 0; i < pool.poolCount; ++i) {
         SCOPED_TRACE(i);
@@ -405,7 +406,7 @@ TEST(TeamPool, TheTreesPoolNamesEveryTeam)
 // the soak, 0 and 26 in the demo and the live match) among the middle half.
 TEST(TeamPool, TheTreesLeagueSpreadsItsStrengths)
 {
-    const FeFlow& pool = reload(synthtree::sharedTree());
+    const FeFlow& pool = reload(fixtures::sharedTree());
     ASSERT_TRUE(pool.teamDb);
     std::vector<int> overall;
     for (const FcdbTeam& t : pool.teamDb->teams)

@@ -12,6 +12,7 @@
 #include "app/frontend/fe_flow.hpp"
 #include "app/live/scancodes.hpp"
 #include "app/shell/fe_input.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "kit/recording_renderer.hpp"
 #include "live_offscreen.hpp"
@@ -40,9 +41,9 @@ class ChosenTeams : public render::kit::GpuTest {};
 
 TEST_F(ChosenTeams, TheTwoTeamScreensPairIsPlayedShownAndRecorded)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const fs::path tree = dir / "tree";
-    fs::copy(synthtree::sharedTree(), tree, fs::copy_options::recursive);
+    fs::copy(fixtures::sharedTree(), tree, fs::copy_options::recursive);
     presentation::testkit::RecordingRenderer feRenderer;
     FeFlow fe(feRenderer, tree, "eng");
 

@@ -13,7 +13,7 @@
 #include "app/live/replay.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_database.hpp"
 #include "synthtree/tree_ingame.hpp"
 #include "synthtree/tree_screens.hpp"
@@ -110,7 +110,7 @@ protected:
                 rec.append(s, sim::ControllerState{});
             recordToUserDir(user.path(), rec.build(kLiveSeed, 0));
         }
-        menu = std::make_unique<IgMenu>(r(), synthtree::sharedTree(), user.path(), port, out, err);
+        menu = std::make_unique<IgMenu>(r(), fixtures::sharedTree(), user.path(), port, out, err);
         menu->loadLayouts();
         menu->mgmt = squads();
     }
@@ -137,7 +137,7 @@ protected:
         return o ? *o : none;
     }
 
-    synthtree::TempDir user;
+    fixtures::TempDir user;
     Port port;
     std::ostringstream out, err;
     std::unique_ptr<IgMenu> menu;
@@ -251,13 +251,13 @@ public:
 
 TEST_F(BoardPictures, TheLoopPausesUnderTheMenuAndDrawsTheBoard)
 {
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
     testing::OffscreenIo io(r());
     io.keep = {11, 20};
     MenuKeys hooks;
     LiveRun run;
-    run.tree = synthtree::sharedTree();
+    run.tree = fixtures::sharedTree();
     run.outPrefix = (home / "live").string();
     run.frames = 30;
     ::testing::internal::CaptureStdout();

@@ -14,9 +14,9 @@
 #include "board_texts.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/layout.hpp"
 #include "formats/screen_layout.hpp"
-#include "synthtree/tree.hpp"
 #include "synthtree/tree_database.hpp"
 #include "synthtree/tree_ingame.hpp"
 #include "synthtree/tree_texts.hpp"
@@ -50,7 +50,7 @@ formats::LayoutObject obj(std::string name, int x, int y, int w = 0, int h = 0)
 
 class Boards : public ::testing::Test {
 protected:
-    Boards() : boards(renderer, synthtree::sharedTree()) {}
+    Boards() : boards(renderer, fixtures::sharedTree()) {}
 
     // Puts a layout built in code up as the open board.
     void show(int kind, std::vector<formats::LayoutObject> objects, int page = 0)
@@ -690,7 +690,7 @@ TEST(TeamManagement, BuiltFromTheMatchAsItStands)
     w.players[22].squadIndex = 4;
     w.players[22].attrIndex = 1;
 
-    const IgMgmtData d = buildTeamMgmt(synthtree::sharedTree(), boot, w);
+    const IgMgmtData d = buildTeamMgmt(fixtures::sharedTree(), boot, w);
     const IgTeamMgmt& home = d.teams[0];
     EXPECT_EQ(home.teamName, "Home Town");
     EXPECT_EQ(home.flagShape, "F003");
@@ -724,7 +724,7 @@ TEST(TeamManagement, BuiltFromTheMatchAsItStands)
 
 TEST(TeamManagement, ATreeWithoutTheDatabaseGivesNoNames)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     MatchBoot boot;
     formats::FcdbPlayer p;
     p.id = 1000;
@@ -735,7 +735,7 @@ TEST(TeamManagement, ATreeWithoutTheDatabaseGivesNoNames)
     EXPECT_EQ(d.teams[0].substitutes.size(), 1u);
     EXPECT_EQ(d.teams[0].starters[0].name, "");
     // The shared tree's database is held apart from this tree's absence.
-    EXPECT_EQ(buildTeamMgmt(synthtree::sharedTree(), boot, sim::World{}).teams[0].starters[0].name,
+    EXPECT_EQ(buildTeamMgmt(fixtures::sharedTree(), boot, sim::World{}).teams[0].starters[0].name,
               synthtree::syntheticLeague().playerNames[0]);
 }
 

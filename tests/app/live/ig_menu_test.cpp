@@ -11,6 +11,7 @@
 
 #include "app/live/ig_menu.hpp"
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 #include "synthtree/tree_ingame.hpp"
 #include "presentation/compositor/recording_renderer.hpp"
@@ -104,7 +105,7 @@ void PrintTo(const Outcome& o, std::ostream* os)
 }
 
 struct MenuRun {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     presentation::testkit::RecordingRenderer renderer;
     FakePort port;
     std::ostringstream out, err;

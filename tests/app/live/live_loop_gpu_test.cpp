@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "live_offscreen.hpp"
 
@@ -32,7 +33,7 @@ class LiveLoop : public render::kit::GpuTest {};
 
 TEST_F(LiveLoop, ScriptedRunOnTheSyntheticTreeIsRepeatable)
 {
-    const auto first = runOffscreen(r(), synthtree::sharedTree(), 600, {0, 40, 300});
+    const auto first = runOffscreen(r(), fixtures::sharedTree(), 600, {0, 40, 300});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_NE(lineStarting(first.out, "live: sim advanced clock 0 -> "), "") << first.out;
     EXPECT_NE(first.out.find("<prefix>: live match ran 600 frames\n"), std::string::npos) << first.out;
@@ -41,7 +42,7 @@ TEST_F(LiveLoop, ScriptedRunOnTheSyntheticTreeIsRepeatable)
         testing::keepPicture(image, "loop-frame-" + std::to_string(n) + ".png");
     EXPECT_EQ(first.kept.size(), 3u);
 
-    const auto second = runOffscreen(r(), synthtree::sharedTree(), 600, {599});
+    const auto second = runOffscreen(r(), fixtures::sharedTree(), 600, {599});
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(second.hash, first.hash);
@@ -50,9 +51,9 @@ TEST_F(LiveLoop, ScriptedRunOnTheSyntheticTreeIsRepeatable)
 
 TEST_F(LiveLoop, RecordedReplaysAreSavedOrTheLossIsReported)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const auto tree = dir / "tree";
-    std::filesystem::copy(synthtree::sharedTree(), tree, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(fixtures::sharedTree(), tree, std::filesystem::copy_options::recursive);
     {
         SCOPED_TRACE("saved into the tree's user folder");
         const auto result = runOffscreen(r(), tree, 8, {}, true);
@@ -79,7 +80,7 @@ TEST_F(LiveLoop, RecordedReplaysAreSavedOrTheLossIsReported)
 
 TEST_F(LiveLoop, ATreeThatCannotBootSkips)
 {
-    synthtree::TempDir empty;
+    fixtures::TempDir empty;
     const auto r2 = runOffscreen(r(), empty.path(), 10);
     EXPECT_EQ(r2.status, 2);
     EXPECT_EQ(r2.err, "skip: missing COMMON/FCDB.DBI\n");

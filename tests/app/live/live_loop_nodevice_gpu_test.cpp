@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "live_offscreen.hpp"
 
@@ -13,7 +14,7 @@ class LiveLoopWithoutSound : public render::kit::GpuTest {};
 // No audio device: the match still runs, silent, and says why.
 TEST_F(LiveLoopWithoutSound, RunsSilent)
 {
-    const auto result = testing::runOffscreen(r(), synthtree::sharedTree(), 30);
+    const auto result = testing::runOffscreen(r(), fixtures::sharedTree(), 30);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("commentary: no audio device ("), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(" crowd=0\n"), std::string::npos) << result.out;

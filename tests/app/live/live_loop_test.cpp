@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/temp_dir.hpp"
 #include "kit/recording_renderer.hpp"
 #include "live_offscreen.hpp"
 
@@ -52,7 +53,7 @@ TEST(LiveLoopCore, APausedMatchNeitherStepsNorHearsKeys)
         PauseFirst hooks(c.pausedFrames);
         uint64_t steps = 0;
         LiveRun run;
-        run.tree = synthtree::sharedTree();
+        run.tree = fixtures::sharedTree();
         run.frames = 15;
         run.onStep = [&](uint64_t step, uint64_t) { steps = step; };
         const auto result = testing::runOffscreen(renderer, run, {}, &hooks);
@@ -67,7 +68,7 @@ TEST(LiveLoopCore, APausedMatchNeitherStepsNorHearsKeys)
 TEST(LiveLoopCore, ANegativeFrameCountIsAScriptedRunOfOneFrame)
 {
     presentation::testkit::RecordingRenderer renderer;
-    const auto result = testing::runOffscreen(renderer, synthtree::sharedTree(), -3);
+    const auto result = testing::runOffscreen(renderer, fixtures::sharedTree(), -3);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(has(result.out, "<prefix>: live match ran 1 frames\n")) << result.out;
 }
@@ -76,9 +77,9 @@ TEST(LiveLoopCore, WhatARecordingCannotHoldIsNamed)
 {
     presentation::testkit::RecordingRenderer renderer;
     // Recordings are saved into the tree's own user folder: a copy.
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const auto tree = dir / "tree";
-    std::filesystem::copy(synthtree::sharedTree(), tree, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(fixtures::sharedTree(), tree, std::filesystem::copy_options::recursive);
     struct Case {
         const char* what;
         int igMode;
@@ -147,7 +148,7 @@ TEST(LiveLoopCore, TheEndOfTheMatchEndsTheLoopUnlessTheFullTimeBoardShows)
         SCOPED_TRACE(c.what);
         EndAt hooks(7, c.boardOpens);
         LiveRun run;
-        run.tree = synthtree::sharedTree();
+        run.tree = fixtures::sharedTree();
         run.frames = 20;
         run.igMode = c.igMode;
         const auto result = testing::runOffscreen(renderer, run, {}, &hooks);

@@ -6,7 +6,7 @@
 
 #include "app/live/live_loop.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "platform/playback_events.hpp"
 #include "platform/vulkan_surface.hpp"
@@ -30,7 +30,7 @@ public:
 TEST(LiveLoopWindow, AQuitEventEndsAnInteractiveMatch)
 {
     render::kit::pinDriver();
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
     platform::Window window("live match", 640, 480, false);
     auto counter = std::make_shared<uint32_t>(0);
@@ -45,7 +45,7 @@ TEST(LiveLoopWindow, AQuitEventEndsAnInteractiveMatch)
         auto io = windowIo(window, *renderer);
         QuitAfter hooks;
         LiveRun run;
-        run.tree = synthtree::sharedTree();
+        run.tree = fixtures::sharedTree();
         run.outPrefix = (home / "live").string();
         testing::internal::CaptureStdout();
         const int status = runLiveLoop(run, *io, hooks);

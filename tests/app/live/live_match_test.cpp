@@ -9,7 +9,7 @@
 
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/png.hpp"
 #include "kit/recording_renderer.hpp"
 
@@ -134,7 +134,7 @@ public:
 
 TEST(SavePng, WritesOnlyA640By480Picture)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     SizedRenderer r;
     const render::Frame frame;
     {
@@ -164,7 +164,7 @@ TEST(SavePng, WritesOnlyA640By480Picture)
 
 TEST(RunLiveMatch, NoTreeSkipsBeforeAnyWindow)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     struct Case {
         const char* what;
         std::optional<std::string> env;
@@ -173,7 +173,7 @@ TEST(RunLiveMatch, NoTreeSkipsBeforeAnyWindow)
     const Case cases[] = {
         {"neither option nor environment", std::nullopt, {}},
         {"a tree that is not there", std::nullopt, {"--tree", (dir / "nowhere").string()}},
-        {"the option wins over a good environment", synthtree::sharedTree().string(),
+        {"the option wins over a good environment", fixtures::sharedTree().string(),
          {"--tree", (dir / "nowhere").string(), "--live-match-smoke", "5"}},
         {"a file is no tree", (dir / "settings.ini").string(), {}},
     };

@@ -14,7 +14,7 @@
 #include "config/settings.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 
 namespace vd26::app {
@@ -64,7 +64,7 @@ protected:
 
     static std::string prefix(const std::string& name) { return std::string(VD26_TEST_OUTPUT_DIR) + "/" + name; }
 
-    synthtree::TempDir home_;
+    fixtures::TempDir home_;
 };
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -73,7 +73,7 @@ TEST_F(LiveMatchWindow, AScriptedMatchRunsItsFramesAndCapturesTheMiddle)
 {
     const std::string out = prefix("live_match");
     fs::remove(out + "_mid.png");
-    const Outcome r = run({"--live-match-smoke", "150", "--tree", synthtree::sharedTree().string(), "--out-prefix", out});
+    const Outcome r = run({"--live-match-smoke", "150", "--tree", fixtures::sharedTree().string(), "--out-prefix", out});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "live: shapes=")) << r.out;
     EXPECT_TRUE(has(r.out, out + ": live match ran 150 frames\n")) << r.out;
@@ -84,7 +84,7 @@ TEST_F(LiveMatchWindow, ThePauseRunGoesThroughTheMenu)
 {
     const std::string out = prefix("live_pause");
     fs::remove(out + "_igmenu.png");
-    const Outcome r = run({"--tree", synthtree::sharedTree().string(), "--out-prefix", out, "--ig-pause-smoke", "250"});
+    const Outcome r = run({"--tree", fixtures::sharedTree().string(), "--out-prefix", out, "--ig-pause-smoke", "250"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "IGMENU: shapes=")) << r.out;
     EXPECT_TRUE(fs::exists(out + "_igmenu.png"));
@@ -93,7 +93,7 @@ TEST_F(LiveMatchWindow, ThePauseRunGoesThroughTheMenu)
 TEST_F(LiveMatchWindow, NoDisplaySkipsAScriptedRun)
 {
     fixtures::ScopedEnv env({{"SDL_VIDEODRIVER", "dummy"}});
-    const Outcome r = run({"--tree", synthtree::sharedTree().string(), "--live-match-smoke", "5"});
+    const Outcome r = run({"--tree", fixtures::sharedTree().string(), "--live-match-smoke", "5"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.rfind("skip: no display (", 0), 0u) << r.out;
 }

@@ -14,7 +14,7 @@
 #include "app/live/live_loop.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/png.hpp"
 #include "render/renderer.hpp"
 #include "sim/world/hash.hpp"
@@ -77,7 +77,7 @@ struct LiveRunResult {
 inline LiveRunResult runOffscreen(render::Renderer& renderer, LiveRun run, std::set<int> keep = {},
                                   LiveHooks* hooks = nullptr, const std::string& settings = {})
 {
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env({{"VD26_CONFIG", (home / "settings.ini").string()}});
     if (!settings.empty())
         writeFile(home / "settings.ini", std::vector<uint8_t>(settings.begin(), settings.end()));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/live/scancodes.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "fixtures/virtual_pads.hpp"
 #include "input/input.hpp"
 #include "kit/recording_renderer.hpp"
@@ -65,7 +66,7 @@ protected:
     testing::LiveRunResult run(PadScript& script, int frames)
     {
         LiveRun r;
-        r.tree = synthtree::sharedTree();
+        r.tree = fixtures::sharedTree();
         r.frames = frames;
         return testing::runOffscreen(renderer_, r, {}, &script);
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/live/live_script.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "live_offscreen.hpp"
 
@@ -67,7 +68,7 @@ void expectSameSteps(const fs::path& replay, const Trace& live, const std::strin
 {
     SCOPED_TRACE(replay.string());
     Trace again;
-    const auto check = replayFile(synthtree::sharedTree(), replay, again.observer());
+    const auto check = replayFile(fixtures::sharedTree(), replay, again.observer());
     ASSERT_LE(again.hashes.size(), live.hashes.size());
     EXPECT_EQ(check.steps, again.hashes.size());
     const uint64_t parted = firstStepNotRecorded(err);
@@ -83,7 +84,7 @@ class ScriptedRuns : public render::kit::GpuTest {
 protected:
     testing::LiveRunResult runScripted(LiveRun run, Trace* trace = nullptr)
     {
-        run.tree = synthtree::sharedTree();
+        run.tree = fixtures::sharedTree();
         if (trace)
             run.onStep = trace->observer();
         const auto menu = makeMenu();
@@ -157,9 +158,9 @@ TEST_F(ScriptedRuns, ASavedHighlightReSimulatesAsPlayed)
 
 TEST_F(ScriptedRuns, ARecordedMatchReSimulatesAsPlayed)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const fs::path tree = dir / "tree";
-    fs::copy(synthtree::sharedTree(), tree, fs::copy_options::recursive);
+    fs::copy(fixtures::sharedTree(), tree, fs::copy_options::recursive);
     LiveRun run;
     run.tree = tree;
     run.frames = 600;

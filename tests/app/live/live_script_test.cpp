@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/rply.hpp"
 #include "kit/recording_renderer.hpp"
 #include "live_offscreen.hpp"
@@ -145,7 +145,7 @@ TEST(ScriptedChecks, EachBrokenStageFailsTheRunWithItsLine)
         LiveHooks noMenu;
         BrokenStage hooks(noMenu, c.stage);
         LiveRun run;
-        run.tree = synthtree::sharedTree();
+        run.tree = fixtures::sharedTree();
         run.frames = c.frames;
         const auto result = testing::runOffscreen(renderer, run, {}, &hooks, c.settings);
         EXPECT_EQ(result.status, c.status);
@@ -161,7 +161,7 @@ TEST(ScriptedChecks, EachBrokenStageFailsTheRunWithItsLine)
 std::vector<uint64_t> resimulate(const fs::path& file, ReplayCheck& check)
 {
     std::vector<uint64_t> trace;
-    check = replayFile(synthtree::sharedTree(), file, [&](uint64_t step, uint64_t hash) {
+    check = replayFile(fixtures::sharedTree(), file, [&](uint64_t step, uint64_t hash) {
         EXPECT_EQ(step, trace.size() + 1);
         trace.push_back(hash);
     });
@@ -173,7 +173,7 @@ protected:
     static void SetUpTestSuite()
     {
         boot_ = new MatchBoot;
-        ASSERT_TRUE(boot_->init(synthtree::sharedTree()));
+        ASSERT_TRUE(boot_->init(fixtures::sharedTree()));
     }
     static void TearDownTestSuite() { delete boot_; }
     static MatchBoot* boot_;
@@ -182,7 +182,7 @@ MatchBoot* PreparedReplays::boot_ = nullptr;
 
 TEST_F(PreparedReplays, ReSimulateToTheirHashesStepForStep)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const fs::path folder = dir / "run-user";
     std::string error;
     ASSERT_TRUE(prepareReplayFolder(folder, *boot_, error)) << error;
@@ -211,7 +211,7 @@ TEST_F(PreparedReplays, ReSimulateToTheirHashesStepForStep)
 
 TEST_F(PreparedReplays, AChangedActionWordPartsTheTracesThereOrLater)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     std::vector<uint64_t> played;
     auto replay = preparedReplay(*boot_, 270, [&](uint64_t, uint64_t hash) { played.push_back(hash); });
     formats::writeRply(dir.path(), "rply0001.dat", replay);
@@ -241,7 +241,7 @@ TEST_F(PreparedReplays, AChangedActionWordPartsTheTracesThereOrLater)
 
 TEST_F(PreparedReplays, TheFolderIsEmptiedOfReplaysOnly)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const fs::path folder = dir / "run-user";
     fs::create_directories(folder / "old");
     for (const char* name : {"rply0042.dat", "RPLY0007.DAT", "RplyIndx.dat", "notes.txt", "rply42.dat"})
@@ -259,7 +259,7 @@ TEST_F(PreparedReplays, TheFolderIsEmptiedOfReplaysOnly)
 
 TEST_F(PreparedReplays, ALinkedFolderIsRefusedAndLeftAlone)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const fs::path target = dir / "elsewhere";
     fs::create_directories(target);
     writeFile(target / "rply0005.dat", std::vector<uint8_t>{5});

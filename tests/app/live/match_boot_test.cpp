@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fclg_writer.hpp"
 #include "synthtree/fcdb_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "synthtree/tree_database.hpp"
 #include "formats/palette.hpp"
 
@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 
 // A copy of the synthetic tree that a case may damage.
 struct TreeCopy {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     fs::path root = dir / "tree";
 
-    TreeCopy() { fs::copy(synthtree::sharedTree(), root, fs::copy_options::recursive); }
+    TreeCopy() { fs::copy(fixtures::sharedTree(), root, fs::copy_options::recursive); }
 
     fs::path at(const char* rel) const
     {
@@ -172,7 +172,7 @@ TEST(MatchBoot, ChosenTeamsPlayOrGiveWayToTheDefaultPair)
         db.teams[3].roster.resize(10);
         shortSquad.replace("COMMON/FCDB.DBI", synthtree::writeFcdb(db));
     }
-    const fs::path& shared = synthtree::sharedTree();
+    const fs::path& shared = fixtures::sharedTree();
     const auto refused = [](const std::string& chosen, const std::string& why) {
         return "live: teams " + chosen + " cannot play (" + why + "); playing teams 0 and 26\n";
     };

@@ -12,7 +12,7 @@
 #include "app/live/match_boot.hpp"
 #include "core/files.hpp"
 #include "core/format.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_database.hpp"
 
 namespace vd26::app {
@@ -59,7 +59,7 @@ TEST(ReplayRecorder, HeaderAndRecords)
 }
 
 struct Folder {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     fs::path user = dir / "user";
     Folder() { fs::create_directories(user); }
     void touch(const char* name) const { writeFile(user / name, std::vector<uint8_t>{0}); }
@@ -168,8 +168,8 @@ TEST(HighlightRows, OnlyReplaysThatAreThereAndNamedAsReplays)
 TEST(ReplayFile, Failures)
 {
     Folder f;
-    synthtree::TempDir emptyTree;
-    const fs::path tree = synthtree::sharedTree();
+    fixtures::TempDir emptyTree;
+    const fs::path tree = fixtures::sharedTree();
     const auto saved = [&](const char* name, const formats::RplyFile& file) {
         formats::writeRply(f.user, name, file);
         return f.user / name;
@@ -237,7 +237,7 @@ TEST(ReplayFile, Failures)
 TEST(ReplayFile, PlaysBetweenTheTeamsItRecorded)
 {
     Folder f;
-    const fs::path tree = synthtree::sharedTree();
+    const fs::path tree = fixtures::sharedTree();
     const auto prepared = [&](TeamPair teams) {
         MatchBoot boot;
         boot.homeTeam = teams.home;

@@ -13,7 +13,7 @@
 #include "app/live/match_boot.hpp"
 #include "app/live/snapshot.hpp"
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/png.hpp"
 #include "harness/match_harness.hpp"
 #include "kit/gpu.hpp"
@@ -50,7 +50,7 @@ class TreeViews : public render::kit::GpuTest {};
 TEST_F(TreeViews, KickOffAndMidPlayFromTheTeleAndSidelineCameras)
 {
     MatchBoot boot;
-    ASSERT_TRUE(boot.init(synthtree::sharedTree()));
+    ASSERT_TRUE(boot.init(fixtures::sharedTree()));
     presentation::MatchSetup setup;
     setup.pitchType = static_cast<uint8_t>(boot.options.pitchSize);
     setup.homeTeam = static_cast<uint32_t>(boot.homeTeam);

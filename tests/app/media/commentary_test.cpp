@@ -11,6 +11,7 @@
 #include <span>
 
 #include "core/format_error.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/big.hpp"
 #include "synthtree/tree.hpp"
 #include "media_kit.hpp"
@@ -152,7 +153,7 @@ TEST(Commentary, BadBanksLoadNothingAndKeepTheLastGoodOne)
 
 TEST(Commentary, TriggerBeforeAnyTreeOrAfterAFailedOneDoesNothing)
 {
-    synthtree::TempDir empty;
+    fixtures::TempDir empty;
     for (bool loadFirst : {false, true}) {
         Commentary c(nullptr);
         if (loadFirst) {
@@ -169,7 +170,7 @@ TEST(Commentary, TriggerBeforeAnyTreeOrAfterAFailedOneDoesNothing)
 TEST(Commentary, LoadsTheTreeBankInAnyLetterCase)
 {
     Commentary c(nullptr);
-    ASSERT_TRUE(c.loadTree(synthtree::sharedTree()));
+    ASSERT_TRUE(c.loadTree(fixtures::sharedTree()));
     EXPECT_EQ(c.playable(), (std::vector<uint32_t>{0, 1, 2, 3}));
     // The tree's sentences: 2, 3, 2, 3 phrases of Loquel speech, 432 frames a
     // speech frame, sentence 1 packed.
@@ -184,7 +185,7 @@ TEST(Commentary, LoadsTheTreeBankInAnyLetterCase)
 
 TEST(Commentary, AFolderInPlaceOfTheBankFailsToRead)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     std::filesystem::create_directories(tree / "AUDIO/PHRS/PHRS.PBK");
     Commentary c(nullptr);
     EXPECT_THROW(c.loadTree(tree.path()), std::runtime_error);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/bank_writer.hpp"
 #include "media_kit.hpp"
 
@@ -63,7 +64,7 @@ void expectLevel(const std::vector<int16_t>& out, double gain, const std::string
 
 TEST(MatchAudio, FindsItsSoundsInTheTreeInAnyLetterCase)
 {
-    const MatchAudio a(synthtree::sharedTree());
+    const MatchAudio a(fixtures::sharedTree());
     EXPECT_EQ(a.whistle.channels, 1u);
     EXPECT_EQ(a.whistle.samples.size(), 8820u);
     EXPECT_EQ(a.kick.channels, 1u);
@@ -74,7 +75,7 @@ TEST(MatchAudio, FindsItsSoundsInTheTreeInAnyLetterCase)
 
 TEST(MatchAudio, MissingOrDamagedBanksLeaveTheirSoundsEmpty)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     synthtree::TreeBuilder b(tree.path());
     b.text("AUDIO/SFXS/GAME00.BNK", "BNKl but nothing else");
     // Slot 2 is empty here, slot 1 holds a sound.
@@ -88,7 +89,7 @@ TEST(MatchAudio, MissingOrDamagedBanksLeaveTheirSoundsEmpty)
 
 TEST(MatchAudio, CountsEventsWithoutAMixer)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     writeSoundTree(tree.path());
     MatchAudio a(tree.path());
     a.startCrowd();
@@ -103,7 +104,7 @@ TEST(MatchAudio, CountsEventsWithoutAMixer)
 
 TEST(MatchAudio, EffectsPlayAtTheirOwnGains)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     writeSoundTree(tree.path());
     struct Case {
         const char* name;
@@ -131,7 +132,7 @@ TEST(MatchAudio, EffectsPlayAtTheirOwnGains)
 
 TEST(MatchAudio, TheCrowdStartsOnceAndLoops)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     writeSoundTree(tree.path());
     audio::Mixer m(kRate);
     MatchAudio a(tree.path());
@@ -151,7 +152,7 @@ TEST(MatchAudio, TheCrowdStartsOnceAndLoops)
 // silenced sound still plays, so its counter and the crowd's voice stay.
 TEST(MatchAudio, ThePlayersVolumesScaleTheFixedGains)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     writeSoundTree(tree.path());
     struct Case {
         const char* name;
@@ -188,7 +189,7 @@ TEST(MatchAudio, ThePlayersVolumesScaleTheFixedGains)
 TEST(MatchAudio, EffectsEndOnTheNullOutput)
 {
     audio::Mixer m;
-    MatchAudio a(synthtree::sharedTree());
+    MatchAudio a(fixtures::sharedTree());
     a.mixer = &m;
     a.startCrowd();
     a.trigger(event(0));
@@ -260,7 +261,7 @@ TEST(MenuMusic, PicksTheFirstPlayableFeTune)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        synthtree::TempDir tree;
+        fixtures::TempDir tree;
         const fs::path folder = tree / c.folder;
         fs::create_directories(folder);
         for (const auto& [name, stream] : c.files)
@@ -275,7 +276,7 @@ TEST(MenuMusic, PicksTheFirstPlayableFeTune)
 
 TEST(MenuMusic, AFileInPlaceOfTheFolderIsNoMusic)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     writeFile(tree / "AUDIO/MUSC", synthtree::bytesOf("a file"));
     audio::Mixer m(kRate);
     EXPECT_FALSE(startMenuMusic(m, tree.path(), nullptr));
@@ -284,7 +285,7 @@ TEST(MenuMusic, AFileInPlaceOfTheFolderIsNoMusic)
 TEST(MenuMusic, TheOutputFollowsTheStreamAcrossItsLoopSeam)
 {
     constexpr size_t kFrames = 2500;
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     put(tree / "AUDIO/MUSC", "FE_SEAM.ASF", musicStream(kFrames));
     fs::create_directories(tree / "AUDIO/MUSC");
     audio::Mixer m(kRate);
@@ -300,7 +301,7 @@ TEST(MenuMusic, TheOutputFollowsTheStreamAcrossItsLoopSeam)
 
 TEST(MenuMusic, AStreamWithoutBlocksStartsAndItsVoiceEnds)
 {
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     put(tree / "AUDIO/MUSC", "FE_NONE.ASF", musicStream(0));
     audio::Mixer m(kRate);
     std::string chosen;
@@ -314,7 +315,7 @@ TEST(MenuMusic, TheTreeTunePlays)
 {
     audio::Mixer m(kRate);
     std::string chosen;
-    ASSERT_TRUE(startMenuMusic(m, synthtree::sharedTree(), &chosen));
+    ASSERT_TRUE(startMenuMusic(m, fixtures::sharedTree(), &chosen));
     EXPECT_EQ(chosen, "FE_SYNT.ASF");
     const auto out = render(m, 4410);
     const Span s = lastFrames(out, 2205);

@@ -7,7 +7,7 @@
 
 #include "app/media/commentary.hpp"
 #include "app/media/match_audio.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "harness/match_harness.hpp"
 #include "sim/data/data.hpp"
 #include "tools/tree_match_data.hpp"
@@ -19,7 +19,7 @@ namespace {
 
 struct MediaProbe : TickProbe {
     app::Commentary commentary{nullptr};
-    app::MatchAudio audio{synthtree::sharedTree()};
+    app::MatchAudio audio{fixtures::sharedTree()};
     size_t cursor = 0;
     long speechEvents = 0, whistleEvents = 0, shotEvents = 0, frames = 0;
 
@@ -45,7 +45,7 @@ struct MediaProbe : TickProbe {
 TEST(MatchMedia, AWholeMatchSpeaksAndSoundsForItsEvents)
 {
     MediaProbe probe;
-    ASSERT_TRUE(probe.commentary.loadTree(synthtree::sharedTree()));
+    ASSERT_TRUE(probe.commentary.loadTree(fixtures::sharedTree()));
     const long playable = static_cast<long>(probe.commentary.playable().size());
     RunSettings settings;
     settings.probe = &probe;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 #include "video_kit.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 
 const std::string& treeMovie()
 {
-    static const std::string path = (synthtree::sharedTree() / "VIDEO/INT_QKLB.DCT").string();
+    static const std::string path = (fixtures::sharedTree() / "VIDEO/INT_QKLB.DCT").string();
     return path;
 }
 
@@ -29,7 +30,7 @@ TEST(VideoSkip, NoVulkanDriver)
 
 TEST(VideoSkip, TheMovieIsReadBeforeTheDevice)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     writeFile(dir / "BAD.DCT", synthtree::bytesOf("SCHl but nothing of a movie"));
     const Played r = play((dir / "BAD.DCT").string(), 1);
     EXPECT_EQ(r.printed.rfind("skip: dct open failed: ", 0), 0u) << r.printed;

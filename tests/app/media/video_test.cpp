@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 #include "formats/png.hpp"
 #include "kit/gpu.hpp"
@@ -22,7 +23,7 @@ namespace {
 class Video : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { render::kit::pinDriver(); }
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
 
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -37,7 +38,7 @@ TEST_F(Video, WhatThePlayerPrintsAndReturns)
     const std::string text = write("TEXT.DCT", synthtree::bytesOf("just some text, not a movie"));
     fs::create_directories(dir / "FOLDER.DCT");
     const std::string folder = (dir / "FOLDER.DCT").string();
-    const std::string tree = (synthtree::sharedTree() / "VIDEO/INT_QKLB.DCT").string();
+    const std::string tree = (fixtures::sharedTree() / "VIDEO/INT_QKLB.DCT").string();
     const std::string rates = write("RATES.DCT", movie({7, 1001, 8, 1000}));
     const std::string unusable = write("NONE.DCT", movie({0, 7, 1001, 65535, 2}));
     // The last chunk is all header: its display time lies past the file's end.
@@ -76,7 +77,7 @@ TEST_F(Video, WhatThePlayerPrintsAndReturns)
 
 TEST_F(Video, TheMovieIsFoundInAnyLetterCase)
 {
-    const std::string asked = (synthtree::sharedTree() / "video/int_qklb.dct").string();
+    const std::string asked = (fixtures::sharedTree() / "video/int_qklb.dct").string();
     const Played r = play(asked, 1);
     EXPECT_EQ(r.printed, "VIDEO frames=3 size=64x48 fps=15.2\n");
     EXPECT_EQ(r.code, 0);

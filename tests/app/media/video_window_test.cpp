@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "platform/playback_events.hpp"
 #include "video_kit.hpp"
@@ -21,7 +21,7 @@ namespace {
 TEST(VideoWindow, EventsAfterTheFirstFrame)
 {
     render::kit::pinDriver();
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const std::string file = (dir / "EIGHT.DCT").string();
     writeFile(file, movie({8, 8, 8}));
 

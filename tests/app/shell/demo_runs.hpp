@@ -15,7 +15,7 @@
 #include "app/shell/match_demo.hpp"
 #include "core/files.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "presentation/match/hud_layout.hpp"
 
@@ -31,7 +31,7 @@ struct DemoOutput {
 
 // A user without settings, so the defaults play.
 struct FreshUser {
-    synthtree::TempDir home;
+    fixtures::TempDir home;
     fixtures::ScopedEnv env{{"HOME", home.path().string()},
                             {"XDG_CONFIG_HOME", (home / "config").string()},
                             {"XDG_DATA_HOME", (home / "data").string()},

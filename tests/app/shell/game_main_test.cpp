@@ -3,7 +3,7 @@
 #include "app/shell/game_shell.hpp"
 #include "app/shell/run_args.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "fixtures/virtual_pads.hpp"
 
 #include <initializer_list>
@@ -39,7 +39,7 @@ Result runMain(std::initializer_list<const char*> line)
 }
 
 struct Home {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     fixtures::ScopedEnv env{{"VD26_CONFIG", (dir / "settings.ini").string()}, {"VD26_TREE", std::nullopt}};
 };
 
@@ -79,7 +79,7 @@ TEST(GameMain, VersionHelpAndBadLines)
 
 TEST(GameMain, UnreadableSettingsStopTheRun)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     // A folder where the settings file should be cannot be read as one.
     std::filesystem::create_directories(dir / "settings.ini");
     fixtures::ScopedEnv env({{"VD26_CONFIG", (dir / "settings.ini").string()}});

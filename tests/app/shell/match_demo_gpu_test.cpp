@@ -19,7 +19,7 @@
 #include "core/files.hpp"
 #include "demo/match_demo.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "kit/gpu.hpp"
 #include "platform/stop_signals.hpp"
 #include "demo_runs.hpp"
@@ -36,7 +36,7 @@ const fs::path kOutput = VD26_TEST_OUTPUT_DIR;
 
 const DemoOutput& firstRun()
 {
-    static const DemoOutput run = play((kOutput / "match_demo").string(), synthtree::sharedTree());
+    static const DemoOutput run = play((kOutput / "match_demo").string(), fixtures::sharedTree());
     return run;
 }
 
@@ -105,7 +105,7 @@ TEST(MatchDemo, SkipsWithoutATreeOrMatchData)
     EXPECT_EQ(o.err, "game tree not found: \"\"\n");
 
     // The first two match files are there, the animation is not.
-    synthtree::TempDir tree;
+    fixtures::TempDir tree;
     writeFile(tree / "Common/fcdb.dbi", std::vector<uint8_t>{});
     writeFile(tree / "Common/AISEQS.TBI", std::vector<uint8_t>{});
     testing::internal::CaptureStderr();
@@ -119,10 +119,10 @@ TEST(MatchDemo, SkipsWithoutATreeOrMatchData)
 
 TEST(MatchDemo, TermOrIntEndTheDemoAtItsNextStepAsAFailure)
 {
-    synthtree::TempDir out;
+    fixtures::TempDir out;
     platform::catchStopSignals();
     std::raise(SIGTERM);
-    const DemoOutput o = play((out / "stopped").string(), synthtree::sharedTree());
+    const DemoOutput o = play((out / "stopped").string(), fixtures::sharedTree());
     platform::catchStopSignals();
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.find(" spd["), std::string::npos) << o.out;
@@ -136,7 +136,7 @@ TEST(MatchDemo, ThroughTheInputLayerTheScriptPlaysAsTheBareScript)
     EXPECT_EQ(o.err, "");
 
     MatchBoot boot;
-    ASSERT_TRUE(boot.init(synthtree::sharedTree()));
+    ASSERT_TRUE(boot.init(fixtures::sharedTree()));
     std::vector<sim::ControllerState> bare;
     demo::DemoSettings settings;
     settings.lines = false;
@@ -178,7 +178,7 @@ TEST(MatchDemo, TheSameLinesEveryRun)
 {
     const DemoOutput& first = firstRun();
     ASSERT_EQ(first.status, 0) << first.err;
-    const DemoOutput second = play((kOutput / "match_demo_again").string(), synthtree::sharedTree());
+    const DemoOutput second = play((kOutput / "match_demo_again").string(), fixtures::sharedTree());
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(comparable(first.out, (kOutput / "match_demo").string()),
               comparable(second.out, (kOutput / "match_demo_again").string()));

@@ -7,6 +7,7 @@
 #include "app/shell/match_demo.hpp"
 #include "core/files.hpp"
 #include "demo_runs.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 
 namespace {
@@ -21,7 +22,7 @@ const fs::path kOutput = VD26_TEST_OUTPUT_DIR;
 
 TEST(MatchDemoSilent, PlaysOnWithoutDeviceOrPhraseBank)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     synthtree::TreeBuilder builder(dir / "tree");
     writeSyntheticTree(builder);
     fs::remove(findCaseInsensitive(builder.root(), "AUDIO/PHRS/PHRS.PBK"));

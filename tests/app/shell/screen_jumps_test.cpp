@@ -6,6 +6,7 @@
 #include "app/shell/windowed_run.hpp"
 #include "config/settings.hpp"
 #include "fixtures/scoped_env.hpp"
+#include "fixtures/temp_dir.hpp"
 
 #include <initializer_list>
 #include <string>
@@ -18,7 +19,7 @@ namespace {
 
 TEST(ScreenJumps, AMissingScreenIsNamedAndTheRestStillApply)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()}});
     fetest::ArchiveSpec spec;
     spec.keep = [](const synthtree::FrontendScreen& s) {
@@ -64,7 +65,7 @@ TEST(ScreenJumps, AMissingScreenIsNamedAndTheRestStillApply)
 
 TEST(ScreenJumps, JumpsOpenTheirScreensOnTheFullTree)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()}});
     presentation::testkit::RecordingRenderer renderer;
     struct Case {
@@ -80,7 +81,7 @@ TEST(ScreenJumps, JumpsOpenTheirScreensOnTheFullTree)
     for (const auto& c : cases) {
         SCOPED_TRACE(*c.line.begin());
         const std::vector<std::string> args(c.line.begin(), c.line.end());
-        auto fe = fetest::makeFlow(renderer, synthtree::sharedTree());
+        auto fe = fetest::makeFlow(renderer, fixtures::sharedTree());
         testing::internal::CaptureStderr();
         applyScreenJumps(parseRunArgs(args, config::Settings{}), *fe);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -11,7 +11,7 @@
 
 #include "app/shell/self_test.hpp"
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/world/world.hpp"
 
 namespace {
@@ -458,9 +458,9 @@ SelfTestRunResult selfTest(const fs::path& tree, const fs::path& report)
 
 TEST(SelfTestRun, TheSameTreeGivesTheSameReport)
 {
-    synthtree::TempDir dir;
-    const SelfTestRunResult first = selfTest(synthtree::sharedTree(), dir / "first.json");
-    const SelfTestRunResult second = selfTest(synthtree::sharedTree(), dir / "nested/second.json");
+    fixtures::TempDir dir;
+    const SelfTestRunResult first = selfTest(fixtures::sharedTree(), dir / "first.json");
+    const SelfTestRunResult second = selfTest(fixtures::sharedTree(), dir / "nested/second.json");
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(readFile(dir / "first.json"), readFile(dir / "nested/second.json"));
     EXPECT_THAT(first.out, HasSubstr("DBG clips total="));
@@ -470,7 +470,7 @@ TEST(SelfTestRun, TheSameTreeGivesTheSameReport)
 
 TEST(SelfTestRun, WithoutMatchDataNothingIsWritten)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const SelfTestRunResult r = selfTest(dir / "empty", dir / "report.json");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -479,10 +479,10 @@ TEST(SelfTestRun, WithoutMatchDataNothingIsWritten)
 
 TEST(SelfTestRun, AReportThatCannotBeWrittenFailsTheRun)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     writeFile(dir / "file", std::vector<uint8_t>{1});
     const fs::path report = dir / "file/report.json";
-    const SelfTestRunResult r = selfTest(synthtree::sharedTree(), report);
+    const SelfTestRunResult r = selfTest(fixtures::sharedTree(), report);
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, testing::StartsWith("self-test: cannot write " + report.string() + " ("));
     EXPECT_THAT(r.out, HasSubstr("steps passed -> " + report.string()));

@@ -14,7 +14,7 @@
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/zvdro_writer.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/slot.hpp"
@@ -100,7 +100,7 @@ tournament::TournamentRun playedInScheduleOrder()
 
 TEST(TournamentDemo, PlaysTheTreesCompetitionAndAgreesWithTheLibrary)
 {
-    const Output o = demo(onTree(synthtree::sharedTree()));
+    const Output o = demo(onTree(fixtures::sharedTree()));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto run = playedInScheduleOrder();
@@ -125,7 +125,7 @@ TEST(TournamentDemo, SkipsWithoutATreeOrResource)
     EXPECT_EQ(o.status, 77);
     EXPECT_EQ(o.out, "vd26-tournament-demo: VD26_TREE unset, skipping\n");
 
-    synthtree::TempDir empty;
+    fixtures::TempDir empty;
     o = demo(onTree(empty.path()));
     EXPECT_EQ(o.status, 77);
     EXPECT_EQ(o.out, "vd26-tournament-demo: " + (empty.path() / "FE/TEAMHIST.ENG/ZVDRO.RES").string() +
@@ -134,7 +134,7 @@ TEST(TournamentDemo, SkipsWithoutATreeOrResource)
 
 TEST(TournamentDemo, FindsTheResourceInAnyLetterCase)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     const auto res = synthtree::writeZvdroRes(synthtree::treeZvdroTeams());
     writeFile(dir / "fe/TeamHist.eng/zvdro.res", res);
     const Output o = demo(onTree(dir.path()));
@@ -165,7 +165,7 @@ TEST(TournamentDemo, ReportsAResourceOfTheWrongShape)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        synthtree::TempDir dir;
+        fixtures::TempDir dir;
         writeFile(dir / synthtree::kTreeZvdroRes, c.bytes);
         const Output o = demo(onTree(dir.path()));
         EXPECT_EQ(o.status, c.status);
@@ -176,7 +176,7 @@ TEST(TournamentDemo, ReportsAResourceOfTheWrongShape)
 TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
 {
     const auto names = formats::FcdbNames::parse(
-        readFile(findCaseInsensitive(synthtree::sharedTree(), "COMMON/FCDB_ENG.DBI")));
+        readFile(findCaseInsensitive(fixtures::sharedTree(), "COMMON/FCDB_ENG.DBI")));
     // The tree's team at index i has id 45 - i; the slots hold the resource's
     // first 32 ids (6 to 37), so team 40 (index 5) is named but has no slot.
     ASSERT_GE(names.teamNames.size(), 40u);
@@ -193,19 +193,19 @@ TEST(TournamentDemo, APickedTeamIsNamedAndCheckedAmongTheSlots)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pick);
-        const Output o = demo(onTree(synthtree::sharedTree(), c.pick));
+        const Output o = demo(onTree(fixtures::sharedTree(), c.pick));
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.failures);
         EXPECT_THAT(o.out, HasSubstr("vd26-tournament-demo: " + c.userLine));
     }
     // A failed run does not make the next one fail.
-    EXPECT_EQ(demo(onTree(synthtree::sharedTree())).status, 0);
+    EXPECT_EQ(demo(onTree(fixtures::sharedTree())).status, 0);
 }
 
 TEST(TournamentDemo, SavesEveryStageToAConfiguredSlot)
 {
-    synthtree::TempDir dir;
-    const Output o = demo(onTree(synthtree::sharedTree(), 10, 7, dir.path()));
+    fixtures::TempDir dir;
+    const Output o = demo(onTree(fixtures::sharedTree(), 10, 7, dir.path()));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(linesStarting(o.out, "vd26-tournament-demo: saved"),
               (std::vector<std::string>{"vd26-tournament-demo: saved slot 07 after group stage",
@@ -231,7 +231,7 @@ TEST(TournamentDemo, SavesEveryStageToAConfiguredSlot)
 
 TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     struct Case {
         std::optional<std::string> slot;
         int expected;
@@ -241,19 +241,19 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot.value_or("(unset)"));
         fixtures::ScopedEnv env({{"VD26_SAVE_SLOT", c.slot}, {"XDG_DATA_HOME", data.path().string()},
-                                 {"VD26_TREE", synthtree::sharedTree().string()}});
+                                 {"VD26_TREE", fixtures::sharedTree().string()}});
         const TournamentDemoOptions o = tournamentDemoOptionsFromEnv(3);
         EXPECT_EQ(o.saveSlot, c.expected);
         EXPECT_EQ(o.pick, 3);
-        EXPECT_EQ(o.tree, synthtree::sharedTree());
+        EXPECT_EQ(o.tree, fixtures::sharedTree());
         if (c.expected >= 0 && c.expected <= 19) {
             EXPECT_EQ(o.slotDir, data.path() / "vd26-native" / "user");
         }
     }
     // Slots outside 0..19 save nothing.
     for (int slot : {20, -1}) {
-        synthtree::TempDir dir;
-        const Output o = demo(onTree(synthtree::sharedTree(), -1, slot, dir.path()));
+        fixtures::TempDir dir;
+        const Output o = demo(onTree(fixtures::sharedTree(), -1, slot, dir.path()));
         EXPECT_TRUE(linesStarting(o.out, "vd26-tournament-demo: saved").empty());
         EXPECT_TRUE(fs::is_empty(dir.path()));
     }
@@ -264,10 +264,10 @@ TEST(TournamentDemo, SlotAndTreeFromTheEnvironment)
 
 TEST(TournamentDemo, TermOrIntEndTheDemoBeforeItsNextStageAsAFailure)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     platform::catchStopSignals();
     std::raise(SIGINT);
-    const Output o = demo(onTree(synthtree::sharedTree(), -1, 7, dir.path()));
+    const Output o = demo(onTree(fixtures::sharedTree(), -1, 7, dir.path()));
     platform::catchStopSignals();
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(linesStarting(o.out, "vd26-tournament-demo: saved").empty()) << o.out;
@@ -295,7 +295,7 @@ tournament::TournamentRun playedByMatchday()
 
 TEST(TournamentSaveLoad, EightSavesEachLoadedBackIdentical)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     std::ostringstream out;
     EXPECT_EQ(runTournamentSaveLoad(3, dir.path(), out), 0);
     const auto run = playedByMatchday();
@@ -323,7 +323,7 @@ TEST(TournamentSaveLoad, EightSavesEachLoadedBackIdentical)
 
 TEST(TournamentSaveLoad, AnUnwritableFolderThrows)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     writeFile(dir / "file", std::vector<uint8_t>{1});
     std::ostringstream out;
     EXPECT_ANY_THROW(runTournamentSaveLoad(1, dir / "file", out));
@@ -331,7 +331,7 @@ TEST(TournamentSaveLoad, AnUnwritableFolderThrows)
 
 TEST(TournamentLoadVerify, MakesAMissingSlotThenVerifiesIt)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     std::ostringstream out;
     EXPECT_EQ(runTournamentLoadVerify(7, dir.path(), out), 0);
     const auto lines = linesOf(out.str());
@@ -349,10 +349,10 @@ TEST(TournamentLoadVerify, MakesAMissingSlotThenVerifiesIt)
 
 TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     // The demo without a pick saves user team -1.
     std::ostringstream ignored, err;
-    ASSERT_EQ(runTournamentDemo(onTree(synthtree::sharedTree(), -1, 4, dir.path()), ignored, err),
+    ASSERT_EQ(runTournamentDemo(onTree(fixtures::sharedTree(), -1, 4, dir.path()), ignored, err),
               0);
     std::ostringstream out;
     EXPECT_EQ(runTournamentLoadVerify(4, dir.path(), out), 1);
@@ -368,9 +368,9 @@ TEST(TournamentLoadVerify, WithoutAChampionOrUserTeamItIsNotIdentical)
 
 TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
 {
-    synthtree::TempDir data;
+    fixtures::TempDir data;
     fixtures::ScopedEnv env({{"XDG_DATA_HOME", data.path().string()},
-                             {"VD26_TREE", synthtree::sharedTree().string()},
+                             {"VD26_TREE", fixtures::sharedTree().string()},
                              {"VD26_SAVE_SLOT", "6"}});
     testing::internal::CaptureStdout();
     const int demoStatus = runTournamentDemo(10);
@@ -393,7 +393,7 @@ TEST(TournamentRuns, TheFrontEndFormsUseTheUsersFolderAndTheEnvironment)
 
 TEST(TournamentLoadVerify, ADamagedSlotThrows)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     std::ostringstream out;
     ASSERT_EQ(runTournamentSaveLoad(2, dir.path(), out), 0);
     auto bytes = readFile(dir / "SLOT02.SAV");

@@ -13,6 +13,7 @@
 #include "config/settings.hpp"
 #include "core/format.hpp"
 #include "fixtures/scoped_env.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/screen_layout.hpp"
 #include "synthtree/tree.hpp"
 #include "kit/gpu.hpp"
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 const fs::path kOutput = VD26_TEST_OUTPUT_DIR;
 
 struct Home {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     fs::path settingsFile = dir / "settings.ini";
     fixtures::ScopedEnv env{{"VD26_CONFIG", settingsFile.string()}, {"VD26_TREE", std::nullopt}};
 };
@@ -154,7 +155,7 @@ TEST(WindowedRun, TheFrontEndsScriptedFramesAreReportedAndCaptured)
     a.height = 480;
     a.feMode = true;
     a.frameBudget = 2;
-    a.tree = synthtree::sharedTree().string();
+    a.tree = fixtures::sharedTree().string();
     a.outPrefix = (home.dir / "shots" / "fe").string();
     Printed printed;
     ASSERT_EQ(runCaptured(a, settings, {}, printed), 0) << printed.out << printed.err;
@@ -182,7 +183,7 @@ TEST(WindowedRun, ChangedSettingsAreSavedHoweverThePlayerLeaves)
         SCOPED_TRACE(static_cast<int>(leave));
         Home home;
         config::Settings settings;
-        const RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
+        const RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
         bool safetyQuit = false;
         WindowedHooks hooks;
         hooks.events = [&](int i, FeFlow* fe, platform::Window::Events& events) {
@@ -234,7 +235,7 @@ TEST(WindowedRun, AClickBetweenTwoPollsActsWhereItWentDownAndAHeldButtonClicksOn
     render::kit::pinDriver();
     Home home;
     config::Settings settings;
-    const RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
+    const RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
     auto centre = [](const formats::ScreenLayout& layout, std::string_view name) {
         const formats::LayoutObject* o = layout.object(name);
         EXPECT_NE(o, nullptr) << name;
@@ -303,7 +304,7 @@ TEST(WindowedRun, TermDuringALiveMatchStopsItsStepsInThatFrameAndEndsTheLoopWith
     render::kit::pinDriver();
     Home home;
     // A tree of its own: the match's replay is saved into the tree's user folder.
-    synthtree::TempDir treeDir;
+    fixtures::TempDir treeDir;
     synthtree::TreeBuilder builder(treeDir.path());
     synthtree::writeSyntheticTree(builder);
     const fs::path user = userFolderOf(treeDir.path());
@@ -388,7 +389,7 @@ TEST(WindowedRun, TermEndsAScriptedLiveMatchAtItsNextFrameWithItsFailureStatus)
 {
     render::kit::pinDriver();
     Home home;
-    const std::string tree = synthtree::sharedTree().string();
+    const std::string tree = fixtures::sharedTree().string();
     const std::string prefix = (home.dir / "live").string();
     std::vector<std::string> args{"vd26-native", "--live-match-smoke", "600", "--tree", tree, "--out-prefix", prefix};
     std::vector<char*> argv;
@@ -420,7 +421,7 @@ TEST(WindowedRun, APlayersRunPlaysBothIntroFilmsFirst)
     a.width = 640;
     a.height = 480;
     a.feMode = true;
-    a.tree = synthtree::sharedTree().string();
+    a.tree = fixtures::sharedTree().string();
     WindowedHooks hooks;
     hooks.events = [](int, FeFlow*, platform::Window::Events& events) { events.quit = true; };
     Printed printed;
@@ -442,7 +443,7 @@ TEST(WindowedRun, TermDuringTheIntroFilmsEndsThePlayersRunThere)
     render::kit::pinDriver();
     Home home;
     config::Settings settings;
-    RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
+    RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
     a.noIntro = false;
     WindowedHooks hooks;
     bool loopRan = false;
@@ -489,7 +490,7 @@ TEST(WindowedRun, CommandLineNavigationRunsItsEntryAfterTheLoop)
         Home home;
         fixtures::ScopedEnv slot({{"VD26_SAVE_SLOT", c.slotVariable}});
         config::Settings settings;
-        const std::vector<std::string> line{"--fe-nav", c.word, "--tree", synthtree::sharedTree().string(),
+        const std::vector<std::string> line{"--fe-nav", c.word, "--tree", fixtures::sharedTree().string(),
                                             "--width", "640", "--height", "480"};
         const RunArgs a = parseRunArgs(line, settings);
         std::vector<std::string> log;
@@ -536,7 +537,7 @@ void writeTreeWithout(const fs::path& root, std::initializer_list<std::string_vi
 TEST(WindowedRun, StatusesOfTheRun)
 {
     render::kit::pinDriver();
-    synthtree::TempDir trees;
+    fixtures::TempDir trees;
     writeTreeWithout(trees / "no-art", {"FE/GLOBAL/"});
     writeTreeWithout(trees / "no-fonts", {"FE/ERAS10.FFN", "FE/PACK/FEFONTS.BIG", "FE/PACK/IGFONTS.BIG"});
     EntryRuns failing;
@@ -613,7 +614,7 @@ TEST(WindowedRun, StatusesOfTheRun)
         SCOPED_TRACE(c.what);
         Home home;
         config::Settings settings;
-        RunArgs a = playersFrontEnd(settings, synthtree::sharedTree());
+        RunArgs a = playersFrontEnd(settings, fixtures::sharedTree());
         a.outPrefix = (home.dir / "fe").string();
         WindowedHooks hooks;
         c.setUp(a, hooks);

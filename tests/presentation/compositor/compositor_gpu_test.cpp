@@ -11,7 +11,7 @@
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "fixtures/global_palette.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_screens.hpp"
 #include "synthtree/tree_texts.hpp"
 #include "formats/layout.hpp"
@@ -137,7 +137,7 @@ class CompositorGpu : public vd26::render::kit::GpuTest {};
 
 TEST_F(CompositorGpu, TestScreenMatchesItsQuads)
 {
-    const fs::path tree = vd26::synthtree::sharedTree();
+    const fs::path tree = vd26::fixtures::sharedTree();
     const auto palette = vd26::formats::vd26GlobalPaletteFromPalArchive(
         vd26::readFile(vd26::findCaseInsensitive(tree, "FE/PACK/PAL.PAK")));
     ASSERT_EQ(palette.size(), 256u);
@@ -240,7 +240,7 @@ bool hasGlyphs(const vd26::formats::FfnFont& font, std::string_view text)
 // atlas rectangle exactly.
 TEST_F(CompositorGpu, TextGlyphsMatchTheAtlasWhereverTheTextStarts)
 {
-    const fs::path tree = vd26::synthtree::sharedTree();
+    const fs::path tree = vd26::fixtures::sharedTree();
     testkit::RecordingRenderer recorder(&r());
     const FeText text(recorder, tree, "eng");
     ASSERT_TRUE(text.faceFont);

@@ -9,8 +9,8 @@
 #include "core/files.hpp"
 #include "core/format.hpp"
 #include "fixtures/global_palette.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
 #include "presentation/compositor/fe_text.hpp"
@@ -24,6 +24,8 @@
 namespace {
 
 using namespace vd26::synthtree;
+using vd26::fixtures::TempDir;
+using vd26::fixtures::sharedTree;
 using vd26::fixtures::ScopedGlobalPalette;
 using namespace vd26::presentation;
 using testkit::Quad;

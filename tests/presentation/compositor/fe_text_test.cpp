@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/fclg_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -15,6 +16,8 @@
 namespace {
 
 using namespace vd26::synthtree;
+using vd26::fixtures::TempDir;
+using vd26::fixtures::sharedTree;
 using vd26::formats::LayoutObject;
 namespace formats = vd26::formats;
 using vd26::presentation::FeText;

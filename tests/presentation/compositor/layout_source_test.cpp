@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -39,7 +40,7 @@ protected:
     void put(const std::string& rel, const std::vector<uint8_t>& bytes) { vd26::writeFile(dir / rel, bytes); }
     std::string ref(const std::string& rel) const { return (dir / rel).native(); }
 
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
 };
 
 TEST_F(LayoutSource, ReadsMembersAndLooseFiles)
@@ -110,7 +111,7 @@ TEST_F(LayoutSource, ArchiveGivenAsAPathMayHoldAnAtSign)
 
 TEST(LayoutSourceTree, TheTestScreenBuildsFromItsPackedMember)
 {
-    const fs::path archive = vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), vd26::synthtree::kLayoutArchive);
+    const fs::path archive = vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), vd26::synthtree::kLayoutArchive);
     ASSERT_FALSE(archive.empty());
     fs::path dataDir;
     const std::string text = readLayout(archive, std::string(vd26::synthtree::kTestScreen) + ".LAY", dataDir);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -16,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vd26::synthtree;
+using vd26::fixtures::TempDir;
+using vd26::fixtures::sharedTree;
 using vd26::presentation::FeCursor;
 using vd26::presentation::ScreenArt;
 using vd26::presentation::testkit::RecordingRenderer;

@@ -9,8 +9,8 @@
 
 #include "core/files.hpp"
 #include "fixtures/global_palette.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/fcdb.hpp"
 #include "formats/screen_layout.hpp"
 #include "presentation/compositor/compositor.hpp"
@@ -132,10 +132,10 @@ protected:
         art.renderer = &renderer;
         art.base = dir.path();
     }
-    vd26::synthtree::TempDir dir;
+    vd26::fixtures::TempDir dir;
     RecordingRenderer renderer;
     ScreenArt art;
-    FeText text{renderer, vd26::synthtree::sharedTree(), "eng"};
+    FeText text{renderer, vd26::fixtures::sharedTree(), "eng"};
 
     // Where a glyph of the face font is drawn relative to the pen.
     glm::vec2 glyphOffset(char code) const

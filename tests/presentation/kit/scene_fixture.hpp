@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 #include "presentation/match/snapshot.hpp"
 #include "render/camera.hpp"
@@ -11,7 +12,7 @@ namespace vd26::presentation::testkit {
 
 // A private synthetic tree that a test may change.
 struct VariantTree {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     synthtree::TreeBuilder tree{dir / "tree"};
     VariantTree() { synthtree::writeSyntheticTree(tree); }
     const std::filesystem::path& root() const { return tree.root(); }

@@ -9,6 +9,7 @@
 
 #include "core/files.hpp"
 #include "core/format_error.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/big_writer.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
@@ -18,6 +19,7 @@
 
 using namespace vd26;
 using namespace vd26::synthtree;
+using vd26::fixtures::TempDir;
 using presentation::GameData;
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/ffn.hpp"
 #include "presentation/match/game_data.hpp"
@@ -168,7 +168,7 @@ TEST(HudDefaults, ScoreboardTextStaysApartInsideTheBox)
 
     // And the glyphs of the tree's font, with the default match's team
     // abbreviations, a two-digit score and the longest clock of a match.
-    const GameData data(synthtree::sharedTree());
+    const GameData data(fixtures::sharedTree());
     const auto font = formats::FfnFont::parse(data.file("FE/ERAS10.FFN"));
     const auto names = formats::FcdbNames::parse(data.file("COMMON/FCDB_ENG.DBI"));
     ASSERT_GE(names.teamNames.size(), 2u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format_error.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fsh_writer.hpp"
 #include "synthtree/refpack_writer.hpp"
 #include "synthtree/tree.hpp"
@@ -71,7 +72,7 @@ constexpr uint8_t kClear = 255;
 
 class Kits : public testing::Test {
 protected:
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     synthtree::TreeBuilder tree{dir.path()};
     GameData data{dir.path()};
     KitTextures kits{data};

@@ -9,10 +9,10 @@
 
 #include <glm/glm.hpp>
 
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/anim_writer.hpp"
 #include "fixtures/expect.hpp"
 #include "synthtree/pcmd_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "formats/pcmd.hpp"
 #include "presentation/match/pose.hpp"
 #include "sim/data/data.hpp"
@@ -337,7 +337,7 @@ void expectOrthonormal(const glm::mat4& m)
 TEST(TreeClips, EveryClipGivesFiniteOrthonormalPalettes)
 {
     sim::MatchData data;
-    ASSERT_TRUE(sim::loadMatchAnimData(data, synthtree::sharedTree()));
+    ASSERT_TRUE(sim::loadMatchAnimData(data, fixtures::sharedTree()));
     ASSERT_TRUE(data.playerRigLoaded);
     size_t sampled = 0;
     for (const auto& entry : data.animData.clips) {

@@ -12,7 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/pcmd.hpp"
 #include "kit/recording_renderer.hpp"
 #include "kit/scene_fixture.hpp"
@@ -116,7 +116,7 @@ class Frames : public ::testing::Test {
 protected:
     static const GameData& data()
     {
-        static const GameData d(synthtree::sharedTree());
+        static const GameData d(fixtures::sharedTree());
         return d;
     }
     RecordingRenderer r;

@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/fsh.hpp"
 #include "formats/refpack.hpp"
 #include "synthtree/tree_scene.hpp"
@@ -116,7 +117,7 @@ Colours coloursOf(const GameData& data)
 
 TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
 {
-    const GameData data(synthtree::sharedTree());
+    const GameData data(fixtures::sharedTree());
     MatchScene scene(r(), data, testkit::defaultSetup());
     const MatchSnapshot snap = goldenSnapshot();
     const Colours c = coloursOf(data);
@@ -182,7 +183,7 @@ TEST_F(Scene, GoldenFrameFromTheTreesColoursAndTheCameras)
 TEST_F(Scene, TeleCameraFrameDrawsOnThePitch)
 {
     // The broadcast camera as a match places it, followed for a while.
-    const GameData data(synthtree::sharedTree());
+    const GameData data(fixtures::sharedTree());
     MatchScene scene(r(), data, testkit::defaultSetup());
     const MatchSnapshot snap = testkit::lineUp();
     MatchCamera camera;
@@ -250,7 +251,7 @@ TEST_F(Scene, PitchLinesUnbrokenFromTheBroadcastCameras)
     // The pitch alone, seen as a match sees it: touchlines lie across the
     // view and far away, where a thin line breaks into dashes or loses to
     // the grass in the depth buffer.
-    const GameData data(synthtree::sharedTree());
+    const GameData data(fixtures::sharedTree());
     const MatchSetup setup = testkit::defaultSetup();
     MatchScene scene(r(), data, setup);
     MatchSnapshot snap = testkit::lineUp();
@@ -316,7 +317,7 @@ TEST_F(Scene, FortyScenesOfDifferentTeamsOnOneRenderer)
 {
     // Kit textures stay with the renderer: forty matches of different teams
     // outgrow one descriptor pool, and every frame still draws.
-    const GameData data(synthtree::sharedTree());
+    const GameData data(fixtures::sharedTree());
     const render::Camera camera = testkit::matchCamera({0, 900, -1800}, {0, 0, 0}, 50.0f);
     for (uint32_t m = 0; m < 40; ++m) {
         MatchSetup setup = testkit::defaultSetup();

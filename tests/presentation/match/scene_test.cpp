@@ -11,6 +11,7 @@
 
 #include "core/files.hpp"
 #include "core/format.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/fcdb_names.hpp"
 #include "formats/fsh.hpp"
 #include "synthtree/big_writer.hpp"
@@ -39,7 +40,7 @@ namespace {
 
 const GameData& sharedData()
 {
-    static const GameData data(synthtree::sharedTree());
+    static const GameData data(fixtures::sharedTree());
     return data;
 }
 

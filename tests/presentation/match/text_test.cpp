@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/files.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_database.hpp"
 #include "formats/ffn.hpp"
 #include "presentation/match/hud_layout.hpp"
@@ -270,7 +270,7 @@ TEST(Scoreboard, TheTreesTeamNamesAndScoreLeaveAGap)
     // The HUD font of the synthetic tree at the default geometry: every team's
     // abbreviation on either side clears any one-digit score.
     const auto font =
-        vd26::formats::FfnFont::parse(vd26::readFile(vd26::findCaseInsensitive(vd26::synthtree::sharedTree(), "FE/ERAS10.FFN")));
+        vd26::formats::FfnFont::parse(vd26::readFile(vd26::findCaseInsensitive(vd26::fixtures::sharedTree(), "FE/ERAS10.FFN")));
     const HudGeometry g;
     const auto right = [](std::span<const HudQuad> q) {
         float r = -1e9f;

@@ -15,9 +15,9 @@
 #include <glm/gtc/constants.hpp>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "formats/refpack.hpp"
 #include "synthtree/anim_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "synthtree/tree_clips.hpp"
 #include "synthtree/tree_matchdata.hpp"
 #include "synthtree/tree_scene.hpp"
@@ -300,7 +300,7 @@ TEST(TreeArt, TheContactPointLiesAgainstTheLimbThatMeetsTheBall)
 // The models of a member archive of the tree, parsed.
 PcmdModel archiveModel(const std::string& archive, const std::string& member)
 {
-    const std::vector<uint8_t> bytes = readFile(findCaseInsensitive(synthtree::sharedTree(), archive));
+    const std::vector<uint8_t> bytes = readFile(findCaseInsensitive(fixtures::sharedTree(), archive));
     const auto big = formats::BigArchive::parse(bytes);
     const formats::BigEntry* entry = big.find(member);
     if (entry == nullptr)

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/data/data.hpp"
@@ -20,7 +20,7 @@ inline MatchData const& treeData()
     static const MatchData data = [] {
         MatchData d;
         std::string why;
-        if (!loadMatchAnimData(d, vd26::synthtree::sharedTree(), &why))
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
             ADD_FAILURE() << why;
         return d;
     }();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_detail.hpp"
 #include "sim/anim/anim_fixture.hpp"
@@ -30,7 +30,7 @@ MatchData const& treeData()
     static const MatchData data = [] {
         MatchData d;
         std::string why;
-        if (!loadMatchAnimData(d, vd26::synthtree::sharedTree(), &why))
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
             ADD_FAILURE() << why;
         return d;
     }();

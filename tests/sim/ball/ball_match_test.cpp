@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
 #include "sim/doubles/headless_scripts.hpp"
@@ -31,7 +31,7 @@ TEST(BallInMatch, ForecastAgreesWithWhatTheMatchSees)
 {
     auto data = std::make_unique<MatchData>();
     std::string why;
-    ASSERT_TRUE(headless::loadTreeData(*data, vd26::synthtree::sharedTree(), 0, 1, why)) << why;
+    ASSERT_TRUE(headless::loadTreeData(*data, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
     const auto shots = headless::playBallShots(*data, nullptr);
     ASSERT_EQ(shots.size(), 7u);
     for (const auto& s : shots) {

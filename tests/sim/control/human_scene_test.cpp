@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_human.hpp"
 #include "sim/doubles/headless_run.hpp"
@@ -19,7 +19,7 @@ TEST(HumanScene, ButtonsReachThePlayersAndReplay)
 {
     auto data = std::make_unique<MatchData>();
     std::string why;
-    ASSERT_TRUE(headless::loadTreeData(*data, vd26::synthtree::sharedTree(), 0, 1, why)) << why;
+    ASSERT_TRUE(headless::loadTreeData(*data, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
     const headless::HumanRun run = headless::runHumanScene(*data, nullptr);
     ASSERT_TRUE(run.ok) << run.lines.back();
     // The pass tap planned a kick: the kick state with the kick pending.
@@ -49,7 +49,7 @@ TEST(HumanScene, WholeMatchWithTheStreamEnds)
 {
     auto data = std::make_unique<MatchData>();
     std::string why;
-    ASSERT_TRUE(headless::loadTreeData(*data, vd26::synthtree::sharedTree(), 0, 1, why)) << why;
+    ASSERT_TRUE(headless::loadTreeData(*data, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
     auto feed = [](World& w, long tick) {
         if (tick == 0)
             Input_assignController(w, 0, 1, 0);

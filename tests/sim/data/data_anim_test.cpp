@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/aiseqs_writer.hpp"
 #include "synthtree/anim_writer.hpp"
 #include "synthtree/big_writer.hpp"
@@ -66,7 +67,7 @@ size_t clipIndex(const fx::AiSeqTable& table, const std::string& name)
 
 // A tree holding only a sequence table and a clip archive of the given members.
 struct AnimTree {
-    fx::TempDir dir;
+    vd26::fixtures::TempDir dir;
     fx::AiSeqTable table = fx::syntheticSeqTable();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
 
@@ -165,7 +166,7 @@ TEST(MatchAnimData, MissingFilesLeaveTheDataAlone)
 {
     for (const char* present : {"COMMON/AISEQS.TBI", "COMMON/ANIM.MO"}) {
         SCOPED_TRACE(present);
-        fx::TempDir dir;
+        vd26::fixtures::TempDir dir;
         fx::TreeBuilder tree(dir / "tree");
         tree.text(present, "x");
         MatchData data;
@@ -384,7 +385,7 @@ namespace {
 
 TEST(SyntheticTree, LoadsAWholeMatch)
 {
-    const auto& root = fx::sharedTree();
+    const auto& root = vd26::fixtures::sharedTree();
     MatchData data;
     const auto db = loadFcdb(root);
     data.sheets = {makeTeamSheet(db, 0), makeTeamSheet(db, 1)};

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fixtures/clip_bands.hpp"
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree_clips.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/anim/anim_fixture.hpp"
@@ -28,7 +28,7 @@ MatchData const& treeData()
     static const MatchData data = [] {
         MatchData d;
         std::string why;
-        if (!loadMatchAnimData(d, fx::sharedTree(), &why))
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
             ADD_FAILURE() << why;
         return d;
     }();
@@ -216,7 +216,7 @@ TEST(TreeClips, WholeMatchCountsFallbackStarts)
 {
     auto data = std::make_unique<MatchData>();
     std::string why;
-    ASSERT_TRUE(headless::loadTreeData(*data, fx::sharedTree(), 0, 1, why)) << why;
+    ASSERT_TRUE(headless::loadTreeData(*data, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
     Options options = headless::defaultOptions();
     options.halfMinutes = 1;
     const headless::Result played = headless::runMatch(*data, options, 11898, 2000000);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/fcdb_writer.hpp"
 #include "synthtree/gen4_writer.hpp"
-#include "synthtree/tree.hpp"
 #include "sim/data/data.hpp"
 
 using namespace vd26::sim;
@@ -98,7 +98,7 @@ TEST(TeamSheet, ByteOffsetsReadTheDatabaseFields)
 
 TEST(MatchDataFiles, FindsTheDatabaseInAnyCase)
 {
-    fx::TempDir dir;
+    vd26::fixtures::TempDir dir;
     const FcdbDatabase db = database({{1, 2}}, {1, 2});
     vd26::writeFile(dir / "tree/common/fcdb.dbi", fx::writeFcdb(db));
     const FcdbDatabase loaded = loadFcdb(dir / "tree");
@@ -114,7 +114,7 @@ TEST(MatchDataFiles, FindsTheDatabaseInAnyCase)
 TEST(MatchDataFiles, FormationTablesLoadWholeOrNotAtAll)
 {
     MatchData data;
-    ASSERT_TRUE(loadFormationTables(data, fx::sharedTree()));
+    ASSERT_TRUE(loadFormationTables(data, vd26::fixtures::sharedTree()));
     const auto expected = fx::syntheticGen4Tables();
     EXPECT_EQ(data.prefix, "G98");
     EXPECT_EQ(data.header, expected.header);
@@ -123,7 +123,7 @@ TEST(MatchDataFiles, FormationTablesLoadWholeOrNotAtAll)
     EXPECT_EQ(data.hasAtDf, expected.hasAtDf);
     EXPECT_EQ(data.at, expected.at);
 
-    fx::TempDir dir;
+    vd26::fixtures::TempDir dir;
     data.header = "kept";
     EXPECT_FALSE(loadFormationTables(data, dir.path()));
     auto members = fx::gen4Members(expected);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/format.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "synthtree/tree.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/data/data.hpp"
@@ -83,7 +84,7 @@ void steer(World& w, int row)
 std::vector<std::string> playAnimScript()
 {
     std::vector<std::string> lines;
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     synthtree::TreeBuilder tree(dir / "tree");
     synthtree::writeSyntheticTree(tree);
     auto data = std::make_unique<MatchData>();

@@ -1,10 +1,10 @@
 // The human scene and simrun's human script.
+#include "fixtures/temp_dir.hpp"
 #include "sim/doubles/headless_human.hpp"
 
 #include <memory>
 
 #include "core/format.hpp"
-#include "synthtree/tree.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/control/input.hpp"
 #include "sim/data/data.hpp"
@@ -205,7 +205,7 @@ std::vector<std::string> playHumanScript()
 {
     auto data = std::make_unique<MatchData>();
     std::string why;
-    if (!loadTreeData(*data, vd26::synthtree::sharedTree(), 0, 1, why))
+    if (!loadTreeData(*data, vd26::fixtures::sharedTree(), 0, 1, why))
         return {"human: " + why};
     HumanRun first = runHumanScene(*data, nullptr);
     const HumanRun again = runHumanScene(*data, &first.words);

@@ -2,6 +2,7 @@
 // the players and the keeper are real. Each shot is kicked by the script
 // from in front of the goal team 1 defends; the keeper is put on his line
 // first and takes up his standing point from there.
+#include "fixtures/temp_dir.hpp"
 #include "sim/doubles/headless_keeper.hpp"
 
 #include <utility>
@@ -24,7 +25,7 @@ constexpr int kKicker = 9;
 
 bool makeKeeperScene(KeeperScene& scene, unsigned seed, std::string& why)
 {
-    synthtree::TempDir dir;
+    fixtures::TempDir dir;
     synthtree::TreeBuilder tree(dir / "tree");
     synthtree::writeSyntheticTree(tree);
     scene.data = std::make_unique<MatchData>();

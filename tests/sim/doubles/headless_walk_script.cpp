@@ -1,7 +1,7 @@
+#include "fixtures/temp_dir.hpp"
 #include "sim/doubles/headless_walk.hpp"
 
 #include "core/format.hpp"
-#include "synthtree/tree.hpp"
 #include "sim/doubles/headless_scripts.hpp"
 #include "sim/keeper/keeper_states.hpp"
 #include "sim/match/match_events.hpp"
@@ -31,7 +31,7 @@ bool restartReady(World const& w)
 bool makeWalkScene(WalkScene& scene, std::string& why)
 {
     scene.data = std::make_unique<MatchData>();
-    if (!loadTreeData(*scene.data, vd26::synthtree::sharedTree(), 0, 1, why))
+    if (!loadTreeData(*scene.data, vd26::fixtures::sharedTree(), 0, 1, why))
         return false;
     scene.runner = makeRunner(*scene.data, defaultOptions(), kSeed);
     World& w = scene.world();

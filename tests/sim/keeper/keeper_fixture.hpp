@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/data/data.hpp"
 
 #include "sim/anim/anim_fixture.hpp"
@@ -62,7 +62,7 @@ inline MatchData const& treeData()
     static const MatchData data = [] {
         MatchData d;
         std::string why;
-        if (!loadMatchAnimData(d, vd26::synthtree::sharedTree(), &why))
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
             throw std::runtime_error("synthetic tree: " + why);
         return d;
     }();

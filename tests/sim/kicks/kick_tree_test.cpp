@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/anim/anim.hpp"
 #include "sim/ball/ball.hpp"
 #include "sim/data/data.hpp"
@@ -24,7 +24,7 @@ MatchData const& treeData()
     static const MatchData data = [] {
         MatchData d;
         std::string why;
-        if (!loadMatchAnimData(d, vd26::synthtree::sharedTree(), &why))
+        if (!loadMatchAnimData(d, vd26::fixtures::sharedTree(), &why))
             ADD_FAILURE() << why;
         return d;
     }();

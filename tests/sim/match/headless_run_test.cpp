@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "synthtree/tree.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "sim/data/data.hpp"
 #include "sim/doubles/headless_run.hpp"
 
@@ -20,7 +20,7 @@ headless::Result playOnTree(Options const& options)
 {
     auto data = std::make_unique<MatchData>();
     std::string why;
-    EXPECT_TRUE(headless::loadTreeData(*data, vd26::synthtree::sharedTree(), 0, 1, why)) << why;
+    EXPECT_TRUE(headless::loadTreeData(*data, vd26::fixtures::sharedTree(), 0, 1, why)) << why;
     return headless::runMatch(*data, options, 11898, kCap);
 }
 
