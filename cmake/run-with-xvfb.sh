@@ -41,4 +41,13 @@ set +e
 DISPLAY=":$display" "$@"
 status=$?
 set -e
+# A command that died of a signal (a sanitizer's report ends in an abort) dies
+# of the same signal here once the server is gone, so that ctest says
+# "Subprocess aborted" as it does for a test without a display, and not a
+# plain "Failed".
+if ((status > 128)); then
+    cleanup
+    trap - EXIT
+    kill -s "$((status - 128))" "$$"
+fi
 exit "$status"

@@ -157,7 +157,8 @@ int runLiveMatch(int argc, char** argv, const StepObserver& onStep)
         auto io = windowIo(w, *renderer);
         const auto menu = makeMenu();
         LiveScript hooks(*menu);
-        LiveRun run{args.tree, args.outPrefix, args.frames, args.recordReplay, args.pauseSmoke, args.igMode, onStep};
+        LiveRun run{args.tree, args.outPrefix, args.frames, args.recordReplay, args.pauseSmoke, args.igMode,
+                    onStep, nullptr, {}};
         result = runLiveLoop(run, *io, hooks);
     }
     // Read after the renderer is gone: messages raised while it shut down count.

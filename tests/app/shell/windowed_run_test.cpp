@@ -328,7 +328,7 @@ TEST(WindowedRun, TermDuringALiveMatchStopsItsStepsInThatFrameAndEndsTheLoopWith
         const auto io = windowIo(*window, *renderer);
         const auto menu = makeMenu();
         LiveScript script(*menu);
-        LiveRun run{tree, prefix, 0, record, false, 0, {}};
+        LiveRun run{tree, prefix, 0, record, false, 0, {}, nullptr, {}};
         run.onStep = [&](uint64_t step, uint64_t) {
             lastStep = step;
             if (step == 100) {
