@@ -214,7 +214,8 @@ function(vd26_gpu_tests area)
         if(VD26_LVP_ICD)
             set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "VK_ICD_FILENAMES=${VD26_LVP_ICD}")
         endif()
-        # The validation layer's own leak is suppressed by its library's name.
+        # The test programs keep the driver and the validation layer loaded,
+        # so a leak report names the library and the suppressions can match.
         set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT
             "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
     endforeach()

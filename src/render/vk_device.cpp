@@ -307,6 +307,14 @@ void VulkanRenderer::createObjects()
     cpci.queueFamilyIndex = family_;
     check(vkCreateCommandPool(device_, &cpci, nullptr, &uploadPool_),
           "vkCreateCommandPool(device_, &cpci, nullptr, &uploadPool_)");
+    {
+        VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+        ai.commandPool = uploadPool_;
+        ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        ai.commandBufferCount = 1;
+        check(vkAllocateCommandBuffers(device_, &ai, &uploadCmd_),
+              "vkAllocateCommandBuffers(device_, &ai, &uploadCmd_)");
+    }
     VkFenceCreateInfo fci{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
     check(vkCreateFence(device_, &fci, nullptr, &uploadFence_), "vkCreateFence(device_, &fci, nullptr, &uploadFence_)");
 
@@ -399,6 +407,7 @@ void VulkanRenderer::destroy()
             vkDestroyCommandPool(device_, uploadPool_, nullptr);
         uploadFence_ = VK_NULL_HANDLE;
         uploadPool_ = VK_NULL_HANDLE;
+        uploadCmd_ = VK_NULL_HANDLE;
         for (auto& [key, p] : pipelines_)
             vkDestroyPipeline(device_, p, nullptr);
         pipelines_.clear();

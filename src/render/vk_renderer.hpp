@@ -199,6 +199,12 @@ private:
     std::array<VkShaderModule, 4> shaders_{}; // mesh, skinned, UI vertex; textured fragment
     std::unordered_map<uint32_t, VkPipeline> pipelines_;
     VkCommandPool uploadPool_ = VK_NULL_HANDLE;
+    // Allocated once and reset with its pool for every upload. Freeing the
+    // labelled command buffer after each upload gave the next one the same
+    // handle, and the validation layer's label bookkeeping, kept by handle,
+    // now and then broke on that under load: a leaked label block, or a label
+    // push asking for the largest allocation there is.
+    VkCommandBuffer uploadCmd_ = VK_NULL_HANDLE;
     VkFence uploadFence_ = VK_NULL_HANDLE;
     std::array<PerFrame, 2> frames_{};
     uint32_t frameIndex_ = 0;

@@ -156,13 +156,10 @@ void VulkanRenderer::endLabel(VkCommandBuffer cmd)
 
 void VulkanRenderer::upload(const std::function<void(VkCommandBuffer)>& record)
 {
-    VkCommandBuffer cmd = VK_NULL_HANDLE;
-    VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-    ai.commandPool = uploadPool_;
-    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    ai.commandBufferCount = 1;
-    check(vkAllocateCommandBuffers(device_, &ai, &cmd), "vkAllocateCommandBuffers(device_, &ai, &cmd)");
-    Release freeCmd{[&] { vkFreeCommandBuffers(device_, uploadPool_, 1, &cmd); }};
+    // The last upload's submission has finished (its fence was waited for),
+    // and a recording left open by a throw is discarded here too.
+    check(vkResetCommandPool(device_, uploadPool_, 0), "vkResetCommandPool(device_, uploadPool_, 0)");
+    VkCommandBuffer cmd = uploadCmd_;
     VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     check(vkBeginCommandBuffer(cmd, &bi), "vkBeginCommandBuffer(cmd, &bi)");
